@@ -1,0 +1,24 @@
+# Compiler settings shared by every target. Floating point is part of the
+# result: no contraction into fused multiply-adds, no fast-math, and SSE2
+# arithmetic on 32-bit x86 so that every platform rounds the same way.
+add_library(lagtable_options INTERFACE)
+
+target_compile_options(lagtable_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast
+  -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wdouble-promotion
+  -Werror
+  -ffp-contract=off -fno-fast-math)
+
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  target_compile_options(lagtable_options INTERFACE -msse2 -mfpmath=sse)
+endif()
+
+if(LAGTABLE_SANITIZE)
+  target_compile_options(lagtable_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(lagtable_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(LAGTABLE_BUILD_FUZZERS)
+  target_compile_options(lagtable_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

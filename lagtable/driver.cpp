@@ -1,0 +1,135 @@
+// The driver: one pass of reading, computing and writing over static tables.
+#include "lagtable/driver.h"
+
+#include <cstdint>
+
+#include "lagtable/matrix_powers.h"
+#include "lagtable/transition_matrix.h"
+#include "runtime/run_time_error.h"
+#include "runtime/termination.h"
+#include "runtime/units.h"
+#include "textio/format_writer.h"
+#include "textio/free_form_reader.h"
+
+namespace lagtable {
+
+namespace {
+
+constexpr std::int32_t INPUT_UNIT = 62;
+constexpr std::int32_t OUTPUT_UNIT = 5;
+constexpr char INPUT_FILE[] = "TPM.TXT";
+constexpr char OUTPUT_FILE[] = "Dravolin.TXT";
+constexpr char HEADER_FORMAT[] = "(X,' h ',^('p(',I1,',',I1,')',X))";
+constexpr char ROW_FORMAT[] = "(X,I3,^(F7.4),X)";
+
+std::int32_t stateCount;
+std::int32_t lagCount;
+TransitionMatrix tpm;
+TransitionMatrix powerMatrix;
+TransitionMatrix scratchMatrix;
+LagTable lagTable;
+TransitionMatrix identityMatrix;
+
+void copyBlock(const TransitionMatrix& from, TransitionMatrix& to, std::int32_t n) {
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) to.at(i, j) = from.at(i, j);
+  }
+}
+
+// Counts beyond the tables end the run before any row is read; the report
+// belongs to the counts statement that read them.
+void checkCountsFitTables() {
+  using runtime::MessageValue;
+  if (stateCount > MAX_STATES) {
+    runtime::raiseRunTimeError(runtime::RunTimeError::COUNT_BEYOND_TABLES,
+                               {MessageValue::word("states"), MessageValue::number(stateCount),
+                                MessageValue::number(MAX_STATES)});
+  }
+  if (lagCount > MAX_LAGS) {
+    runtime::raiseRunTimeError(runtime::RunTimeError::COUNT_BEYOND_TABLES,
+                               {MessageValue::word("lags"), MessageValue::number(lagCount),
+                                MessageValue::number(MAX_LAGS)});
+  }
+}
+
+void readInput() {
+  runtime::openUnit(INPUT_UNIT, INPUT_FILE, nullptr);
+  textio::beginListRead(INPUT_UNIT);
+  textio::readInteger(stateCount);
+  textio::readInteger(lagCount);
+  textio::endRead();
+  checkCountsFitTables();
+  const std::int32_t n = stateCount;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    textio::beginListRead(INPUT_UNIT);
+    for (std::int32_t j = 1; j <= n; ++j) textio::readReal(tpm.at(i, j));
+    textio::endRead();
+  }
+  runtime::closeUnit(INPUT_UNIT);
+}
+
+void computePowers() {
+  const std::int32_t n = stateCount;
+  copyBlock(tpm, powerMatrix, n);
+  copyBlock(tpm, lagTable[1], n);
+  const std::int32_t lastLag = lagCount;
+  for (std::int32_t lag = 2; lag <= lastLag; ++lag) {
+    copyBlock(powerMatrix, scratchMatrix, n);
+    multiplyMatrices(MAX_STATES, scratchMatrix.element, tpm.element, powerMatrix.element, n);
+    copyBlock(powerMatrix, lagTable[lag], n);
+  }
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) identityMatrix.at(i, j) = i == j ? 1.0 : 0.0;
+  }
+}
+
+// The repeat count of both formats: N times N as a 32-bit product.
+std::int32_t valuesPerRecord() {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(stateCount) * static_cast<std::uint32_t>(stateCount));
+}
+
+void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
+  const std::int32_t n = stateCount;
+  const std::int32_t repeat = valuesPerRecord();
+  textio::beginFormattedWrite(OUTPUT_UNIT, ROW_FORMAT);
+  textio::supplyRepeatCount(repeat);
+  textio::writeInteger(lagNumber);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      textio::supplyRepeatCount(repeat);
+      textio::writeReal(matrix.at(i, j));
+    }
+  }
+  textio::endWrite();
+}
+
+void writeOutput() {
+  runtime::openUnit(OUTPUT_UNIT, OUTPUT_FILE, "UNKNOWN");
+  const std::int32_t n = stateCount;
+  const std::int32_t repeat = valuesPerRecord();
+  textio::beginFormattedWrite(OUTPUT_UNIT, HEADER_FORMAT);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      textio::supplyRepeatCount(repeat);
+      textio::writeInteger(i);
+      textio::supplyRepeatCount(repeat);
+      textio::writeInteger(j);
+    }
+  }
+  textio::endWrite();
+  writeRow(0, identityMatrix);
+  const std::int32_t lastLag = lagCount;
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
+  runtime::closeUnit(OUTPUT_UNIT);
+}
+
+}  // namespace
+
+void runDriver() {
+  readInput();
+  computePowers();
+  writeOutput();
+  runtime::stopProgram();
+}
+
+}  // namespace lagtable

@@ -1,0 +1,98 @@
+// The platform layer: the few operating-system services the run-time needs,
+// behind one table of functions. Everything above this file is portable C++;
+// each operating system supplies one implementation file that fills the
+// table (systemPlatform). Tests and fuzz targets install a table of their own
+// (installPlatform) to inject failures or to keep a failing run inside the
+// process; the program itself always runs on the system table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace runtime::platform {
+
+// An open file or standard handle: a descriptor on POSIX, a HANDLE on Win32.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle NO_HANDLE = -1;
+
+// The identity of a file, independent of the name it was reached by:
+// device and inode on POSIX, volume serial number and file index on Win32.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+enum class AccessMode : std::uint8_t { READWRITE, READ, WRITE };
+enum class Disposition : std::uint8_t { OPEN_EXISTING, CREATE_NEW };
+enum class SeekOrigin : std::uint8_t { BEGIN, CURRENT, END };
+
+// Why the last failing call failed, in portable terms.
+enum class FailureCause : std::uint8_t {
+  NOT_FOUND,            // the file or a part of its path does not exist, or the name is no valid path
+  ACCESS,               // access denied, sharing or lock violation, write-protected, a directory
+  EXISTS,               // a file of that name exists
+  TOO_MANY_OPEN_FILES,  // the process has no room for another open file
+  DISK_FULL,            // no room on the device, or nothing written and no error reported
+  INVALID,              // invalid function, access code, data, parameter or name
+  OTHER,                // any other reason
+};
+
+inline constexpr int STANDARD_INPUT = 0;
+inline constexpr int STANDARD_OUTPUT = 1;
+inline constexpr int STANDARD_ERROR = 2;
+
+struct PlatformServices {
+  // The process's standard input, output or error handle (descriptor 0, 1, 2).
+  FileHandle (*standardHandle)(int descriptor);
+  // Raw bytes to a standard handle, no line-end translation; failures are ignored.
+  void (*writeStandard)(FileHandle handle, const char* bytes, std::size_t count);
+
+  // The identity of a named file, found without opening it for access.
+  // False when there is no such file (or it is a directory).
+  bool (*probeFileIdentity)(const char* name, FileIdentity* identity);
+  // The identity of the file behind an open handle. False when it has none.
+  bool (*handleIdentity)(FileHandle handle, FileIdentity* identity);
+  // Whether a file or a directory of that name exists.
+  bool (*nameExists)(const char* name);
+
+  // One open attempt. A handle whose file type is unknown, or a directory,
+  // counts as refused. Sharing allows other readers and writers.
+  bool (*openFile)(const char* name, AccessMode access, Disposition disposition, FileHandle* handle);
+  // Reads up to capacity bytes at the current position; *count = 0 at the end.
+  bool (*readFile)(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count);
+  // Writes count bytes at the current position; *written tells how many went.
+  // A short write is reported as a failure with cause DISK_FULL; a handle not
+  // open for writing fails with cause ACCESS.
+  bool (*writeFile)(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written);
+  // Moves the file position; *position receives the new absolute position.
+  bool (*seekFile)(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position);
+  // Ends the file at the current position. A handle not open for writing
+  // fails with cause ACCESS.
+  bool (*truncateAtPosition)(FileHandle handle);
+  // Closes the handle; the result is not examined.
+  void (*closeFile)(FileHandle handle);
+  // The cause of the most recent failing file call.
+  FailureCause (*lastFailureCause)();
+
+  // Memory for connections and statements; null when none can be obtained.
+  void* (*obtainMemory)(std::size_t size);
+  void (*releaseMemory)(void* memory);
+
+  // Sets 53-bit precision where the processor has a precision control; the
+  // rounding mode stays at its default, to nearest.
+  void (*prepareFloatingPoint)();
+
+  // Ends the process with the status. Never returns to its caller: a test
+  // table may leave by throwing instead.
+  void (*exitProcess)(int status);
+};
+
+// The table of the operating system this program was built for.
+const PlatformServices& systemPlatform();
+
+// The table in use: the system table unless a test installed its own.
+const PlatformServices& activePlatform();
+void installPlatform(const PlatformServices* services);
+
+}  // namespace runtime::platform

@@ -1,0 +1,38 @@
+// The failure causes of the platform layer as run-time errors.
+//
+// Opening:  not found -> 6416, access -> 6414, exists -> 6415,
+//           too many open files -> 6417, anything else -> 6412 (invalid
+//           arguments, and reasons such as lack of memory, a full disk or a
+//           busy resource, which have no number of their own).
+// Writing and cutting: access -> 6421; a full disk, a short write and every
+//           other failure -> 6422, whose message says the file cannot be
+//           written.
+#include "runtime/system_errors.h"
+
+namespace runtime {
+
+using platform::FailureCause;
+
+RunTimeError openFailure(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::NOT_FOUND:
+      return RunTimeError::FILE_NOT_FOUND;
+    case FailureCause::ACCESS:
+      return RunTimeError::OPEN_ACCESS_DENIED;
+    case FailureCause::EXISTS:
+      return RunTimeError::FILE_ALREADY_EXISTS;
+    case FailureCause::TOO_MANY_OPEN_FILES:
+      return RunTimeError::TOO_MANY_OPEN_FILES;
+    case FailureCause::DISK_FULL:
+    case FailureCause::INVALID:
+    case FailureCause::OTHER:
+      break;
+  }
+  return RunTimeError::OPEN_FAILED;
+}
+
+RunTimeError writeFailure(FailureCause cause) {
+  return cause == FailureCause::ACCESS ? RunTimeError::WRITE_ACCESS_DENIED : RunTimeError::DISK_FULL;
+}
+
+}  // namespace runtime

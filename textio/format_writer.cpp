@@ -1,0 +1,205 @@
+// The format-driven writer: collects a statement's items, then runs the
+// compiled format over them inside endWrite, one record after another.
+#include "textio/format_writer.h"
+
+#include <algorithm>
+
+#include "runtime/memory.h"
+#include "runtime/records.h"
+#include "runtime/run_time_error.h"
+#include "runtime/statement_kind.h"
+#include "runtime/units.h"
+#include "textio/field_editing.h"
+#include "textio/format_program.h"
+
+namespace textio {
+
+namespace {
+
+using runtime::MessageValue;
+using runtime::RunTimeError;
+
+struct WriteItem {
+  bool isReal = false;
+  std::int32_t integerValue = 0;
+  double realValue = 0.0;
+};
+
+struct WriteStatement {
+  std::int32_t unit = 0;
+  FormatProgram program;
+  runtime::RunTimeVector<WriteItem> items;
+};
+
+struct GroupEntry {
+  std::int32_t firstInside = 0;
+  std::int32_t passesLeft = 0;
+};
+
+// Where endWrite stands in the format while it runs.
+struct ExecutionState {
+  runtime::UnitConnection* connection = nullptr;
+  std::int32_t current = 0;
+  GroupEntry groupStack[MAX_GROUP_DEPTH];
+  std::int32_t groupDepth = 0;
+  // The data descriptor last stopped at for an item, and its remaining uses.
+  bool atUsedDescriptor = false;
+  std::int32_t usesLeft = 0;
+  std::int32_t pendingBlanks = 0;
+};
+
+WriteStatement statement;
+ExecutionState execution;
+runtime::RunTimeVector<std::int32_t> repeatValues;
+// Room for fields too wide for the stack buffer; grows, never shrinks.
+runtime::RunTimeVector<char> wideField;
+
+constexpr std::int32_t NARROW_FIELD = 128;
+
+std::int32_t valueOf(const FormatNumber& number) {
+  if (!number.isMarker) return number.value;
+  const auto index = static_cast<std::size_t>(number.value);
+  return index < repeatValues.size() ? repeatValues[index] : 0;
+}
+
+const FormatInstruction& instructionAt(std::int32_t index) {
+  return statement.program.instructions[static_cast<std::size_t>(index)];
+}
+
+void putText(const char* text, std::int32_t length) {
+  runtime::putChars(*execution.connection, execution.pendingBlanks, text, length);
+}
+
+void endRecord() {
+  execution.pendingBlanks = 0;
+  runtime::endOutputRecord(*execution.connection);
+}
+
+// Moves through the format to the next data descriptor, doing the work of
+// everything on the way. Stops at a data descriptor, or at FORMAT_END when no
+// item waits or the format has nowhere to start again; returns where it stopped.
+std::int32_t advanceFormat(bool itemWaiting) {
+  ExecutionState& state = execution;
+  if (state.atUsedDescriptor) {
+    if (state.usesLeft > 0) {
+      if (itemWaiting) --state.usesLeft;
+      return state.current;
+    }
+    state.atUsedDescriptor = false;
+    ++state.current;
+  }
+  for (;;) {
+    const FormatInstruction& instruction = instructionAt(state.current);
+    switch (instruction.kind) {
+      case InstructionKind::SKIP_RIGHT: {
+        const std::int32_t positions = valueOf(instruction.count);
+        if (positions > 0) state.pendingBlanks += std::min(positions, INT32_MAX - state.pendingBlanks);
+        ++state.current;
+        break;
+      }
+      case InstructionKind::LITERAL:
+        putText(statement.program.literalText.data() + instruction.textStart, instruction.textLength);
+        ++state.current;
+        break;
+      case InstructionKind::GROUP_BEGIN:
+        state.groupStack[state.groupDepth++] = GroupEntry{state.current + 1, valueOf(instruction.count)};
+        ++state.current;
+        break;
+      case InstructionKind::GROUP_END: {
+        GroupEntry& group = state.groupStack[state.groupDepth - 1];
+        if (--group.passesLeft > 0) {
+          state.current = group.firstInside;
+        } else {
+          --state.groupDepth;
+          ++state.current;
+        }
+        break;
+      }
+      case InstructionKind::INTEGER_FIELD:
+      case InstructionKind::FIXED_FIELD:
+        if (itemWaiting) {
+          state.atUsedDescriptor = true;
+          state.usesLeft = std::max(valueOf(instruction.count), 1) - 1;
+        }
+        return state.current;
+      case InstructionKind::FORMAT_END:
+        // A format part without data descriptors would start record after
+        // record without taking the item: the item finds no descriptor.
+        if (!itemWaiting || instruction.reversionTarget < 0 || !instruction.reversionTakesItems) {
+          return state.current;
+        }
+        endRecord();
+        state.current = instruction.reversionTarget;
+        break;
+      case InstructionKind::FORMAT_ERROR:
+        runtime::raiseRunTimeError(instruction.error);
+    }
+  }
+}
+
+char* fieldRoom(std::int32_t width, char* narrow) {
+  if (width <= NARROW_FIELD) return narrow;
+  if (wideField.size() < static_cast<std::size_t>(width)) wideField.resize(static_cast<std::size_t>(width));
+  return wideField.data();
+}
+
+void writeItem(const WriteItem& item) {
+  const std::int32_t stop = advanceFormat(true);
+  const FormatInstruction& descriptor = instructionAt(stop);
+  if (item.isReal && descriptor.kind != InstructionKind::FIXED_FIELD) {
+    runtime::raiseRunTimeError(RunTimeError::REAL_ITEM_WITHOUT_F);
+  }
+  if (!item.isReal && descriptor.kind != InstructionKind::INTEGER_FIELD) {
+    runtime::raiseRunTimeError(RunTimeError::INTEGER_ITEM_WITHOUT_I);
+  }
+  const std::int32_t width = std::max(valueOf(descriptor.width), 0);
+  const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
+  if (descriptor.kind == InstructionKind::INTEGER_FIELD && digits > width) {
+    runtime::raiseRunTimeError(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
+  }
+  char narrow[NARROW_FIELD];
+  char* field = fieldRoom(width, narrow);
+  if (item.isReal) {
+    formatFixedField(item.realValue, width, digits, field);
+  } else {
+    formatIntegerField(item.integerValue, width, digits, field);
+  }
+  putText(field, width);
+}
+
+}  // namespace
+
+void beginFormattedWrite(std::int32_t unit, const char* format) {
+  if (unit < -32767 || unit > 32767) {
+    runtime::setStatementKind(runtime::StatementKind::NONE);
+    runtime::raiseRunTimeError(RunTimeError::UNIT_NUMBER_OUT_OF_RANGE, {MessageValue::number(unit)});
+  }
+  statement.unit = unit;
+  statement.items.clear();
+  compileFormat(format, statement.program);
+}
+
+void supplyRepeatCount(std::int32_t value) { repeatValues.assign(1, value); }
+
+void supplyRepeatCount(std::initializer_list<std::int32_t> values) { repeatValues.assign(values); }
+
+void writeInteger(std::int32_t value) { statement.items.push_back(WriteItem{false, value, 0.0}); }
+
+void writeReal(double value) { statement.items.push_back(WriteItem{true, 0, value}); }
+
+void endWrite() {
+  runtime::setStatementKind(runtime::StatementKind::WRITE);
+  runtime::UnitConnection* connection = runtime::findUnit(statement.unit, runtime::StatementKind::WRITE);
+  if (connection == nullptr) {
+    runtime::raiseRunTimeError(RunTimeError::UNIT_NOT_CONNECTED, {MessageValue::number(statement.unit)});
+  }
+  runtime::beginOutputStatement(*connection);
+  execution = ExecutionState{};
+  execution.connection = connection;
+  for (const WriteItem& item : statement.items) writeItem(item);
+  advanceFormat(false);
+  endRecord();
+  statement.items.clear();
+}
+
+}  // namespace textio
