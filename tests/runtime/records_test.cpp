@@ -183,6 +183,8 @@ struct ReadOnlyCase {
   std::vector<std::int32_t> writes;
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadOnlyOutput : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyOutput, FailsWith6421WhereTheFileIsFirstChanged) {

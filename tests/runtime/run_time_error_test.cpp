@@ -22,6 +22,8 @@ struct ReportCase {
   const char* expected;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+
 class ReportLayout : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportLayout, FollowsTheKindOfTheStatement) {

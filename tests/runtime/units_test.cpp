@@ -84,6 +84,8 @@ struct RefusalCase {
   const char* report;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.report; }
+
 class RefusedOpen : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedOpen, ReportsTheReasonOfTheLastAttempt) {
