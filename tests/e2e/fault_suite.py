@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""The fault suite: every failure the tool can meet from outside, run through
+the real binary in a fresh temporary directory, as one table.
+
+Each case states what must hold afterwards: the report on standard error, the
+exit status, empty standard output, TPM.TXT unchanged (or as given), and the
+state of Dravolin.TXT: untouched when the failure comes before output, absent
+when there was none, or exactly the bytes the block protocol leaves.
+
+    fault_suite.py --binary PATH --list        names of the cases
+    fault_suite.py --binary PATH --case NAME   runs one case (exit 0 pass,
+                                               1 fail, 77 skipped)
+"""
+import argparse
+import os
+import random
+import shlex
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable, Optional
+
+SKIPPED = 77
+INPUT = "TPM.TXT"
+OUTPUT = "Dravolin.TXT"
+EXAMPLE = b"2 2\n0.9 0.1\n0.5 0.5\n"
+EXAMPLE_OUTPUT = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n   0 1.0000  .0000  .0000 1.0000\r\n"
+                  b"   1  .9000  .1000  .5000  .5000\r\n   2  .8600  .1400  .7000  .3000\r\n")
+PREVIOUS = b"previous output\r\n"
+ABSENT = object()      # Dravolin.TXT must not exist afterwards
+UNTOUCHED = object()   # Dravolin.TXT must hold what it held before the run
+
+
+def report(head, message):
+    return f"\r\nrun-time error {head}\r\n- {message}\r\n".encode()
+
+
+@dataclass
+class Case:
+    name: str
+    report: bytes                       # standard error, exactly
+    tpm: Optional[bytes] = EXAMPLE      # TPM.TXT before the run (None: missing)
+    previous: Optional[bytes] = PREVIOUS  # Dravolin.TXT before the run (None: missing)
+    output: object = UNTOUCHED          # ABSENT, UNTOUCHED or the exact bytes afterwards
+    tpm_after: Optional[bytes] = None   # TPM.TXT afterwards, when not the same as before
+    status: int = 1
+    setup: Optional[Callable[[Path], None]] = None
+    stdin: Optional[str] = None         # a file of the scratch folder as standard input
+    open_files: Optional[int] = None    # limit of open descriptors
+    unprivileged: bool = False          # run as an ordinary user (file modes apply)
+    interrupt_after: Optional[float] = None  # seconds before SIGINT
+    in_removed_folder: bool = False
+
+
+def bad_value(name, text, head, message):
+    return Case(name, report(head, message), tpm=text)
+
+
+def make_directory(name):
+    return lambda scratch: (scratch / name).mkdir()
+
+
+def link_to(name, target):
+    return lambda scratch: os.symlink(target, scratch / name)
+
+
+def read_only(*names):
+    def setup(scratch):
+        for name in names:
+            if (scratch / name).exists():
+                os.chmod(scratch / name, 0o444)
+    return setup
+
+
+def closed_folder(scratch):
+    os.chmod(scratch, 0o555)
+
+
+def socket_file(name):
+    def setup(scratch):
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(str(scratch / name))
+        listener.close()
+    return setup
+
+
+def rows(states, lags, row_text):
+    return f"{states} {lags}\n".encode() + b"".join(row_text + b"\n" for _ in range(states))
+
+
+random.seed(20261218)
+RANDOM_BYTES = bytes(random.randrange(256) for _ in range(4096))
+UTF16_TEXT = "\ufeff2 2\n0.9 0.1\n0.5 0.5\n".encode("utf-16-le")
+LONG_OUTPUT_INPUT = rows(4, 20, b"0.25 0.25 0.25 0.25")  # 2,451 bytes of output
+LONG_OUTPUT_HEAD = b"  h " + b" ".join(f"p({i},{j})".encode() for i in range(1, 5) for j in range(1, 5)) + b"\r\n"
+
+CASES = [
+    # Values that cannot be read.
+    bad_value("integer_out_of_range", b"99999999999 2\n", "F6100: READ(TPM.TXT)",
+              "integer '99999999999' is outside -2147483648 to 2147483647"),
+    bad_value("integer_with_a_point", b"2.0 2\n", "F6101: READ(TPM.TXT)", "'2.0' is not an integer"),
+    bad_value("real_out_of_range", b"1 1\n1E400\n", "F6102: READ(TPM.TXT)",
+              "real number '1E400' is too large for a double"),
+    bad_value("real_with_trailing_text", b"1 1\n0.5x\n", "F6103: READ(TPM.TXT)", "'0.5x' is not a real number"),
+    bad_value("second_hash", b"16#2#0 2\n", "F6302: READ(TPM.TXT)", "integer '16#2#0' has a second '#'"),
+    bad_value("bad_base", b"37#2 2\n", "F6303: READ(TPM.TXT)", "integer '37#2' has a base outside 2 to 36"),
+    bad_value("zero_repeat_count", b"0*2\n", "F6502: READ(TPM.TXT)", "a repeat count of 0 is not allowed"),
+    bad_value("negative_repeat_count", b"-2*2\n", "F6502: READ(TPM.TXT)", "a repeat count of -2 is not allowed"),
+    bad_value("second_repeat_count", b"2*1*2\n", "F6503: READ(TPM.TXT)", "a value cannot have a second repeat count"),
+    bad_value("quoted_value", b"1 1\n'0.5'\n", "F6504: READ(TPM.TXT)",
+              "a parenthesised or quoted value cannot be read as a number"),
+    bad_value("complex_value", b"1 1\n(0.5,0)\n", "F6504: READ(TPM.TXT)",
+              "a parenthesised or quoted value cannot be read as a number"),
+    bad_value("value_longer_than_the_token", b"1 1\n0." + b"3" * 300 + b"\n", "F6103: READ(TPM.TXT)",
+              "'0." + "3" * 38 + "...' is not a real number"),
+    bad_value("too_many_states", b"81 2\n", "F6510: READ(TPM.TXT)", "number of states 81 is more than 80"),
+    bad_value("too_many_lags", b"2 1001\n", "F6510: READ(TPM.TXT)", "number of lags 1001 is more than 1000"),
+    # Binary files as input.
+    bad_value("random_bytes", RANDOM_BYTES, "F6101: READ(TPM.TXT)",
+              "'\\xC5\\x07\\x89\\x8E\\x11\\x93\\xE4\\xEFM\\x82\\xC6\\xF8\\xD3f\\x08A\\x92\\x98Y\\x99\\xCF\\x86\\xED"
+              "\\xA2jGJ\\x14\\xCC\\xCF\\xBD\\xA0f\\xC0\\x1D\\xB4G<\\x0BH...' is not an integer"),
+    bad_value("nul_bytes", b"\0" * 5000, "F6101: READ(TPM.TXT)",
+              "'" + "\\x00" * 40 + "...' is not an integer"),
+    bad_value("utf16_text", UTF16_TEXT, "F6101: READ(TPM.TXT)", "'\\xFF\\xFE2\\x00' is not an integer"),
+    # The input ends too soon, cannot be found or read.
+    Case("value_missing_at_the_end", report("F6501: READ(TPM.TXT)", "end of file"), tpm=b"2 2\n0.9 0.1\n0.5\n"),
+    Case("empty_input", report("F6501: READ(TPM.TXT)", "end of file"), tpm=b""),
+    Case("missing_input_is_created_empty", report("F6501: READ(TPM.TXT)", "end of file"), tpm=None,
+         previous=None, output=ABSENT, tpm_after=b""),
+    Case("unreadable_input", report("F6500: READ(TPM.TXT)", "the file cannot be read"), tpm=None,
+         setup=link_to(INPUT, "/proc/self/mem")),
+    Case("input_is_a_directory", report("F6414: OPEN(TPM.TXT)", "access to the file is denied"), tpm=None,
+         setup=make_directory(INPUT)),
+    Case("input_is_a_dangling_link", report("F6415: OPEN(TPM.TXT)", "the file already exists"), tpm=None,
+         setup=link_to(INPUT, "nowhere/TPM.TXT")),
+    Case("current_folder_removed", report("F6416: OPEN(TPM.TXT)", "the file or its folder does not exist"),
+         tpm=None, previous=None, output=ABSENT, in_removed_folder=True),
+    Case("too_many_open_files", report("F6417: OPEN(TPM.TXT)", "too many files are open"), open_files=3),
+    # Arithmetic.
+    Case("overflowing_powers", report("M6104: MATH", "floating-point error: overflow"), tpm=b"1 3\n1E200\n"),
+    Case("interrupted_while_reading", b"", tpm=None, setup=lambda scratch: os.mkfifo(scratch / INPUT),
+         status=-signal.SIGINT, interrupt_after=0.3),
+    # The output cannot be made or written.
+    Case("output_is_a_directory", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
+         previous=None, setup=make_directory(OUTPUT), output=None),
+    Case("output_is_a_socket", report("F6412: OPEN(Dravolin.TXT)", "the file cannot be opened"),
+         previous=None, setup=socket_file(OUTPUT), output=None),
+    Case("output_on_a_full_device",
+         report("F6422: CLOSE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
+         previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None),
+    Case("standard_input_is_the_output", report("F6209: OPEN(Dravolin.TXT)",
+                                                "the file is the standard input of this process"), stdin=OUTPUT),
+    Case("standard_input_is_the_input", b"", stdin=INPUT, status=0, output=EXAMPLE_OUTPUT),
+    Case("folder_without_room_for_new_files", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
+         previous=None, output=ABSENT, setup=closed_folder, unprivileged=True),
+    Case("read_only_input_is_read_and_kept", b"", status=0, output=EXAMPLE_OUTPUT, setup=read_only(INPUT),
+         unprivileged=True),
+    Case("read_only_output_with_contents",
+         report("F6421: WRITE(Dravolin.TXT)", "writing to the file is not allowed"),
+         setup=read_only(OUTPUT), unprivileged=True),
+    Case("read_only_empty_output_small_table",
+         report("F6421: CLOSE(Dravolin.TXT)", "writing to the file is not allowed"), previous=b"",
+         setup=read_only(OUTPUT), unprivileged=True),
+    Case("read_only_empty_output_large_table",
+         report("F6421: WRITE(Dravolin.TXT)", "writing to the file is not allowed"), previous=b"",
+         tpm=LONG_OUTPUT_INPUT, setup=read_only(OUTPUT), unprivileged=True),
+]
+
+
+def unprivileged_prefix():
+    if os.geteuid() != 0:
+        return []
+    setpriv = shutil.which("setpriv")
+    if setpriv is None:
+        return None
+    return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+
+
+def dynamically_linked(binary):
+    """Whether the executable needs the dynamic loader, which opens files of
+    its own before the program runs."""
+    with open(binary, "rb") as executable:
+        return executable.read(4) == b"\x7fELF" and b"/ld-linux" in executable.read(4096)
+
+
+def run_case(binary, case):
+    if case.open_files is not None and dynamically_linked(binary):
+        print(f"SKIPPED {case.name}: a dynamically linked executable cannot start with {case.open_files} descriptors")
+        return SKIPPED
+    prefix = []
+    if case.unprivileged:
+        prefix = unprivileged_prefix()
+        if prefix is None:
+            print(f"SKIPPED {case.name}: running as root and setpriv is missing, so file modes cannot apply")
+            return SKIPPED
+    emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
+    with tempfile.TemporaryDirectory(prefix="lagtable-fault-") as holder:
+        scratch = Path(holder) / "run"
+        scratch.mkdir()
+        if case.tpm is not None:
+            (scratch / INPUT).write_bytes(case.tpm)
+        if case.previous is not None:
+            (scratch / OUTPUT).write_bytes(case.previous)
+        if case.unprivileged:
+            os.chmod(holder, 0o755)
+            os.chmod(scratch, 0o777)
+            for name in (INPUT, OUTPUT):
+                if (scratch / name).is_file():
+                    os.chmod(scratch / name, 0o666)
+        if case.setup:
+            case.setup(scratch)
+        command = prefix + emulator + [os.path.abspath(binary)]
+        if case.in_removed_folder:
+            command = ["sh", "-c", 'folder=$1; shift; cd "$folder" && rmdir "$folder" && exec "$@"', "sh",
+                       str(scratch)] + command
+        limits = None
+        if case.open_files is not None:
+            limits = lambda: __import__("resource").setrlimit(
+                __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
+        stdin = open(scratch / case.stdin, "rb") if case.stdin else subprocess.DEVNULL
+        try:
+            process = subprocess.Popen(command, cwd=holder if case.in_removed_folder else scratch, stdin=stdin,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limits)
+            if case.interrupt_after is not None:
+                time.sleep(case.interrupt_after)
+                process.send_signal(signal.SIGINT)
+            stdout, stderr = process.communicate(timeout=600)
+        finally:
+            if case.stdin:
+                stdin.close()
+        os.chmod(scratch, 0o755) if scratch.exists() else None
+        problems = []
+        if process.returncode != case.status:
+            problems.append(f"status {process.returncode}, expected {case.status}")
+        expected_stdout = b"Stop - Program terminated.\r\n" if case.status == 0 else b""
+        if stdout != expected_stdout:
+            problems.append(f"stdout {stdout[:200]!r}, expected {expected_stdout!r}")
+        if stderr != case.report:
+            problems.append(f"stderr {stderr!r}\n  expected {case.report!r}")
+        if not case.in_removed_folder:
+            problems += check_files(scratch, case)
+        for problem in problems:
+            print(f"{case.name}: {problem}")
+        return 1 if problems else 0
+
+
+def check_files(scratch, case):
+    problems = []
+    tpm_expected = case.tpm_after if case.tpm_after is not None else case.tpm
+    if tpm_expected is not None:
+        actual = (scratch / INPUT).read_bytes() if (scratch / INPUT).is_file() else None
+        if actual != tpm_expected:
+            problems.append(f"{INPUT} changed: {actual[:100] if actual else actual!r}")
+    output = scratch / OUTPUT
+    if case.output is None:
+        return problems
+    if case.output is ABSENT:
+        if output.exists() or output.is_symlink():
+            problems.append(f"{OUTPUT} exists")
+        return problems
+    expected = case.previous if case.output is UNTOUCHED else case.output
+    if expected is None:
+        if output.exists():
+            problems.append(f"{OUTPUT} was created")
+    elif not output.is_file() or output.read_bytes() != expected:
+        actual = output.read_bytes() if output.is_file() else None
+        problems.append(f"{OUTPUT} holds {actual[:200] if actual else actual!r}, expected {expected[:200]!r}")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--case")
+    parser.add_argument("--list", action="store_true")
+    arguments = parser.parse_args()
+    if arguments.list:
+        print(";".join(case.name for case in CASES))
+        return
+    cases = [case for case in CASES if arguments.case in (None, case.name)]
+    if not cases:
+        sys.exit(f"no case named {arguments.case}")
+    results = [run_case(arguments.binary, case) for case in cases]
+    sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])
+
+
+if __name__ == "__main__":
+    main()
