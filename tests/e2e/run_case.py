@@ -46,13 +46,19 @@ def run(binary, case_dir):
             if (case_dir / name).exists():
                 shutil.copyfile(case_dir / name, scratch / name)
         command = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " ")) + [binary]
-        completed = subprocess.run(command, cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
+        # Standard output and error go to files: no line-end translation may
+        # show there either.
+        console = Path(tempfile.mkdtemp(prefix="lagtable-console-"))
+        with open(console / "stdout", "wb") as stdout, open(console / "stderr", "wb") as stderr:
+            completed = subprocess.run(command, cwd=scratch, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                       timeout=600)
         problems = []
         status = int((expected_dir / "status").read_text().strip())
         if completed.returncode != status:
             problems.append(f"status {completed.returncode}, expected {status}")
-        for name, actual in (("stdout", completed.stdout), ("stderr", completed.stderr)):
-            problems.append(first_difference(name, actual, (expected_dir / name).read_bytes()))
+        for name in ("stdout", "stderr"):
+            problems.append(first_difference(name, (console / name).read_bytes(), (expected_dir / name).read_bytes()))
+        shutil.rmtree(console)
         if (expected_dir / (OUTPUT + ".absent")).exists():
             if (scratch / OUTPUT).exists():
                 problems.append(f"{OUTPUT} was created")
