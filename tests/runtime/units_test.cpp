@@ -180,11 +180,12 @@ TEST(OpenUnit, AllSlotsInUseIs6418) {
   FakePlatform platform;
   const auto status = runInRunTime(platform, [] {
     for (int unit = 1; unit <= runtime::UNIT_SLOTS + 1; ++unit) {
-      runtime::openUnit(100 + unit, "f" + std::to_string(unit), nullptr);
+      const std::string name = std::to_string(unit);
+      runtime::openUnit(100 + unit, name, nullptr);
     }
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(platform.standardError, "\r\nrun-time error F6418: OPEN(f62)\r\n- too many units are connected\r\n");
+  EXPECT_EQ(platform.standardError, "\r\nrun-time error F6418: OPEN(62)\r\n- too many units are connected\r\n");
 }
 
 TEST(OpenUnit, ExhaustedMemoryIs6700WithoutAStatementKind) {
