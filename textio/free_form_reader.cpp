@@ -2,6 +2,8 @@
 // converts each into the next item of the statement.
 #include "textio/free_form_reader.h"
 
+#include <cstring>
+
 #include "runtime/records.h"
 #include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
@@ -55,6 +57,67 @@ void appendToToken(char c) {
 }
 
 bool valueTextRead() { return state.tokenLength > 0 || state.tokenOverflowed || state.repeatPrefixRead; }
+
+// The characters that a plain value takes into its text as they come; every
+// other one needs the reader's rules.
+constexpr bool takenAsItComes(unsigned char c) {
+  switch (c) {
+    case CARRIAGE_RETURN:
+    case LINE_FEED:
+    case BLANK:
+    case TAB:
+    case '(':
+    case '\'':
+    case '"':
+    case '*':
+    case COMMA:
+    case SLASH:
+      return false;
+    default:
+      return true;
+  }
+}
+
+struct CharacterTable {
+  bool taken[256];
+  constexpr CharacterTable() : taken() {
+    for (int c = 0; c < 256; ++c) taken[c] = takenAsItComes(static_cast<unsigned char>(c));
+  }
+};
+
+constexpr CharacterTable PLAIN_VALUE_CHARACTERS;
+
+// Blanks and tabs before a value, skipped straight in the buffer.
+void skipBlanks(runtime::UnitConnection& unit) {
+  for (;;) {
+    if (unit.position > unit.lastIndex) runtime::refillBuffer(unit);
+    const unsigned char* next = unit.buffer + unit.position;
+    const unsigned char* end = unit.buffer + unit.lastIndex + 1;
+    while (next < end && (*next == BLANK || *next == TAB)) ++next;
+    unit.position = static_cast<std::int32_t>(next - unit.buffer);
+    if (next < end) return;
+  }
+}
+
+// The run of ordinary characters of a plain value, copied straight from the
+// buffer into the token.
+void takePlainCharacters(runtime::UnitConnection& unit) {
+  for (;;) {
+    if (unit.position > unit.lastIndex) runtime::refillBuffer(unit);
+    const unsigned char* start = unit.buffer + unit.position;
+    const unsigned char* end = unit.buffer + unit.lastIndex + 1;
+    const unsigned char* next = start;
+    while (next < end && PLAIN_VALUE_CHARACTERS.taken[*next]) ++next;
+    const auto count = static_cast<std::int32_t>(next - start);
+    const std::int32_t room = TOKEN_CAPACITY - state.tokenLength;
+    const std::int32_t copied = count < room ? count : room;
+    std::memcpy(state.token + state.tokenLength, start, static_cast<std::size_t>(copied));
+    state.tokenLength += copied;
+    if (copied < count) state.tokenOverflowed = true;
+    unit.position += count;
+    if (next < end) return;
+  }
+}
 
 void startStatement() {
   runtime::setStatementKind(runtime::StatementKind::READ);
@@ -145,6 +208,10 @@ void readNewValue() {
   state.tokenKind = TokenKind::PLAIN;
   state.repeatPrefixRead = false;
   for (;;) {
+    if (state.tokenKind == TokenKind::PLAIN) {
+      if (!valueTextRead()) skipBlanks(unit);
+      takePlainCharacters(unit);
+    }
     unsigned char c = runtime::nextChar(unit);
     if (c == CARRIAGE_RETURN || c == LINE_FEED) {
       runtime::ungetChar(unit);
