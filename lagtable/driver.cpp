@@ -41,14 +41,14 @@ void copyBlock(const TransitionMatrix& from, TransitionMatrix& to, std::int32_t 
 void checkCountsFitTables() {
   using runtime::MessageValue;
   if (stateCount > MAX_STATES) {
-    runtime::raiseRunTimeError(runtime::RunTimeError::COUNT_BEYOND_TABLES,
-                               {MessageValue::word("states"), MessageValue::number(stateCount),
-                                MessageValue::number(MAX_STATES)});
+    runtime::raiseRunTimeError(
+        runtime::RunTimeError::COUNT_BEYOND_TABLES,
+        {MessageValue::word("states"), MessageValue::number(stateCount), MessageValue::number(MAX_STATES)});
   }
   if (lagCount > MAX_LAGS) {
-    runtime::raiseRunTimeError(runtime::RunTimeError::COUNT_BEYOND_TABLES,
-                               {MessageValue::word("lags"), MessageValue::number(lagCount),
-                                MessageValue::number(MAX_LAGS)});
+    runtime::raiseRunTimeError(
+        runtime::RunTimeError::COUNT_BEYOND_TABLES,
+        {MessageValue::word("lags"), MessageValue::number(lagCount), MessageValue::number(MAX_LAGS)});
   }
 }
 

@@ -68,7 +68,7 @@ void skipRestOfRecord(UnitConnection& connection) {
   for (;;) {
     if (connection.position > connection.lastIndex) refillBuffer(connection);
     const unsigned char* start = connection.buffer + connection.position;
-    const auto available = static_cast<std::size_t>(connection.lastIndex - connection.position + 1);
+    const auto available = static_cast<std::size_t>(connection.lastIndex - connection.position) + 1;
     const void* lineFeed = std::memchr(start, LINE_FEED, available);
     if (lineFeed != nullptr) {
       connection.position += static_cast<std::int32_t>(static_cast<const unsigned char*>(lineFeed) - start) + 1;

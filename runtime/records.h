@@ -37,8 +37,7 @@ void flushUnit(UnitConnection& connection);
 // pendingBlanks is 0 afterwards.
 void putCharsSlow(UnitConnection& connection, std::int32_t& pendingBlanks, const char* chars, std::int32_t count);
 
-inline void putChars(UnitConnection& connection, std::int32_t& pendingBlanks, const char* chars,
-                     std::int32_t count) {
+inline void putChars(UnitConnection& connection, std::int32_t& pendingBlanks, const char* chars, std::int32_t count) {
   const std::int32_t room = connection.lastIndex - connection.position + 1;
   if (pendingBlanks == 0 && count > 0 && count <= room) {
     std::memcpy(connection.buffer + connection.position, chars, static_cast<std::size_t>(count));

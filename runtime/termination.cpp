@@ -51,8 +51,7 @@ void startUpRunTime(void (*runDriver)()) {
 
 void stopProgram() {
   const auto& platform = platform::activePlatform();
-  platform.writeStandard(platform.standardHandle(platform::STANDARD_OUTPUT), STOP_MESSAGE,
-                         sizeof STOP_MESSAGE - 1);
+  platform.writeStandard(platform.standardHandle(platform::STANDARD_OUTPUT), STOP_MESSAGE, sizeof STOP_MESSAGE - 1);
   runExitSequence(0);
 }
 

@@ -198,11 +198,11 @@ class FormatCompiler {
     const std::int32_t target = lastOuterGroup_ >= 0 ? lastOuterGroup_ : 0;
     bool repeatsSomething = false;
     bool takesItems = false;
-    for (std::size_t i = static_cast<std::size_t>(target); i + 1 < instructions.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(target); i + 1 < instructions.size(); ++i) {
       const InstructionKind kind = instructions[i].kind;
       takesItems = takesItems || kind == InstructionKind::INTEGER_FIELD || kind == InstructionKind::FIXED_FIELD;
-      repeatsSomething = repeatsSomething || takesItems || kind == InstructionKind::SKIP_RIGHT ||
-                         kind == InstructionKind::GROUP_BEGIN;
+      repeatsSomething =
+          repeatsSomething || takesItems || kind == InstructionKind::SKIP_RIGHT || kind == InstructionKind::GROUP_BEGIN;
     }
     FormatInstruction& end = instructions.back();
     end.reversionTarget = repeatsSomething ? target : -1;

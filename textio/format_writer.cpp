@@ -106,6 +106,12 @@ std::int32_t advanceFormat(bool itemWaiting) {
         ++state.current;
         break;
       case InstructionKind::GROUP_END: {
+        // The compiler pairs every group end with its begin; an unpaired one
+        // would only be passed over.
+        if (state.groupDepth == 0) {
+          ++state.current;
+          break;
+        }
         GroupEntry& group = state.groupStack[state.groupDepth - 1];
         if (--group.passesLeft > 0) {
           state.current = group.firstInside;

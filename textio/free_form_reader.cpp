@@ -151,7 +151,8 @@ void startStatement() {
 }
 
 std::int32_t tokenAsInteger() {
-  if (state.tokenOverflowed) runtime::raiseRunTimeError(RunTimeError::INVALID_INTEGER, {MessageValue::inputText(tokenText())});
+  if (state.tokenOverflowed)
+    runtime::raiseRunTimeError(RunTimeError::INVALID_INTEGER, {MessageValue::inputText(tokenText())});
   const IntegerConversion result = convertInteger(state.token, static_cast<std::size_t>(state.tokenLength));
   if (result.status != IntegerStatus::OK) raiseForInteger(result.status);
   return result.value;
@@ -301,10 +302,13 @@ void readInteger(std::int32_t& destination) {
 
 void readReal(double& destination) {
   if (!fetchValue()) return;
-  if (state.tokenOverflowed) runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
+  if (state.tokenOverflowed)
+    runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
   const RealConversion result = convertReal(state.token, static_cast<std::size_t>(state.tokenLength));
-  if (result.flags.overflow) runtime::raiseRunTimeError(RunTimeError::REAL_OVERFLOW, {MessageValue::inputText(tokenText())});
-  if (result.flags.notAllUsed) runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
+  if (result.flags.overflow)
+    runtime::raiseRunTimeError(RunTimeError::REAL_OVERFLOW, {MessageValue::inputText(tokenText())});
+  if (result.flags.notAllUsed)
+    runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
   destination = result.value;
 }
 

@@ -83,7 +83,8 @@ bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, s
   OpenFile* file = fileOf(handle);
   if (file == nullptr || file->access == AccessMode::WRITE) return fail(FailureCause::ACCESS);
   const std::string& bytes = active->files[file->name];
-  const auto start = static_cast<std::size_t>(std::min<std::int64_t>(file->position, static_cast<std::int64_t>(bytes.size())));
+  const auto start =
+      static_cast<std::size_t>(std::min<std::int64_t>(file->position, static_cast<std::int64_t>(bytes.size())));
   const std::size_t n = std::min(static_cast<std::size_t>(capacity), bytes.size() - start);
   std::memcpy(buffer, bytes.data() + start, n);
   file->position += static_cast<std::int64_t>(n);

@@ -15,8 +15,16 @@ namespace {
 
 bool isReaderError(int number) {
   switch (number) {
-    case 6100: case 6101: case 6102: case 6103: case 6302: case 6303:
-    case 6501: case 6502: case 6503: case 6504:
+    case 6100:
+    case 6101:
+    case 6102:
+    case 6103:
+    case 6302:
+    case 6303:
+    case 6501:
+    case 6502:
+    case 6503:
+    case 6504:
       return true;
     default:
       return false;
@@ -61,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(ended.status == 1);
       check(isReaderError(fuzzsupport::reportedNumber(platform.standardError)));
       check(platform.standardError.find(": READ(TPM.TXT)\r\n- ") != std::string::npos);
-      check(platform.standardError.size() >= 2 && platform.standardError.substr(platform.standardError.size() - 2) == "\r\n");
+      check(platform.standardError.size() >= 2 &&
+            platform.standardError.substr(platform.standardError.size() - 2) == "\r\n");
     }
   }
   return 0;

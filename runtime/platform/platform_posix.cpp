@@ -188,9 +188,9 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
-    standardHandle, writeStandard, probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,      writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,   releaseMemory,  prepareFloatingPoint,
+    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
+    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
     exitProcess,
 };
 

@@ -31,7 +31,7 @@ TEST(MultiplyMatrices, RoundsEachProductBeforeTheSum) {
   auto c = matrix();
   at(a, 1, 1) = -1.0;
   at(b, 1, 1) = 1.0;
-  at(a, 1, 2) = 0x1.00000004p0;  // 1 + 2^-30
+  at(a, 1, 2) = 0x1.00000004p0;   // 1 + 2^-30
   at(b, 2, 1) = 0x1.fffffff8p-1;  // 1 - 2^-30
   multiply(a, b, c, 2);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(at(c, 1, 1)), 0U) << at(c, 1, 1);

@@ -54,9 +54,9 @@ TEST(Reading, DeliversTheStoredBytesAndEndsWithLineFeed) {
       {"1 2\n", "1 2\n"},
       {"1 2", "1 2\n"},
       {"a\r\nb\x1a\rc", "a\r\nb\x1a\rc\n"},
-      {chunk, chunk + "\n"},                              // a full block, then an empty read
-      {chunk + "\n", chunk + "\n"},                       // the line feed alone in the second block
-      {chunk + chunk + "xyz", chunk + chunk + "xyz\n"},   // a record across refills
+      {chunk, chunk + "\n"},                             // a full block, then an empty read
+      {chunk + "\n", chunk + "\n"},                      // the line feed alone in the second block
+      {chunk + chunk + "xyz", chunk + chunk + "xyz\n"},  // a record across refills
       {std::string("\0\n", 2), std::string("\0\n", 2)},
   };
   for (const auto& c : cases) {
@@ -103,7 +103,8 @@ TEST(Reading, SkipRestOfRecordStopsAfterTheLineFeed) {
 
 // Writes records of the given lengths (plus CR LF each) in one statement per
 // record on unit 5; returns the file's bytes.
-std::string writeRecords(FakePlatform& platform, const std::vector<int>& lengths, std::optional<int>* status = nullptr) {
+std::string writeRecords(FakePlatform& platform, const std::vector<int>& lengths,
+                         std::optional<int>* status = nullptr) {
   const auto ended = runInRunTime(platform, [&] {
     runtime::openUnit(5, "out.txt", "UNKNOWN");
     char fill = 'a';
@@ -203,12 +204,21 @@ TEST_P(ReadOnlyOutput, FailsWith6421WhereTheFileIsFirstChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Protocol, ReadOnlyOutput,
     ::testing::Values(
-        ReadOnlyCase{"NotEmpty", "old contents", {10},
-                     "\r\nrun-time error F6421: WRITE(out.txt)\r\n- writing to the file is not allowed\r\n", {}},
-        ReadOnlyCase{"EmptyLongOutput", "", {2000},
-                     "\r\nrun-time error F6421: WRITE(out.txt)\r\n- writing to the file is not allowed\r\n", {1024}},
-        ReadOnlyCase{"EmptyShortOutput", "", {10},
-                     "\r\nrun-time error F6421: CLOSE(out.txt)\r\n- writing to the file is not allowed\r\n", {12}}),
+        ReadOnlyCase{"NotEmpty",
+                     "old contents",
+                     {10},
+                     "\r\nrun-time error F6421: WRITE(out.txt)\r\n- writing to the file is not allowed\r\n",
+                     {}},
+        ReadOnlyCase{"EmptyLongOutput",
+                     "",
+                     {2000},
+                     "\r\nrun-time error F6421: WRITE(out.txt)\r\n- writing to the file is not allowed\r\n",
+                     {1024}},
+        ReadOnlyCase{"EmptyShortOutput",
+                     "",
+                     {10},
+                     "\r\nrun-time error F6421: CLOSE(out.txt)\r\n- writing to the file is not allowed\r\n",
+                     {12}}),
     [](const ::testing::TestParamInfo<ReadOnlyCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Writing, AFullDeviceIs6422AndTheFailedBlockIsNotRepeated) {
@@ -219,8 +229,9 @@ TEST(Writing, AFullDeviceIs6422AndTheFailedBlockIsNotRepeated) {
   std::optional<int> status;
   const std::string file = writeRecords(platform, {3000}, &status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(platform.standardError,
-            "\r\nrun-time error F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed\r\n");
+  EXPECT_EQ(
+      platform.standardError,
+      "\r\nrun-time error F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed\r\n");
   // The exit sequence closes the unit: what it had buffered was the failed
   // block, which is not written again.
   EXPECT_EQ(platform.writeSizes, (std::vector<std::int32_t>{1024, 1024}));
@@ -256,8 +267,9 @@ TEST(Writing, AFailureWhileTheExitSequenceClosesKeepsTheStatus) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(platform.standardOutput, "Stop - Program terminated.\r\n");
-  EXPECT_EQ(platform.standardError,
-            "\r\nrun-time error F6422: CLOSE(out.txt)\r\n- the file cannot be written: the device is full or failed\r\n");
+  EXPECT_EQ(
+      platform.standardError,
+      "\r\nrun-time error F6422: CLOSE(out.txt)\r\n- the file cannot be written: the device is full or failed\r\n");
 }
 
 }  // namespace

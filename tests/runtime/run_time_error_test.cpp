@@ -40,11 +40,12 @@ TEST_P(ReportLayout, FollowsTheKindOfTheStatement) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, ReportLayout,
-    ::testing::Values(ReportCase{StatementKind::READ, "READ", "\r\nrun-time error F6501: READ(TPM.TXT)\r\n- end of file\r\n"},
-                      ReportCase{StatementKind::WRITE, "WRITE", "\r\nrun-time error F6501: WRITE(TPM.TXT)\r\n- end of file\r\n"},
-                      ReportCase{StatementKind::OPEN, "OPEN", "\r\nrun-time error F6501: OPEN(TPM.TXT)\r\n- end of file\r\n"},
-                      ReportCase{StatementKind::CLOSE, "CLOSE", "\r\nrun-time error F6501: CLOSE(TPM.TXT)\r\n- end of file\r\n"},
-                      ReportCase{StatementKind::NONE, "NONE", "\r\nrun-time error F6501\r\n- end of file\r\n"}),
+    ::testing::Values(
+        ReportCase{StatementKind::READ, "READ", "\r\nrun-time error F6501: READ(TPM.TXT)\r\n- end of file\r\n"},
+        ReportCase{StatementKind::WRITE, "WRITE", "\r\nrun-time error F6501: WRITE(TPM.TXT)\r\n- end of file\r\n"},
+        ReportCase{StatementKind::OPEN, "OPEN", "\r\nrun-time error F6501: OPEN(TPM.TXT)\r\n- end of file\r\n"},
+        ReportCase{StatementKind::CLOSE, "CLOSE", "\r\nrun-time error F6501: CLOSE(TPM.TXT)\r\n- end of file\r\n"},
+        ReportCase{StatementKind::NONE, "NONE", "\r\nrun-time error F6501\r\n- end of file\r\n"}),
     [](const ::testing::TestParamInfo<ReportCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunTimeError, MathReportHasNoFileName) {

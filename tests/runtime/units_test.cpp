@@ -68,8 +68,9 @@ TEST(OpenUnit, AReadStatementEndsTheWritingStateOfACreatedFile) {
 TEST(OpenUnit, FallsBackToReadThenWriteAccess) {
   ScratchDirectory directory;
   testsupport::writeFile("f.txt", "1\n");
-  for (const auto& [refused, granted] : {std::pair{std::vector{AccessMode::READWRITE}, AccessMode::READ},
-                                         std::pair{std::vector{AccessMode::READWRITE, AccessMode::READ}, AccessMode::WRITE}}) {
+  for (const auto& [refused, granted] :
+       {std::pair{std::vector{AccessMode::READWRITE}, AccessMode::READ},
+        std::pair{std::vector{AccessMode::READWRITE, AccessMode::READ}, AccessMode::WRITE}}) {
     FakePlatform platform;
     platform.refusedAccesses = refused;
     runInRunTime(platform, [granted = granted] {

@@ -2,9 +2,9 @@
 // records or fails calls as the active FakePlatform asks.
 #include "tests/support/fake_platform.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "runtime/termination.h"
 
@@ -104,9 +104,9 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 }  // namespace
 
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
-    standardHandle, writeStandard,      probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,           writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause,   obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
+    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
     exitProcess,
 };
 

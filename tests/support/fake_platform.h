@@ -24,7 +24,7 @@ class FakePlatform {
   using FailureCause = runtime::platform::FailureCause;
   using AccessMode = runtime::platform::AccessMode;
 
-  FakePlatform();  // installs itself
+  FakePlatform();   // installs itself
   ~FakePlatform();  // puts the system table back
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;

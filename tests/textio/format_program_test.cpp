@@ -75,8 +75,9 @@ TEST(CompileFormat, HeaderFormat) {
 }
 
 TEST(CompileFormat, RowFormat) {
-  EXPECT_EQ(listing("(X,I3,^(F7.4),X)"),
-            "SKIP_RIGHT 1\nINTEGER_FIELD 3.1\nGROUP_BEGIN ^0\nFIXED_FIELD 7.4\nGROUP_END\nSKIP_RIGHT 1\nFORMAT_END 2\n");
+  EXPECT_EQ(
+      listing("(X,I3,^(F7.4),X)"),
+      "SKIP_RIGHT 1\nINTEGER_FIELD 3.1\nGROUP_BEGIN ^0\nFIXED_FIELD 7.4\nGROUP_END\nSKIP_RIGHT 1\nFORMAT_END 2\n");
 }
 
 TEST(CompileFormat, MarkersAreNumberedInTextOrder) {

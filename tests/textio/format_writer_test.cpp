@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"NoStatesHeader", HEADER_FORMAT, 0, {}, "  h p(\r\n", ""},
         RecordCase{"NoStatesRow", ROW_FORMAT, 0, {0}, "   0\r\n", ""},
         RecordCase{"FewerItemsThanThePassAsks", HEADER_FORMAT, 4, {1, 1, 1}, "  h p(1,1) p(1,\r\n", ""},
-        RecordCase{"MoreItemsThanOnePass", ROW_FORMAT, 2, {7, 0.5, 0.25, 0.125}, "   7  .5000  .2500\r\n  .1250\r\n", ""},
+        RecordCase{
+            "MoreItemsThanOnePass", ROW_FORMAT, 2, {7, 0.5, 0.25, 0.125}, "   7  .5000  .2500\r\n  .1250\r\n", ""},
         RecordCase{"MarkerOfZeroRunsTheGroupOnce", ROW_FORMAT, 0, {3, 0.5, 0.25}, "   3  .5000\r\n  .2500\r\n", ""},
         RecordCase{"NegativeMarker", ROW_FORMAT, -7, {3, 0.5, 0.25}, "   3  .5000\r\n  .2500\r\n", ""}),
     caseName);
@@ -146,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     FormatRules, Records,
     ::testing::Values(
-        RecordCase{"TrailingTextIgnored", "(X,I3,^(F7.4),X)(X,I3,^(F7.4),X)", 2, {7, 0.5, 0.25}, "   7  .5000  .2500\r\n", ""},
-        RecordCase{"BlanksAndLowerCase", "( x , i 3 , ^ ( f 7 . 4 ) , x )", 2, {7, 0.5, 0.25}, "   7  .5000  .2500\r\n", ""},
+        RecordCase{
+            "TrailingTextIgnored", "(X,I3,^(F7.4),X)(X,I3,^(F7.4),X)", 2, {7, 0.5, 0.25}, "   7  .5000  .2500\r\n", ""},
+        RecordCase{
+            "BlanksAndLowerCase", "( x , i 3 , ^ ( f 7 . 4 ) , x )", 2, {7, 0.5, 0.25}, "   7  .5000  .2500\r\n", ""},
         RecordCase{"CommasLeftOut", "(X I3 ^(F7.4) X)", 2, {7, 0.5, 0.25}, "   7  .5000  .2500\r\n", ""},
         RecordCase{"DoubledApostrophe", "('it''s',I2)", 0, {5}, "it's 5\r\n", ""},
         RecordCase{"QuotationMarks", "(\"say \"\"hi\"\"\",I2)", 0, {5}, "say \"hi\" 5\r\n", ""},
@@ -159,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"MinimumDigits", "(I5.3,I5.3,I3.0)", 0, {7, -7, 0}, "  007 -007   \r\n", ""},
         RecordCase{"MarkerAsRepeatOfADescriptor", "(^I2)", 3, {1, 2, 3, 4}, " 1 2 3\r\n 4\r\n", ""},
         RecordCase{"NestedGroups", "(2(I1,2('-')),'|')", 0, {1, 2}, "1--2--|\r\n", ""},
-        RecordCase{"ReversionToTheLastOuterGroup", "('a',(I1),'b',(I1,'c'))", 0, {1, 2, 3, 4},
-                   "a1b2c\r\n3c\r\n4c\r\n", ""},
+        RecordCase{
+            "ReversionToTheLastOuterGroup", "('a',(I1),'b',(I1,'c'))", 0, {1, 2, 3, 4}, "a1b2c\r\n3c\r\n4c\r\n", ""},
         RecordCase{"EmptyFormat", "()", 0, {}, "\r\n", ""}),
     caseName);
 

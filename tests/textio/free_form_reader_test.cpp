@@ -103,30 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"1 2", "ii", "", "1 2"}, ReaderCase{"1 2\r\n", "ii", "", "1 2"},
                       ReaderCase{"\n\n5 6\n", "ii", "", "5 6"}, ReaderCase{"\r\n \t\r\n5\r\n", "i", "", "5"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    RecordsAndStatements, FreeFormReader,
-    ::testing::Values(ReaderCase{"1 2\n3 4\n5\n", "iii", "i", "1 2 3 | 5"},
-                      ReaderCase{"1 2 3 4\n5\n", "iii", "i", "1 2 3 | 5"},
-                      ReaderCase{"12 34\n56\n", "i", "i", "12 | 56"},
-                      ReaderCase{"1 2 3\n4\n", "iii", "i", "1 2 3 | 4"},
-                      ReaderCase{"1 2 3 \n4\n", "iii", "i", "1 2 3 | 4"},
-                      ReaderCase{"1 2\r3 4\n5 6\n", "iiii", "", "1 2 5 6"},
-                      ReaderCase{"skipped\n7\n", "", "i", " | 7"},
-                      ReaderCase{"1 2\n", "iii", "", "error F6501"},
-                      ReaderCase{"1 2", "ii", "i", "1 2 | error F6501"}));
+INSTANTIATE_TEST_SUITE_P(RecordsAndStatements, FreeFormReader,
+                         ::testing::Values(ReaderCase{"1 2\n3 4\n5\n", "iii", "i", "1 2 3 | 5"},
+                                           ReaderCase{"1 2 3 4\n5\n", "iii", "i", "1 2 3 | 5"},
+                                           ReaderCase{"12 34\n56\n", "i", "i", "12 | 56"},
+                                           ReaderCase{"1 2 3\n4\n", "iii", "i", "1 2 3 | 4"},
+                                           ReaderCase{"1 2 3 \n4\n", "iii", "i", "1 2 3 | 4"},
+                                           ReaderCase{"1 2\r3 4\n5 6\n", "iiii", "", "1 2 5 6"},
+                                           ReaderCase{"skipped\n7\n", "", "i", " | 7"},
+                                           ReaderCase{"1 2\n", "iii", "", "error F6501"},
+                                           ReaderCase{"1 2", "ii", "i", "1 2 | error F6501"}));
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatsAndNulls, FreeFormReader,
-    ::testing::Values(ReaderCase{"3*0.5\n", "rrr", "", "0.5 0.5 0.5"},
-                      ReaderCase{"2*0.5\n7\n", "r", "i", "0.5 | 7"},
-                      ReaderCase{"2*7\n", "ir", "", "7 7"},
-                      ReaderCase{"2*7.5\n", "ri", "", "error F6101"},
+    ::testing::Values(ReaderCase{"3*0.5\n", "rrr", "", "0.5 0.5 0.5"}, ReaderCase{"2*0.5\n7\n", "r", "i", "0.5 | 7"},
+                      ReaderCase{"2*7\n", "ir", "", "7 7"}, ReaderCase{"2*7.5\n", "ri", "", "error F6101"},
                       ReaderCase{"2* 7\n", "iii", "", "9 9 7"}, ReaderCase{"2*,7\n", "iii", "", "9 9 7"},
                       ReaderCase{"1* 7\n", "ii", "", "9 7"}, ReaderCase{"2*\n8\n", "ii", "i", "9 9 | 8"},
-                      ReaderCase{"16#2*1\n", "ii", "", "1 1"},
-                      ReaderCase{"1 2 /\n5\n", "iii", "i", "1 2 9 | 5"}, ReaderCase{"1 / 2\n", "ii", "", "1 9"},
-                      ReaderCase{"2*5/\n", "iii", "", "5 5 9"}, ReaderCase{"/\n", "rr", "", "9 9"},
-                      ReaderCase{"''\n", "i", "", "9"}, ReaderCase{"'' 4\n", "ii", "", "9 4"}));
+                      ReaderCase{"16#2*1\n", "ii", "", "1 1"}, ReaderCase{"1 2 /\n5\n", "iii", "i", "1 2 9 | 5"},
+                      ReaderCase{"1 / 2\n", "ii", "", "1 9"}, ReaderCase{"2*5/\n", "iii", "", "5 5 9"},
+                      ReaderCase{"/\n", "rr", "", "9 9"}, ReaderCase{"''\n", "i", "", "9"},
+                      ReaderCase{"'' 4\n", "ii", "", "9 4"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, FreeFormReader,
@@ -136,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"( 1 ,\n 2 )\n", "r", "", "error F6504"}, ReaderCase{"0*5\n", "i", "", "error F6502"},
                       ReaderCase{"*5\n", "i", "", "error F6502"}, ReaderCase{"-2*5\n", "i", "", "error F6502"},
                       ReaderCase{"2*3*5\n", "i", "", "error F6503"}, ReaderCase{"1*3*5\n", "i", "", "error F6503"},
-                      ReaderCase{"1.5 2\n", "ii", "", "error F6101"}, ReaderCase{"99999999999\n", "i", "", "error F6100"},
+                      ReaderCase{"1.5 2\n", "ii", "", "error F6101"},
+                      ReaderCase{"99999999999\n", "i", "", "error F6100"},
                       ReaderCase{"16#F#F\n", "i", "", "error F6302"}, ReaderCase{"37#1\n", "i", "", "error F6303"},
                       ReaderCase{"1E999\n", "r", "", "error F6102"}, ReaderCase{"1.5x\n", "r", "", "error F6103"},
                       ReaderCase{"1 2 x\n", "iii", "", "error F6101"}));
@@ -150,7 +148,8 @@ TEST(FreeFormReaderValues, AValueLongerThanTheTokenIsRejected) {
   const std::string digits(static_cast<std::size_t>(textio::TOKEN_CAPACITY) + 1, '1');
   EXPECT_EQ(readStatements(digits + "\n", "i"), "error F6101");
   EXPECT_EQ(readStatements("0." + digits + "\n", "r"), "error F6103");
-  EXPECT_EQ(readStatements("0." + std::string(static_cast<std::size_t>(textio::TOKEN_CAPACITY) - 2, '5') + "\n", "r"), "0.555556");
+  EXPECT_EQ(readStatements("0." + std::string(static_cast<std::size_t>(textio::TOKEN_CAPACITY) - 2, '5') + "\n", "r"),
+            "0.555556");
 }
 
 TEST(FreeFormReaderValues, ReportsShowTheValueText) {
@@ -166,7 +165,8 @@ TEST(FreeFormReaderValues, ReportsShowTheValueText) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(values[0], 2.0);
-  EXPECT_EQ(platform.standardError, "\r\nrun-time error F6103: READ(TPM.TXT)\r\n- '0.9x\\x07' is not a real number\r\n");
+  EXPECT_EQ(platform.standardError,
+            "\r\nrun-time error F6103: READ(TPM.TXT)\r\n- '0.9x\\x07' is not a real number\r\n");
 }
 
 TEST(FreeFormReaderValues, AUnitNumberOutOfRangeHasNoStatementKind) {
