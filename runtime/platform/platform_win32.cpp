@@ -172,7 +172,21 @@ bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::in
   return true;
 }
 
-bool truncateAtPosition(FileHandle handle) { return SetEndOfFile(systemHandle(handle)) || failWithLastError(); }
+// A cut through a handle that is not open for writing is refused for access,
+// whatever code the call chose to say so with (wine, for one, answers
+// "invalid parameter"); a write of no bytes tells whether that is the case.
+bool failCutting(HANDLE handle) {
+  const DWORD error = GetLastError();
+  DWORD none = 0;
+  if (!WriteFile(handle, "", 0, &none, nullptr) && GetLastError() == ERROR_ACCESS_DENIED) {
+    return fail(FailureCause::ACCESS);
+  }
+  return fail(causeOf(error));
+}
+
+bool truncateAtPosition(FileHandle handle) {
+  return SetEndOfFile(systemHandle(handle)) || failCutting(systemHandle(handle));
+}
 
 void closeFile(FileHandle handle) { CloseHandle(systemHandle(handle)); }
 
