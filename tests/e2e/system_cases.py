@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end cases whose starting state is not a plain copy of files: a
 directory in place of a file, an output file on a device that is always
-full, and (Windows only) an input file held open by another process that
-shares nothing. Each runs the real binary in a fresh temporary directory
+full, standard input redirected from one of the files, and (Windows only)
+an input file held open by another process that shares nothing. Each runs the real binary in a fresh temporary directory
 and checks the report on standard error, the empty standard output, the exit
 status and the files left behind.
 
@@ -30,9 +30,20 @@ def emulator():
     return shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
 
 
-def run(binary, scratch):
-    return subprocess.run(emulator() + [binary], cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True,
-                          timeout=120)
+def run(binary, scratch, standard_input=None):
+    """Runs the binary in the scratch folder, with standard input from the
+    named file there, or from nothing."""
+    if standard_input is None:
+        return subprocess.run(emulator() + [binary], cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=120)
+    if emulator():
+        # A handle that wine makes of a host descriptor has no file identity;
+        # the redirection of the system's own shell gives a handle that has.
+        windows_path = "Z:" + str(Path(binary).resolve()).replace("/", "\\")
+        return subprocess.run(emulator() + ["cmd", "/c", f"{windows_path} < {standard_input}"], cwd=scratch,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    with open(scratch / standard_input, "rb") as source:
+        return subprocess.run([binary], cwd=scratch, stdin=source, capture_output=True, timeout=120)
 
 
 def report_problems(completed, number, label):
@@ -77,6 +88,26 @@ def output_on_a_full_device(binary, scratch, arguments):
     return report_problems(run(binary, scratch), 6422, f"WRITE({OUTPUT})")
 
 
+def standard_input_is_the_output_file(binary, scratch, arguments):
+    (scratch / INPUT).write_bytes(SMALL_INPUT)
+    (scratch / OUTPUT).write_bytes(b"kept\r\n")
+    problems = report_problems(run(binary, scratch, standard_input=OUTPUT), 6209, f"OPEN({OUTPUT})")
+    if (scratch / OUTPUT).read_bytes() != b"kept\r\n":
+        problems.append(f"{OUTPUT} was changed")
+    return problems
+
+
+def standard_input_is_the_input_file(binary, scratch, arguments):
+    (scratch / INPUT).write_bytes(SMALL_INPUT)
+    completed = run(binary, scratch, standard_input=INPUT)
+    problems = []
+    if (completed.returncode, completed.stdout, completed.stderr) != (0, b"Stop - Program terminated.\r\n", b""):
+        problems.append(f"status {completed.returncode}, output {completed.stdout!r}, errors {completed.stderr!r}")
+    if not (scratch / OUTPUT).is_file() or (scratch / OUTPUT).read_bytes().count(b"\r\n") != 4:
+        problems.append(f"{OUTPUT} does not hold the four records")
+    return problems
+
+
 def held_open_without_sharing(binary, scratch, arguments):
     if not arguments.holder:
         return ["no --holder given"]
@@ -99,6 +130,7 @@ def held_open_without_sharing(binary, scratch, arguments):
 
 
 CASES = {case.__name__: case for case in (input_is_a_directory, output_is_a_directory, output_on_a_full_device,
+                                          standard_input_is_the_output_file, standard_input_is_the_input_file,
                                           held_open_without_sharing)}
 
 
