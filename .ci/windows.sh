@@ -9,7 +9,7 @@
 # scratch folders of the tests.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 build="$root/build"
 cd "$root"
 started=$SECONDS
@@ -41,9 +41,12 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml="
 # The tests' scratch folders must be on a disk: on tmpfs every file has the
-# volume serial number 0. Wine's own TEMP is inside the prefix.
-export TMPDIR="$build/windows-tmp"
-mkdir -p "$build" "$TMPDIR"
+# volume serial number 0. Wine's own TEMP is inside the prefix. Wine keeps
+# its server's socket under TMPDIR too, so every wine process of the run,
+# the tests' included (test preset windows), must see the same TMPDIR: two
+# servers on one prefix would not see each other's open files.
+export TMPDIR="$build/windows/tmp"
+mkdir -p "$TMPDIR"
 if [[ "$(stat -f -c %T "$TMPDIR")" == tmpfs ]]; then
   echo "windows: warning: $TMPDIR is on tmpfs; file identities compare by file index only" >&2
 fi
