@@ -126,6 +126,7 @@ bool openFile(const char* name, AccessMode access, Disposition disposition, File
                                     disposition == Disposition::CREATE_NEW ? CREATE_NEW_FILE : OPEN_EXISTING_FILE,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return failWithLastError();
+  SetLastError(NO_ERROR);
   if (GetFileType(opened) == FILE_TYPE_UNKNOWN) {
     const DWORD error = GetLastError();
     CloseHandle(opened);
