@@ -10,6 +10,11 @@ when there was none, or exactly the bytes the block protocol leaves.
     fault_suite.py --binary PATH --list        names of the cases
     fault_suite.py --binary PATH --case NAME   runs one case (exit 0 pass,
                                                1 fail, 77 skipped)
+
+A Windows executable runs under the command in LAGTABLE_EMULATOR (a
+;-separated list, as CMake writes it); cases that only one kind of system can
+set up say so, and are skipped on the other. --holder names the Windows
+program that holds a file open without sharing until a release file appears.
 """
 import argparse
 import os
@@ -56,6 +61,7 @@ class Case:
     unprivileged: bool = False          # run as an ordinary user (file modes apply)
     interrupt_after: Optional[float] = None  # seconds before SIGINT
     in_removed_folder: bool = False
+    systems: tuple = ("posix", "windows")  # where the starting state can be made
 
 
 def bad_value(name, text, head, message):
@@ -134,42 +140,48 @@ CASES = [
     Case("missing_input_is_created_empty", report("F6501: READ(TPM.TXT)", "end of file"), tpm=None,
          previous=None, output=ABSENT, tpm_after=b""),
     Case("unreadable_input", report("F6500: READ(TPM.TXT)", "the file cannot be read"), tpm=None,
-         setup=link_to(INPUT, "/proc/self/mem")),
+         setup=link_to(INPUT, "/proc/self/mem"), systems=("posix",)),
     Case("input_is_a_directory", report("F6414: OPEN(TPM.TXT)", "access to the file is denied"), tpm=None,
          setup=make_directory(INPUT)),
     Case("input_is_a_dangling_link", report("F6415: OPEN(TPM.TXT)", "the file already exists"), tpm=None,
-         setup=link_to(INPUT, "nowhere/TPM.TXT")),
+         setup=link_to(INPUT, "nowhere/TPM.TXT"), systems=("posix",)),
     Case("current_folder_removed", report("F6416: OPEN(TPM.TXT)", "the file or its folder does not exist"),
-         tpm=None, previous=None, output=ABSENT, in_removed_folder=True),
-    Case("too_many_open_files", report("F6417: OPEN(TPM.TXT)", "too many files are open"), open_files=3),
+         tpm=None, previous=None, output=ABSENT, in_removed_folder=True, systems=("posix",)),
+    Case("too_many_open_files", report("F6417: OPEN(TPM.TXT)", "too many files are open"), open_files=3,
+         systems=("posix",)),
+    Case("input_held_open_without_sharing", report("F6414: OPEN(TPM.TXT)", "access to the file is denied"),
+         systems=("windows",)),
     # Arithmetic.
     Case("overflowing_powers", report("M6104: MATH", "floating-point error: overflow"), tpm=b"1 3\n1E200\n"),
     Case("interrupted_while_reading", b"", tpm=None, setup=lambda scratch: os.mkfifo(scratch / INPUT),
-         status=-signal.SIGINT, interrupt_after=0.3),
+         status=-signal.SIGINT, interrupt_after=0.3, systems=("posix",)),
     # The output cannot be made or written.
     Case("output_is_a_directory", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
          previous=None, setup=make_directory(OUTPUT), output=None),
     Case("output_is_a_socket", report("F6412: OPEN(Dravolin.TXT)", "the file cannot be opened"),
-         previous=None, setup=socket_file(OUTPUT), output=None),
+         previous=None, setup=socket_file(OUTPUT), output=None, systems=("posix",)),
     Case("output_on_a_full_device",
          report("F6422: CLOSE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
          previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None),
+    Case("output_on_a_full_device_in_blocks",
+         report("F6422: WRITE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
+         tpm=LONG_OUTPUT_INPUT, previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None),
     Case("standard_input_is_the_output", report("F6209: OPEN(Dravolin.TXT)",
                                                 "the file is the standard input of this process"), stdin=OUTPUT),
     Case("standard_input_is_the_input", b"", stdin=INPUT, status=0, output=EXAMPLE_OUTPUT),
     Case("folder_without_room_for_new_files", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
-         previous=None, output=ABSENT, setup=closed_folder, unprivileged=True),
+         previous=None, output=ABSENT, setup=closed_folder, unprivileged=True, systems=("posix",)),
     Case("read_only_input_is_read_and_kept", b"", status=0, output=EXAMPLE_OUTPUT, setup=read_only(INPUT),
-         unprivileged=True),
+         unprivileged=True, systems=("posix",)),
     Case("read_only_output_with_contents",
          report("F6421: WRITE(Dravolin.TXT)", "writing to the file is not allowed"),
-         setup=read_only(OUTPUT), unprivileged=True),
+         setup=read_only(OUTPUT), unprivileged=True, systems=("posix",)),
     Case("read_only_empty_output_small_table",
          report("F6421: CLOSE(Dravolin.TXT)", "writing to the file is not allowed"), previous=b"",
-         setup=read_only(OUTPUT), unprivileged=True),
+         setup=read_only(OUTPUT), unprivileged=True, systems=("posix",)),
     Case("read_only_empty_output_large_table",
          report("F6421: WRITE(Dravolin.TXT)", "writing to the file is not allowed"), previous=b"",
-         tpm=LONG_OUTPUT_INPUT, setup=read_only(OUTPUT), unprivileged=True),
+         tpm=LONG_OUTPUT_INPUT, setup=read_only(OUTPUT), unprivileged=True, systems=("posix",)),
 ]
 
 
@@ -189,7 +201,45 @@ def dynamically_linked(binary):
         return executable.read(4) == b"\x7fELF" and b"/ld-linux" in executable.read(4096)
 
 
-def run_case(binary, case):
+def emulator():
+    return shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
+
+
+def command_for(binary, case, scratch):
+    """The command line of the run, standard input included for Windows: a
+    handle that wine makes of a host descriptor has no file identity, while
+    the redirection of the system's own shell gives one that has."""
+    if case.stdin and emulator():
+        windows_path = "Z:" + str(Path(binary).resolve()).replace("/", "\\")
+        return emulator() + ["cmd", "/c", f"{windows_path} < {case.stdin}"]
+    return emulator() + [os.path.abspath(binary)]
+
+
+class FileHolder:
+    """A Windows process that holds TPM.TXT open without sharing while the
+    case runs."""
+
+    def __init__(self, holder, scratch):
+        self.release = scratch / "release"
+        self.process = subprocess.Popen(emulator() + [holder, INPUT, "release"], cwd=scratch,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if self.process.stdout.readline().strip() != b"held":
+            raise RuntimeError(f"the holder did not hold {INPUT}: {self.process.stderr.read()!r}")
+
+    def close(self):
+        self.release.write_bytes(b"")
+        self.process.communicate(timeout=120)
+        self.release.unlink()
+
+
+def run_case(binary, case, holder=None):
+    system = "windows" if emulator() else "posix"
+    if system not in case.systems:
+        print(f"SKIPPED {case.name}: its starting state cannot be made for a {system} executable")
+        return SKIPPED
+    if case.name == "input_held_open_without_sharing" and not holder:
+        print(f"SKIPPED {case.name}: no --holder program given")
+        return SKIPPED
     if case.open_files is not None and dynamically_linked(binary):
         print(f"SKIPPED {case.name}: a dynamically linked executable cannot start with {case.open_files} descriptors")
         return SKIPPED
@@ -199,7 +249,6 @@ def run_case(binary, case):
         if prefix is None:
             print(f"SKIPPED {case.name}: running as root and setpriv is missing, so file modes cannot apply")
             return SKIPPED
-    emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
     with tempfile.TemporaryDirectory(prefix="lagtable-fault-") as holder:
         scratch = Path(holder) / "run"
         scratch.mkdir()
@@ -215,7 +264,7 @@ def run_case(binary, case):
                     os.chmod(scratch / name, 0o666)
         if case.setup:
             case.setup(scratch)
-        command = prefix + emulator + [os.path.abspath(binary)]
+        command = prefix + command_for(binary, case, scratch)
         if case.in_removed_folder:
             command = ["sh", "-c", 'folder=$1; shift; cd "$folder" && rmdir "$folder" && exec "$@"', "sh",
                        str(scratch)] + command
@@ -223,7 +272,8 @@ def run_case(binary, case):
         if case.open_files is not None:
             limits = lambda: __import__("resource").setrlimit(
                 __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
-        stdin = open(scratch / case.stdin, "rb") if case.stdin else subprocess.DEVNULL
+        stdin = open(scratch / case.stdin, "rb") if case.stdin and not emulator() else subprocess.DEVNULL
+        held = FileHolder(holder, scratch) if case.name == "input_held_open_without_sharing" else None
         try:
             process = subprocess.Popen(command, cwd=holder if case.in_removed_folder else scratch, stdin=stdin,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limits)
@@ -232,7 +282,9 @@ def run_case(binary, case):
                 process.send_signal(signal.SIGINT)
             stdout, stderr = process.communicate(timeout=600)
         finally:
-            if case.stdin:
+            if held:
+                held.close()
+            if stdin is not subprocess.DEVNULL:
                 stdin.close()
         os.chmod(scratch, 0o755) if scratch.exists() else None
         problems = []
@@ -279,6 +331,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--case")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--holder", help="the Windows program that holds a file open without sharing")
     arguments = parser.parse_args()
     if arguments.list:
         print(";".join(case.name for case in CASES))
@@ -286,7 +339,7 @@ def main():
     cases = [case for case in CASES if arguments.case in (None, case.name)]
     if not cases:
         sys.exit(f"no case named {arguments.case}")
-    results = [run_case(arguments.binary, case) for case in cases]
+    results = [run_case(arguments.binary, case, arguments.holder) for case in cases]
     sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])
 
 

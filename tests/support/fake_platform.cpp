@@ -2,8 +2,6 @@
 // records or fails calls as the active FakePlatform asks.
 #include "tests/support/fake_platform.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 
 #include "runtime/termination.h"
@@ -27,7 +25,13 @@ bool injectFailure(FailureCause cause) {
   return false;
 }
 
-FileHandle standardHandle(int descriptor) { return systemPlatform().standardHandle(descriptor); }
+// The standard handles are their descriptor numbers here, whatever handles
+// the system uses, so that writeStandard can tell the channels apart.
+FileHandle standardHandle(int descriptor) { return descriptor; }
+
+bool isStandardHandle(FileHandle handle) {
+  return handle >= runtime::platform::STANDARD_INPUT && handle <= runtime::platform::STANDARD_ERROR;
+}
 
 void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
   if (handle == runtime::platform::STANDARD_OUTPUT) active->standardOutput.append(bytes, count);
@@ -43,6 +47,7 @@ bool handleIdentity(FileHandle handle, runtime::platform::FileIdentity* identity
   if (handle == runtime::platform::STANDARD_INPUT && !active->standardInputFile.empty()) {
     return systemPlatform().probeFileIdentity(active->standardInputFile.c_str(), identity);
   }
+  if (isStandardHandle(handle)) handle = systemPlatform().standardHandle(static_cast<int>(handle));
   return systemPlatform().handleIdentity(handle, identity);
 }
 
@@ -104,9 +109,9 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 }  // namespace
 
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
-    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    standardHandle, writeStandard,      probeFileIdentity, handleIdentity, nameExists,
+    openFile,       readFile,           writeFile,         seekFile,       truncateAtPosition,
+    closeFile,      lastFailureCause,   obtainMemory,      releaseMemory,  prepareFloatingPoint,
     exitProcess,
 };
 

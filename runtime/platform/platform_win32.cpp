@@ -1,0 +1,225 @@
+// The platform layer on Win32: handles from CreateFileA, identity from the
+// volume serial number and file index, the three open attempts with read
+// and write sharing, raw WriteFile to the standard handles, and the system's
+// last-error codes turned into the portable failure causes. This is the only
+// file that includes <windows.h>.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <float.h>
+
+// Two creation dispositions of <windows.h> are macros with the names of the
+// portable ones; their values are kept under names of their own.
+namespace {
+constexpr DWORD OPEN_EXISTING_FILE = OPEN_EXISTING;
+constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
+}  // namespace
+#undef OPEN_EXISTING
+#undef CREATE_NEW
+
+#include "runtime/platform/platform.h"
+
+namespace runtime::platform {
+
+namespace {
+
+FailureCause lastCause = FailureCause::OTHER;
+
+bool fail(FailureCause cause) {
+  lastCause = cause;
+  return false;
+}
+
+FailureCause causeOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FailureCause::NOT_FOUND;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_DRIVE_LOCKED:
+      return FailureCause::ACCESS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FailureCause::EXISTS;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FailureCause::TOO_MANY_OPEN_FILES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FailureCause::DISK_FULL;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_ACCESS:
+    case ERROR_INVALID_DATA:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_NAME:
+      return FailureCause::INVALID;
+    default:
+      return FailureCause::OTHER;
+  }
+}
+
+bool failWithLastError() { return fail(causeOf(GetLastError())); }
+
+HANDLE systemHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+FileHandle portableHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+FileHandle standardHandle(int descriptor) {
+  const DWORD which = descriptor == STANDARD_INPUT    ? STD_INPUT_HANDLE
+                      : descriptor == STANDARD_OUTPUT ? STD_OUTPUT_HANDLE
+                                                      : STD_ERROR_HANDLE;
+  return portableHandle(GetStdHandle(which));
+}
+
+void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const DWORD step = count > 0x40000000U ? 0x40000000U : static_cast<DWORD>(count);
+    DWORD written = 0;
+    if (!WriteFile(systemHandle(handle), bytes, step, &written, nullptr) || written == 0) return;
+    bytes += written;
+    count -= written;
+  }
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32U) | information.nFileIndexLow};
+}
+
+bool handleIdentity(FileHandle handle, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(systemHandle(handle), &information)) return failWithLastError();
+  *identity = identityOf(information);
+  return true;
+}
+
+// Opening with no access reads neither data nor attributes; a directory is
+// refused, since the open does not ask for backup semantics.
+bool probeFileIdentity(const char* name, FileIdentity* identity) {
+  const HANDLE probe =
+      CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING_FILE, 0, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return failWithLastError();
+  const bool known = handleIdentity(portableHandle(probe), identity);
+  CloseHandle(probe);
+  return known;
+}
+
+bool nameExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+bool openFile(const char* name, AccessMode access, Disposition disposition, FileHandle* handle) {
+  const DWORD desired = access == AccessMode::READWRITE ? GENERIC_READ | GENERIC_WRITE
+                        : access == AccessMode::READ    ? GENERIC_READ
+                                                        : GENERIC_WRITE;
+  SECURITY_ATTRIBUTES inheritable{};
+  inheritable.nLength = sizeof inheritable;
+  inheritable.lpSecurityDescriptor = nullptr;
+  inheritable.bInheritHandle = TRUE;
+  const HANDLE opened = CreateFileA(name, desired, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                    disposition == Disposition::CREATE_NEW ? CREATE_NEW_FILE : OPEN_EXISTING_FILE,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return failWithLastError();
+  SetLastError(NO_ERROR);
+  if (GetFileType(opened) == FILE_TYPE_UNKNOWN) {
+    const DWORD error = GetLastError();
+    CloseHandle(opened);
+    return fail(causeOf(error));
+  }
+  *handle = portableHandle(opened);
+  return true;
+}
+
+bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count) {
+  DWORD got = 0;
+  if (!ReadFile(systemHandle(handle), buffer, static_cast<DWORD>(capacity), &got, nullptr)) {
+    // A pipe whose writer has gone ends like a file.
+    if (GetLastError() != ERROR_BROKEN_PIPE) return failWithLastError();
+    got = 0;
+  }
+  *count = static_cast<std::int32_t>(got);
+  return true;
+}
+
+bool writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written) {
+  DWORD done = 0;
+  const BOOL succeeded = WriteFile(systemHandle(handle), bytes, static_cast<DWORD>(count), &done, nullptr);
+  *written = static_cast<std::int32_t>(done);
+  if (!succeeded) return failWithLastError();
+  // A disk file takes all the bytes or reports why not; fewer bytes with no
+  // error means there is no room.
+  return static_cast<std::int32_t>(done) == count || fail(FailureCause::DISK_FULL);
+}
+
+bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
+  const DWORD method = origin == SeekOrigin::BEGIN     ? FILE_BEGIN
+                       : origin == SeekOrigin::CURRENT ? FILE_CURRENT
+                                                       : FILE_END;
+  const auto distance = static_cast<std::uint64_t>(offset);
+  auto high = static_cast<LONG>(static_cast<std::uint32_t>(distance >> 32U));
+  // The low part of a new position can equal the failure value, so success
+  // is told by the last error.
+  SetLastError(NO_ERROR);
+  const DWORD low =
+      SetFilePointer(systemHandle(handle), static_cast<LONG>(static_cast<std::uint32_t>(distance)), &high, method);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return failWithLastError();
+  *position = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32U) | low);
+  return true;
+}
+
+// A cut through a handle that is not open for writing is refused for access,
+// whatever code the call chose to say so with (wine, for one, answers
+// "invalid parameter"); a write of no bytes tells whether that is the case.
+bool failCutting(HANDLE handle) {
+  const DWORD error = GetLastError();
+  DWORD none = 0;
+  if (!WriteFile(handle, "", 0, &none, nullptr) && GetLastError() == ERROR_ACCESS_DENIED) {
+    return fail(FailureCause::ACCESS);
+  }
+  return fail(causeOf(error));
+}
+
+bool truncateAtPosition(FileHandle handle) {
+  return SetEndOfFile(systemHandle(handle)) || failCutting(systemHandle(handle));
+}
+
+void closeFile(FileHandle handle) { CloseHandle(systemHandle(handle)); }
+
+FailureCause lastFailureCause() { return lastCause; }
+
+void* obtainMemory(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+
+void releaseMemory(void* memory) {
+  if (memory != nullptr) HeapFree(GetProcessHeap(), 0, memory);
+}
+
+// The x87 unit starts with 64-bit significands; long double and any x87
+// code then round like the SSE2 arithmetic of double. Rounding stays to
+// nearest and every exception stays masked: traps are found by testing the
+// status flags after the products.
+void prepareFloatingPoint() {
+#if defined(__i386__) || defined(_M_IX86)
+  _controlfp(_PC_53, _MCW_PC);
+#endif
+}
+
+[[noreturn]] void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+constexpr PlatformServices WIN32_SERVICES{
+    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
+    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    exitProcess,
+};
+
+}  // namespace
+
+const PlatformServices& systemPlatform() { return WIN32_SERVICES; }
+
+}  // namespace runtime::platform

@@ -1,0 +1,160 @@
+// The system's own platform table, called directly: the same answers from
+// every operating system's implementation for identity, existence, the open
+// attempts and their refusals, raw reads and writes, seeking and cutting.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "runtime/platform/platform.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using runtime::platform::AccessMode;
+using runtime::platform::Disposition;
+using runtime::platform::FailureCause;
+using runtime::platform::FileHandle;
+using runtime::platform::FileIdentity;
+using runtime::platform::SeekOrigin;
+
+const runtime::platform::PlatformServices& system() { return runtime::platform::systemPlatform(); }
+
+FileHandle openOrFail(const char* name, AccessMode access, Disposition disposition = Disposition::OPEN_EXISTING) {
+  FileHandle handle = runtime::platform::NO_HANDLE;
+  EXPECT_TRUE(system().openFile(name, access, disposition, &handle)) << name;
+  return handle;
+}
+
+// The cause of a refused open attempt; an attempt that succeeds fails the
+// test.
+FailureCause refusal(const char* name, AccessMode access, Disposition disposition) {
+  FileHandle handle = runtime::platform::NO_HANDLE;
+  if (system().openFile(name, access, disposition, &handle)) {
+    system().closeFile(handle);
+    ADD_FAILURE() << name << " opened";
+    return FailureCause::OTHER;
+  }
+  return system().lastFailureCause();
+}
+
+class SystemPlatform : public ::testing::Test {
+ protected:
+  testsupport::ScratchDirectory scratch;
+};
+
+TEST_F(SystemPlatform, IdentityDependsOnTheFileNotOnItsName) {
+  testsupport::writeFile("one.txt", "1");
+  testsupport::writeFile("two.txt", "2");
+  FileIdentity one;
+  FileIdentity two;
+  FileIdentity viaPath;
+  ASSERT_TRUE(system().probeFileIdentity("one.txt", &one));
+  ASSERT_TRUE(system().probeFileIdentity("two.txt", &two));
+  ASSERT_TRUE(system().probeFileIdentity((scratch.path() / "one.txt").string().c_str(), &viaPath));
+  EXPECT_NE(one, two);
+  EXPECT_EQ(one, viaPath);
+
+  const FileHandle handle = openOrFail("one.txt", AccessMode::READ);
+  FileIdentity open;
+  ASSERT_TRUE(system().handleIdentity(handle, &open));
+  EXPECT_EQ(open, one);
+  // Read and write sharing: the probe and a second open succeed meanwhile.
+  ASSERT_TRUE(system().probeFileIdentity("one.txt", &viaPath));
+  const FileHandle second = openOrFail("one.txt", AccessMode::READWRITE);
+  system().closeFile(second);
+  system().closeFile(handle);
+}
+
+TEST_F(SystemPlatform, MissingNamesAndDirectories) {
+  std::filesystem::create_directory("folder");
+  testsupport::writeFile("file.txt", "");
+  EXPECT_TRUE(system().nameExists("file.txt"));
+  EXPECT_TRUE(system().nameExists("folder"));
+  EXPECT_FALSE(system().nameExists("missing.txt"));
+
+  FileIdentity identity;
+  EXPECT_FALSE(system().probeFileIdentity("missing.txt", &identity));
+  EXPECT_EQ(system().lastFailureCause(), FailureCause::NOT_FOUND);
+  EXPECT_FALSE(system().probeFileIdentity("folder", &identity));
+
+  for (const AccessMode access : {AccessMode::READWRITE, AccessMode::READ, AccessMode::WRITE}) {
+    SCOPED_TRACE(static_cast<int>(access));
+    EXPECT_EQ(refusal("missing.txt", access, Disposition::OPEN_EXISTING), FailureCause::NOT_FOUND);
+    EXPECT_EQ(refusal("no-folder/new.txt", access, Disposition::CREATE_NEW), FailureCause::NOT_FOUND);
+    EXPECT_EQ(refusal("file.txt", access, Disposition::CREATE_NEW), FailureCause::EXISTS);
+    EXPECT_EQ(refusal("folder", access, Disposition::OPEN_EXISTING), FailureCause::ACCESS);
+  }
+  EXPECT_FALSE(std::filesystem::exists("no-folder"));
+}
+
+TEST_F(SystemPlatform, BytesPassUnchanged) {
+  const std::string bytes("a\nb\r\n\x1a\r\r\n\0z", 11);
+  const FileHandle handle = openOrFail("raw.txt", AccessMode::READWRITE, Disposition::CREATE_NEW);
+  std::int32_t written = 0;
+  ASSERT_TRUE(system().writeFile(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<std::int32_t>(bytes.size()), &written));
+  EXPECT_EQ(written, 11);
+  std::int64_t position = -1;
+  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::BEGIN, &position));
+  EXPECT_EQ(position, 0);
+  unsigned char buffer[32] = {};
+  std::int32_t count = 0;
+  ASSERT_TRUE(system().readFile(handle, buffer, 32, &count));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count)), bytes);
+  ASSERT_TRUE(system().readFile(handle, buffer, 32, &count));
+  EXPECT_EQ(count, 0);
+  system().closeFile(handle);
+  EXPECT_EQ(testsupport::readFile("raw.txt"), bytes);
+}
+
+TEST_F(SystemPlatform, SeekAndCut) {
+  testsupport::writeFile("cut.txt", "0123456789");
+  const FileHandle handle = openOrFail("cut.txt", AccessMode::READWRITE);
+  std::int64_t position = -1;
+  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::END, &position));
+  EXPECT_EQ(position, 10);
+  ASSERT_TRUE(system().seekFile(handle, 4, SeekOrigin::BEGIN, &position));
+  ASSERT_TRUE(system().seekFile(handle, -1, SeekOrigin::CURRENT, &position));
+  EXPECT_EQ(position, 3);
+  ASSERT_TRUE(system().truncateAtPosition(handle));
+  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::CURRENT, &position));
+  EXPECT_EQ(position, 3);
+  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::END, &position));
+  EXPECT_EQ(position, 3);
+  system().closeFile(handle);
+  EXPECT_EQ(testsupport::readFile("cut.txt"), "012");
+}
+
+TEST_F(SystemPlatform, WritingThroughAReadHandleIsRefusedForAccess) {
+  testsupport::writeFile("kept.txt", "kept");
+  const FileHandle handle = openOrFail("kept.txt", AccessMode::READ);
+  const unsigned char byte = 'x';
+  std::int32_t written = -1;
+  EXPECT_FALSE(system().writeFile(handle, &byte, 1, &written));
+  EXPECT_EQ(system().lastFailureCause(), FailureCause::ACCESS);
+  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(system().truncateAtPosition(handle));
+  EXPECT_EQ(system().lastFailureCause(), FailureCause::ACCESS);
+  system().closeFile(handle);
+  EXPECT_EQ(testsupport::readFile("kept.txt"), "kept");
+}
+
+TEST_F(SystemPlatform, WriteOnlyHandle) {
+  const FileHandle handle = openOrFail("out.txt", AccessMode::WRITE, Disposition::CREATE_NEW);
+  std::int32_t written = 0;
+  ASSERT_TRUE(system().writeFile(handle, reinterpret_cast<const unsigned char*>("abc"), 3, &written));
+  EXPECT_EQ(written, 3);
+  system().closeFile(handle);
+  EXPECT_EQ(testsupport::readFile("out.txt"), "abc");
+}
+
+TEST(SystemPlatformMemory, ObtainsAndReleases) {
+  void* memory = system().obtainMemory(1024);
+  ASSERT_NE(memory, nullptr);
+  std::memset(memory, 0xA5, 1024);
+  system().releaseMemory(memory);
+}
+
+}  // namespace
