@@ -29,42 +29,40 @@ DecimalText scanDecimalText(const char* text, std::size_t length) {
   while (i < length && isLeadingBlank(text[i])) ++i;
   if (i < length && isSign(text[i])) decimal.negative = text[i++] == '-';
 
-  bool afterPoint = false;
-  std::uint64_t digitsSeen = 0;    // digits from the first significant one on
-  std::int64_t pointPosition = 0;  // where the point lies, counted from the first significant digit
+  // The digits are gathered in locals: stores into the result could alias
+  // the text for the compiler and make it reload every byte.
+  const std::size_t start = i;
   std::uint64_t leading = 0;
-  for (; i < length; ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      if (afterPoint) break;
-      afterPoint = true;
-      continue;
+  std::uint64_t counted = 0;  // digits from the first significant one on, trailing zeros included
+  const auto takeDigits = [&] {
+    for (; i < length && isDigit(text[i]); ++i, ++counted) {
+      if (counted < LEADING_DIGITS_CAPACITY) leading = leading * 10 + static_cast<std::uint64_t>(text[i] - '0');
     }
-    if (!isDigit(c)) break;
-    decimal.hasDigits = true;
-    if (digitsSeen == 0) {
-      if (c == '0') {
-        if (afterPoint) --pointPosition;
-        continue;
-      }
-      decimal.firstDigit = text + i;
+  };
+  while (i < length && text[i] == '0') ++i;
+  std::size_t first = i;
+  takeDigits();
+  auto pointPosition = static_cast<std::int64_t>(counted);  // where the point lies, from the first significant digit
+  std::size_t point = length;                               // where the point is in the text, if any
+  if (i < length && text[i] == '.') {
+    point = i++;
+    if (counted == 0) {
+      while (i < length && text[i] == '0') ++i;
+      pointPosition = -static_cast<std::int64_t>(i - point - 1);
+      first = i;
     }
-    ++digitsSeen;
-    if (!afterPoint) ++pointPosition;
-    if (c != '0') {
-      decimal.lastDigit = text + i;
-      decimal.digitCount = digitsSeen;
-    }
-    if (digitsSeen <= LEADING_DIGITS_CAPACITY) leading = leading * 10 + static_cast<std::uint64_t>(c - '0');
+    takeDigits();
   }
-  if (!decimal.hasDigits) {
+  const std::size_t significandEnd = i;
+  if (significandEnd - start == (point < length ? 1U : 0U)) {
     // A sign or a point alone is no number: nothing of the text is used.
     decimal.negative = false;
     decimal.notAllUsed = length > 0;
     return decimal;
   }
+  decimal.hasDigits = true;
 
-  std::size_t used = i;
+  std::size_t used = significandEnd;
   std::int64_t exponent = 0;
   if (i < length && (isExponentLetter(text[i]) || isSign(text[i]))) {
     std::size_t j = i;
@@ -81,12 +79,19 @@ DecimalText scanDecimalText(const char* text, std::size_t length) {
     }
   }
   decimal.notAllUsed = used < length;
+  if (counted == 0) return decimal;  // every digit is zero
 
-  if (decimal.digitCount == 0) return decimal;
-  const std::uint64_t taken = digitsSeen < LEADING_DIGITS_CAPACITY ? digitsSeen : LEADING_DIGITS_CAPACITY;
-  if (decimal.digitCount < taken) leading /= POWERS_OF_TEN[taken - decimal.digitCount];
+  // The last significant digit: trailing zeros (and a point among them) are not.
+  std::size_t last = significandEnd - 1;
+  while (text[last] == '0' || text[last] == '.') --last;
+  const std::uint64_t digitCount = last - first + 1 - (point > first && point < last ? 1 : 0);
+  decimal.firstDigit = text + first;
+  decimal.lastDigit = text + last;
+  decimal.digitCount = digitCount;
+  const std::uint64_t taken = counted < LEADING_DIGITS_CAPACITY ? counted : LEADING_DIGITS_CAPACITY;
+  if (digitCount < taken) leading /= POWERS_OF_TEN[taken - digitCount];
   decimal.leadingDigits = leading;
-  decimal.power = exponent + pointPosition - static_cast<std::int64_t>(decimal.digitCount);
+  decimal.power = exponent + pointPosition - static_cast<std::int64_t>(digitCount);
   return decimal;
 }
 

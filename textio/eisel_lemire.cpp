@@ -87,13 +87,14 @@ std::uint64_t estimateBits(std::uint64_t w, std::int32_t power) {
   const Product128 product = multiply(w << leadingZeros, powerOfTen128(power).high);
   // w * 10^power is about product.high * 2^unitExponent.
   const std::int32_t unitExponent = binaryExponentOfTen(power) + 1 - leadingZeros;
-  const int length = 64 - std::countl_zero(product.high);
-  std::int32_t exponent = unitExponent + length - 53;  // of the unit of a 53-bit significand
-  std::uint64_t significand = product.high >> (length - 53);
+  // Both factors have their top bit set, so product.high has 63 or 64 bits.
+  const int shift = 10 + static_cast<int>(product.high >> 63);
+  std::int32_t exponent = unitExponent + shift;  // of the unit of a 53-bit significand
+  std::uint64_t significand = product.high >> shift;
   if (exponent > 971) return INFINITY_BITS;
   if (exponent < -1074) {
-    const std::int32_t shift = -1074 - exponent;
-    significand = shift >= 64 ? 0 : significand >> shift;
+    const std::int32_t down = -1074 - exponent;
+    significand = down >= 64 ? 0 : significand >> down;
     exponent = -1074;
   }
   if (significand < HIDDEN_BIT) return significand;

@@ -271,6 +271,10 @@ TEST(ConvertReal, CorrectlyRoundedValues) {
       {"1E-5", bitsOf(1e-5), NONE},
       {"1E23", bitsOf(1e23), NONE},
       {"8.98846567431158e307", bitsOf(8.98846567431158e307), NONE},
+      // Long texts: within 10^-250 of 1/3, and 1 below 10^250; neither lies
+      // near a halfway point.
+      {"0." + std::string(250, '3'), 0x3FD5555555555555, NONE},
+      {std::string(250, '9'), bitsOf(1e250), NONE},
   };
   for (const RealCase& c : cases) expectReal(c);
 }
@@ -425,7 +429,7 @@ std::string randomRealText(std::mt19937_64& random) {
   std::string digits = randomDigits(random, length);
   if (random() % 3 == 0) digits.insert(0, std::string(random() % 30, '0'));
   if (random() % 3 == 0) digits += std::string(random() % 30, '0');
-  if (random() % 2 == 0) digits.insert(random() % (digits.size() + 1), ".");
+  if (random() % 2 == 0) digits.insert(static_cast<std::size_t>(random() % (digits.size() + 1)), ".");
   text += digits;
   const int exponent = static_cast<int>(random() % 760) - 380 - (shape == 7 ? static_cast<int>(random() % 250) : 0);
   static const char* const FORMS[] = {"E", "e", "D", "d", ""};
