@@ -32,8 +32,8 @@ struct RealConversion {
 };
 
 // A decimal number with optional exponent (E, e, D, d or a bare sign),
-// rounded correctly to the nearest double, ties to even. Raises no
-// floating-point exception.
+// rounded correctly to the nearest double, ties to even, from all its
+// digits. Raises no overflow, invalid or division-by-zero exception.
 RealConversion convertReal(const char* text, std::size_t length);
 
 }  // namespace textio
