@@ -217,18 +217,25 @@ def command_for(binary, case, scratch):
 
 class FileHolder:
     """A Windows process that holds TPM.TXT open without sharing while the
-    case runs."""
+    case runs. It reports through a file: a pipe could be inherited by wine's
+    own long-lived processes and never reach its end."""
 
-    def __init__(self, holder, scratch):
+    def __init__(self, holder, scratch, console):
         self.release = scratch / "release"
-        self.process = subprocess.Popen(emulator() + [holder, INPUT, "release"], cwd=scratch,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if self.process.stdout.readline().strip() != b"held":
-            raise RuntimeError(f"the holder did not hold {INPUT}: {self.process.stderr.read()!r}")
+        self.report = console / "holder.out"
+        with open(self.report, "wb") as out:
+            self.process = subprocess.Popen(emulator() + [holder, INPUT, "release"], cwd=scratch,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 120
+        while b"held" not in self.report.read_bytes():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.close()
+                raise RuntimeError(f"the holder did not hold {INPUT}: {self.report.read_bytes()!r}")
+            time.sleep(0.05)
 
     def close(self):
         self.release.write_bytes(b"")
-        self.process.communicate(timeout=120)
+        self.process.wait(timeout=120)
         self.release.unlink()
 
 
@@ -249,15 +256,15 @@ def run_case(binary, case, holder=None):
         if prefix is None:
             print(f"SKIPPED {case.name}: running as root and setpriv is missing, so file modes cannot apply")
             return SKIPPED
-    with tempfile.TemporaryDirectory(prefix="lagtable-fault-") as holder:
-        scratch = Path(holder) / "run"
+    with tempfile.TemporaryDirectory(prefix="lagtable-fault-") as holder_folder:
+        scratch = Path(holder_folder) / "run"
         scratch.mkdir()
         if case.tpm is not None:
             (scratch / INPUT).write_bytes(case.tpm)
         if case.previous is not None:
             (scratch / OUTPUT).write_bytes(case.previous)
         if case.unprivileged:
-            os.chmod(holder, 0o755)
+            os.chmod(holder_folder, 0o755)
             os.chmod(scratch, 0o777)
             for name in (INPUT, OUTPUT):
                 if (scratch / name).is_file():
@@ -272,15 +279,20 @@ def run_case(binary, case, holder=None):
         if case.open_files is not None:
             limits = lambda: __import__("resource").setrlimit(
                 __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
+        console = Path(holder_folder)
         stdin = open(scratch / case.stdin, "rb") if case.stdin and not emulator() else subprocess.DEVNULL
-        held = FileHolder(holder, scratch) if case.name == "input_held_open_without_sharing" else None
+        held = FileHolder(holder, scratch, console) if case.name == "input_held_open_without_sharing" else None
         try:
-            process = subprocess.Popen(command, cwd=holder if case.in_removed_folder else scratch, stdin=stdin,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limits)
-            if case.interrupt_after is not None:
-                time.sleep(case.interrupt_after)
-                process.send_signal(signal.SIGINT)
-            stdout, stderr = process.communicate(timeout=600)
+            # Standard output and error go to files, as in a redirection.
+            with open(console / "stdout", "wb") as out, open(console / "stderr", "wb") as err:
+                process = subprocess.Popen(command, cwd=holder_folder if case.in_removed_folder else scratch,
+                                           stdin=stdin, stdout=out, stderr=err, preexec_fn=limits)
+                if case.interrupt_after is not None:
+                    time.sleep(case.interrupt_after)
+                    process.send_signal(signal.SIGINT)
+                process.wait(timeout=600)
+            stdout = (console / "stdout").read_bytes()
+            stderr = (console / "stderr").read_bytes()
         finally:
             if held:
                 held.close()
