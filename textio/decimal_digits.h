@@ -2,6 +2,7 @@
 // the right two at a time out of a table of the hundred digit pairs.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,25 @@ inline constexpr char DIGIT_PAIRS[] =
     "4041424344454647484950515253545556575859"
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// 10^0 to 10^19, every power of ten that fits 64 bits.
+inline constexpr auto POWERS_OF_TEN_64 = [] {
+  struct {
+    std::uint64_t values[20];
+  } table{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : table.values) {
+    entry = power;
+    power *= 10;
+  }
+  return table;
+}();
+
+// The number of decimal digits of value; none for zero.
+inline std::int32_t decimalDigitCount(std::uint64_t value) {
+  const std::int32_t estimate = (static_cast<std::int32_t>(std::bit_width(value)) * 1233) >> 12;  // or one less
+  return estimate + (value >= POWERS_OF_TEN_64.values[estimate] ? 1 : 0);
+}
 
 // Writes the lowest `count` decimal digits of value (with leading zeros as
 // needed) so that they end just before `end`; returns where they begin.

@@ -8,21 +8,25 @@
 // form lies within X * 2^-54 of X, so N is floor(X + 1/2) unless X's fraction
 // lies that close to one half; those values, like values too large for the
 // fixed point, go through the decimal form and the general rules.
+//
+// F7.4, the field of every probability in the table, has its own copy of
+// the fast path with the width and digits built in.
 #include "textio/field_editing.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "textio/decimal_digits.h"
 #include "textio/fixed_field_text.h"
 #include "textio/powers_of_ten.h"
+#include "textio/scaled_field_text.h"
 #include "textio/wide_multiply.h"
 
 namespace textio {
 namespace {
 
-constexpr std::int32_t LARGEST_FAST_FRACTION_DIGITS = 27;  // 5^27 still fits 64 bits
+constexpr std::int32_t LARGEST_FAST_FRACTION_DIGITS = 27;     // 5^27 still fits 64 bits
+constexpr std::int32_t LARGEST_ONE_WORD_FRACTION_DIGITS = 4;  // significand * 5^4 fits 64 bits
 constexpr std::uint64_t FAST_SCALED_LIMIT = 1000000000000000U;
 constexpr std::uint64_t ONE_HALF = std::uint64_t{1} << 63;
 
@@ -38,37 +42,31 @@ constexpr auto POWERS_OF_FIVE = [] {
   return table;
 }();
 
-void fillField(char* field, std::int32_t width, char filler) {
-  std::memset(field, filler, static_cast<std::size_t>(width));
-}
+// The width and fraction digits of a field, given when the program runs or
+// built in.
+struct RunTimeShape {
+  std::int32_t width;
+  std::int32_t fractionDigits;
+};
 
-// The field of the rounded scaled value N (below 10^16): its digits with the
-// point before the last d of them, no digit before the point below 1 except
-// a lone "0" when d is 0, and no minus sign when N is 0.
-void writeScaledField(std::uint64_t scaled, bool negative, std::int32_t width, std::int32_t fractionDigits,
-                      char* field) {
-  char text[48];
-  char* const end = text + sizeof text;
-  std::uint64_t remaining = scaled;
-  char* start = writeDigitsBackward(end, remaining, fractionDigits);
-  *--start = '.';
-  if (remaining != 0) {
-    start = writeAllDigitsBackward(start, remaining);
-  } else if (fractionDigits == 0 && scaled == 0) {
-    *--start = '0';
-  }
-  if (negative && scaled != 0) *--start = '-';
-  const std::int32_t length = static_cast<std::int32_t>(end - start);
-  if (length > width) {
-    fillField(field, width, '*');
-    return;
-  }
-  fillField(field, width - length, ' ');
-  std::memcpy(field + (width - length), start, static_cast<std::size_t>(length));
+template <std::int32_t WIDTH, std::int32_t FRACTION_DIGITS>
+struct BuiltInShape {
+  static constexpr std::int32_t width = WIDTH;
+  static constexpr std::int32_t fractionDigits = FRACTION_DIGITS;
+};
+
+using ProbabilityShape = BuiltInShape<7, 4>;
+
+template <typename Shape>
+void writeScaledFieldOfShape(std::uint64_t scaled, bool negative, const Shape& shape, char* field) {
+  writeScaledField(scaled, negative, shape.width, shape.fractionDigits, field);
 }
 
 // Writes the field when the fixed-point value decides it; false otherwise.
-bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits, char* field) {
+// Needs d at most LARGEST_FAST_FRACTION_DIGITS and below w.
+template <typename Shape>
+bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
+  const std::int32_t fractionDigits = shape.fractionDigits;
   const bool negative = (bits >> 63) != 0;
   const std::int32_t biasedExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU);
   std::uint64_t significand = bits & 0x000FFFFFFFFFFFFFU;
@@ -80,23 +78,32 @@ bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fr
   // X = significand * 5^d * 2^-shift.
   const std::int32_t shift = -(binaryScale + fractionDigits);
   if (shift >= 128) {  // X below 2^-11 (zero included): the field shows zero
-    writeScaledField(0, negative, width, fractionDigits, field);
+    writeScaledFieldOfShape(0, negative, shape, field);
     return true;
   }
   if (shift <= 0) return false;
-  const Uint128 product = multiply64(significand, POWERS_OF_FIVE.values[fractionDigits]);
   std::uint64_t integer = 0;
   std::uint64_t fraction = 0;  // the top 64 bits of X's fraction
-  if (shift < 64) {
-    if ((product.high >> shift) != 0) return false;
-    integer = (product.low >> shift) | (product.high << (64 - shift));
-    fraction = product.low << (64 - shift);
-  } else if (shift == 64) {
-    integer = product.high;
-    fraction = product.low;
+  if (fractionDigits <= LARGEST_ONE_WORD_FRACTION_DIGITS) {
+    // Both shifts are worked out and one is chosen, which spares a branch
+    // that values of mixed magnitudes would often mispredict.
+    const std::uint64_t product = significand * POWERS_OF_FIVE.values[fractionDigits];
+    const bool wholeDigits = shift < 64;
+    integer = wholeDigits ? product >> (shift & 63) : 0;
+    fraction = wholeDigits ? product << ((64 - shift) & 63) : product >> ((shift - 64) & 63);
   } else {
-    integer = product.high >> (shift - 64);
-    fraction = (product.high << (128 - shift)) | (product.low >> (shift - 64));
+    const Uint128 product = multiply64(significand, POWERS_OF_FIVE.values[fractionDigits]);
+    if (shift < 64) {
+      if ((product.high >> shift) != 0) return false;
+      integer = (product.low >> shift) | (product.high << (64 - shift));
+      fraction = product.low << (64 - shift);
+    } else if (shift == 64) {
+      integer = product.high;
+      fraction = product.low;
+    } else {
+      integer = product.high >> (shift - 64);
+      fraction = (product.high << (128 - shift)) | (product.low >> (shift - 64));
+    }
   }
   if (integer >= FAST_SCALED_LIMIT) return false;
   // The 17-digit form lies within (integer + 1) * 2^-54 of X; one more unit
@@ -104,58 +111,62 @@ bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fr
   const std::uint64_t window = ((integer + 1) << 10) + 1;
   const std::uint64_t distanceFromHalf = fraction >= ONE_HALF ? fraction - ONE_HALF : ONE_HALF - fraction;
   if (distanceFromHalf <= window) return false;
-  writeScaledField(integer + (fraction >> 63), negative, width, fractionDigits, field);
+  writeScaledFieldOfShape(integer + (fraction >> 63), negative, shape, field);
   return true;
+}
+
+// A finite value too large for the fixed point, or too close to a half.
+void writeOtherFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits, char* field) {
+  // At least floor(log10 |value|) + 1 digits come before the point.
+  const std::int32_t binaryExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU) - 1023;
+  if (binaryExponent >= 0) {
+    const std::int64_t shortest =
+        std::int64_t{(bits >> 63) != 0 ? 1 : 0} + floorLog10OfPowerOfTwo(binaryExponent) + 1 + 1 + fractionDigits;
+    if (shortest > width) {
+      fill(field, ASTERISKS, width);
+      return;
+    }
+  }
+  decimalFixedField(std::bit_cast<double>(bits), width, fractionDigits, field);
 }
 
 }  // namespace
 
 void formatIntegerField(std::int32_t value, std::int32_t width, std::int32_t minimumDigits, char* field) {
   if (width <= 0) return;
-  char digits[10];
-  char* const end = digits + sizeof digits;
   const std::uint32_t magnitude =
       value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  const char* const start = writeAllDigitsBackward(end, magnitude);
-  const std::int32_t digitCount = static_cast<std::int32_t>(end - start);
+  const std::int32_t digitCount = decimalDigitCount(magnitude);
   const std::int32_t zeros = std::max(minimumDigits - digitCount, 0);
   const std::int64_t length = std::int64_t{value < 0 ? 1 : 0} + zeros + digitCount;
   if (length > width) {
-    fillField(field, width, '*');
+    fill(field, ASTERISKS, width);
     return;
   }
-  char* out = field;
-  fillField(out, width - static_cast<std::int32_t>(length), ' ');
-  out += width - length;
-  if (value < 0) *out++ = '-';
-  fillField(out, zeros, '0');
-  std::memcpy(out + zeros, start, static_cast<std::size_t>(digitCount));
+  char* start = writeAllDigitsBackward(field + width, magnitude) - zeros;
+  fill(start, ZEROS, zeros);
+  if (value < 0) *--start = '-';
+  fill(field, BLANKS, static_cast<std::int32_t>(start - field));
 }
 
 void formatFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const bool finite = ((bits >> 52) & 0x7FFU) != 0x7FFU;
-  if (finite) {
-    // Every text holds the point and d digits after it.
-    if (fractionDigits >= width) {
-      fillField(field, width, '*');
-      return;
-    }
-    if (fractionDigits <= LARGEST_FAST_FRACTION_DIGITS && writeFastFixedField(bits, width, fractionDigits, field)) {
-      return;
-    }
-    // At least floor(log10 |value|) + 1 digits come before the point.
-    const std::int32_t binaryExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU) - 1023;
-    if (binaryExponent >= 0) {
-      const std::int64_t shortest =
-          std::int64_t{(bits >> 63) != 0 ? 1 : 0} + floorLog10OfPowerOfTwo(binaryExponent) + 1 + 1 + fractionDigits;
-      if (shortest > width) {
-        fillField(field, width, '*');
-        return;
-      }
-    }
+  if (((bits >> 52) & 0x7FFU) == 0x7FFU) {
+    decimalFixedField(value, width, fractionDigits, field);
+    return;
   }
-  writeFixedField(toDecimalString(value), width, fractionDigits, field);
+  if (width == ProbabilityShape::width && fractionDigits == ProbabilityShape::fractionDigits) {
+    if (!writeFastFixedField(bits, ProbabilityShape{}, field)) writeOtherFixedField(bits, width, fractionDigits, field);
+    return;
+  }
+  if (fractionDigits >= width) {  // every text holds the point and d digits after it
+    fill(field, ASTERISKS, width);
+    return;
+  }
+  if (fractionDigits > LARGEST_FAST_FRACTION_DIGITS ||
+      !writeFastFixedField(bits, RunTimeShape{width, fractionDigits}, field)) {
+    writeOtherFixedField(bits, width, fractionDigits, field);
+  }
 }
 
 }  // namespace textio

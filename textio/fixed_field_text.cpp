@@ -98,6 +98,10 @@ void writeFixedField(const DecimalString& decimal, std::int32_t width, std::int3
   source.take(out, a > 0 ? t - a : t);
 }
 
+void decimalFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
+  writeFixedField(toDecimalString(value), width, fractionDigits, field);
+}
+
 void exactFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
   writeFixedField(exactDecimalString(value), width, fractionDigits, field);
 }

@@ -16,6 +16,9 @@ namespace textio {
 // least 0; any fractionDigits is handled without overflow.
 void writeFixedField(const DecimalString& decimal, std::int32_t width, std::int32_t fractionDigits, char* field);
 
+// writeFixedField on toDecimalString(value): the general path.
+void decimalFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field);
+
 // writeFixedField on exactDecimalString(value).
 void exactFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field);
 
