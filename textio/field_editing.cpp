@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
+#include "textio/decimal_digits.h"
+#include "textio/field_fill.h"
 #include "textio/fixed_field_text.h"
 #include "textio/powers_of_ten.h"
 #include "textio/scaled_field_text.h"
@@ -57,11 +58,6 @@ struct BuiltInShape {
 
 using ProbabilityShape = BuiltInShape<7, 4>;
 
-template <typename Shape>
-void writeScaledFieldOfShape(std::uint64_t scaled, bool negative, const Shape& shape, char* field) {
-  writeScaledField(scaled, negative, shape.width, shape.fractionDigits, field);
-}
-
 // Writes the field when the fixed-point value decides it; false otherwise.
 // Needs d at most LARGEST_FAST_FRACTION_DIGITS and below w.
 template <typename Shape>
@@ -78,7 +74,7 @@ bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
   // X = significand * 5^d * 2^-shift.
   const std::int32_t shift = -(binaryScale + fractionDigits);
   if (shift >= 128) {  // X below 2^-11 (zero included): the field shows zero
-    writeScaledFieldOfShape(0, negative, shape, field);
+    writeScaledField(0, negative, shape.width, fractionDigits, field);
     return true;
   }
   if (shift <= 0) return false;
@@ -111,7 +107,7 @@ bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
   const std::uint64_t window = ((integer + 1) << 10) + 1;
   const std::uint64_t distanceFromHalf = fraction >= ONE_HALF ? fraction - ONE_HALF : ONE_HALF - fraction;
   if (distanceFromHalf <= window) return false;
-  writeScaledFieldOfShape(integer + (fraction >> 63), negative, shape, field);
+  writeScaledField(integer + (fraction >> 63), negative, shape.width, fractionDigits, field);
   return true;
 }
 

@@ -16,37 +16,9 @@
 #include <cstring>
 
 #include "textio/decimal_digits.h"
+#include "textio/field_fill.h"
 
 namespace textio {
-
-inline constexpr std::int32_t SHORT_FILL = 32;
-inline constexpr char BLANKS[SHORT_FILL + 1] = "                                ";
-inline constexpr char ASTERISKS[SHORT_FILL + 1] = "********************************";
-inline constexpr char ZEROS[SHORT_FILL + 1] = "00000000000000000000000000000000";
-
-// Copies count characters of a run of SHORT_FILL equal ones: up to
-// SHORT_FILL as two overlapping fixed-size moves, more with memset.
-inline void fill(char* to, const char (&run)[SHORT_FILL + 1], std::int32_t count) {
-  if (count >= 16) {
-    if (count > SHORT_FILL) {
-      std::memset(to, run[0], static_cast<std::size_t>(count));
-      return;
-    }
-    std::memcpy(to, run, 16);
-    std::memcpy(to + count - 16, run, 16);
-  } else if (count >= 8) {
-    std::memcpy(to, run, 8);
-    std::memcpy(to + count - 8, run, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, run, 4);
-    std::memcpy(to + count - 4, run, 4);
-  } else if (count >= 2) {
-    std::memcpy(to, run, 2);
-    std::memcpy(to + count - 2, run, 2);
-  } else if (count == 1) {
-    *to = run[0];
-  }
-}
 
 // The eight decimal digits of value (below 10^8) as the byte values 0 to 9
 // of a word, the most significant digit in the lowest byte.

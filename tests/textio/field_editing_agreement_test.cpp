@@ -149,11 +149,12 @@ TEST(Agreement, EveryBinadeFromTwoToTheMinus20ToTwoToThe7) {
 // The doubles nearest to the decimal halves, where the 17-digit string and
 // the rounding at d digits decide together. (2k+1) / (2 * 10^d) is one
 // correctly rounded division.
+constexpr std::uint64_t HALVES_BELOW_100 = 1000000;
+
 TEST(Agreement, DoublesAroundDecimalHalvesForFourDigits) {
-  const std::uint64_t all = 1000000;  // every half below 100
-  const std::uint64_t count = scaled(all);
-  checkAll(count, [count, all](std::uint64_t i, std::mt19937_64& random, Checker& checker) {
-    const std::uint64_t k = count == all ? i : random() % all;
+  const std::uint64_t count = scaled(HALVES_BELOW_100);
+  checkAll(count, [count](std::uint64_t i, std::mt19937_64& random, Checker& checker) {
+    const std::uint64_t k = count == HALVES_BELOW_100 ? i : random() % HALVES_BELOW_100;
     const double half = static_cast<double>(2 * k + 1) / 20000.0;
     checker.checkWithNeighbours(half, 3);
     checker.check(-half);
