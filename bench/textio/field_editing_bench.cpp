@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,12 @@ void BM_ExactDecimalString_EveryMagnitude(benchmark::State& state) {
   runFields(state, everyMagnitude(), exactDecimalForm);
 }
 
+// The C library's own fixed-point conversion of the same values, as a
+// yardstick for the speed of the machine (its text differs: "0.5000").
+void BM_CLibraryF74_Probabilities(benchmark::State& state) {
+  runFields(state, probabilities(), [](double value, char* field) { std::snprintf(field, 16, "%7.4f", value); });
+}
+
 void BM_IntegerI3_LagNumbers(benchmark::State& state) {
   char field[3];
   std::int32_t lag = 0;
@@ -123,5 +130,6 @@ BENCHMARK(BM_DecimalString_EveryMagnitude);
 BENCHMARK(BM_ExactDecimalString_Probabilities);
 BENCHMARK(BM_ExactDecimalString_EveryMagnitude);
 BENCHMARK(BM_IntegerI3_LagNumbers);
+BENCHMARK(BM_CLibraryF74_Probabilities);
 
 }  // namespace
