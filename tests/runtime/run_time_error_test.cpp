@@ -66,7 +66,9 @@ TEST(RunTimeError, TrapWordsAndNumbers) {
   for (const auto& [cause, tail] : cases) {
     testsupport::FakePlatform platform;
     testsupport::runInRunTime(platform, [cause = cause] { runtime::handleFloatingPointTrap(cause); });
-    EXPECT_EQ(platform.standardError, std::string("\r\nrun-time error ") + tail);
+    std::string expected = "\r\nrun-time error ";
+    expected += tail;
+    EXPECT_EQ(platform.standardError, expected);
   }
 }
 

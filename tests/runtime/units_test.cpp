@@ -96,7 +96,10 @@ TEST_P(RefusedOpen, ReportsTheReasonOfTheLastAttempt) {
   platform.refusedOpenCause = GetParam().cause;
   const auto status = runInRunTime(platform, [] { runtime::openUnit(5, "Dravolin.TXT", "UNKNOWN"); });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(platform.standardError, std::string("\r\nrun-time error ") + GetParam().report + "\r\n");
+  std::string expected = "\r\nrun-time error ";
+  expected += GetParam().report;
+  expected += "\r\n";
+  EXPECT_EQ(platform.standardError, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
