@@ -48,6 +48,23 @@ inline void putChars(UnitConnection& connection, std::int32_t& pendingBlanks, co
   putCharsSlow(connection, pendingBlanks, chars, count);
 }
 
+// Room for exactly count characters straight in the record buffer, after the
+// pending blanks, when the buffer has room for both: the caller fills it.
+// Null when the buffer has not, and the characters must go through putChars.
+inline char* claimRecordSpace(UnitConnection& connection, std::int32_t& pendingBlanks, std::int32_t count) {
+  const std::int32_t room = connection.lastIndex - connection.position + 1;
+  if (count <= 0 || count > room || pendingBlanks > room - count) return nullptr;
+  if (pendingBlanks > 0) {
+    std::memset(connection.buffer + connection.position, ' ', static_cast<std::size_t>(pendingBlanks));
+    connection.position += pendingBlanks;
+    pendingBlanks = 0;
+  }
+  char* space = reinterpret_cast<char*>(connection.buffer + connection.position);
+  connection.position += count;
+  connection.unwrittenData = true;
+  return space;
+}
+
 // Ends the current output record with carriage return and line feed.
 void endOutputRecord(UnitConnection& connection);
 

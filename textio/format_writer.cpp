@@ -163,14 +163,17 @@ void writeItem(const WriteItem& item) {
   if (descriptor.kind == InstructionKind::INTEGER_FIELD && digits > width) {
     runtime::raiseRunTimeError(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
   }
+  // The field goes straight into the record buffer when it fits there.
   char narrow[NARROW_FIELD];
-  char* field = fieldRoom(width, narrow);
+  char* field = runtime::claimRecordSpace(*execution.connection, execution.pendingBlanks, width);
+  const bool direct = field != nullptr;
+  if (!direct) field = fieldRoom(width, narrow);
   if (item.isReal) {
     formatFixedField(item.realValue, width, digits, field);
   } else {
     formatIntegerField(item.integerValue, width, digits, field);
   }
-  putText(field, width);
+  if (!direct) putText(field, width);
 }
 
 }  // namespace
@@ -185,7 +188,13 @@ void beginFormattedWrite(std::int32_t unit, const char* format) {
   compileFormat(format, statement.program);
 }
 
-void supplyRepeatCount(std::int32_t value) { repeatValues.assign(1, value); }
+void supplyRepeatCount(std::int32_t value) {
+  if (repeatValues.size() == 1) {
+    repeatValues[0] = value;
+  } else {
+    repeatValues.assign(1, value);
+  }
+}
 
 void supplyRepeatCount(std::initializer_list<std::int32_t> values) { repeatValues.assign(values); }
 
