@@ -45,7 +45,7 @@ struct Matrix {
   Matrix(int leadingDimension, int order, double fill)
       : ld(leadingDimension), n(order), element(static_cast<std::size_t>(ld * (n - 1) + n), fill) {}
   double& at(int i, int j) { return element[static_cast<std::size_t>((i - 1) + ld * (j - 1))]; }
-  bool inBlock(std::size_t index) const { return static_cast<int>(index) % ld < n; }
+  bool inBlock(int index) const { return index % ld < n; }
 };
 
 // Mostly ordinary values below 1 in magnitude, with a share of every kind
@@ -101,13 +101,15 @@ Outcome run(lagtable::MatrixKernelFunction multiply, const Matrix& a, const Matr
 testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matrix& a, const Matrix& b) {
   const Outcome expected = run(lagtable::multiplyMatricesReference, a, b);
   const Outcome actual = run(kernel.multiply, a, b);
-  for (std::size_t index = 0; index < expected.c.size(); ++index) {
-    const auto want = a.inBlock(index) ? std::bit_cast<std::uint64_t>(expected.c[index]) : GUARD_BITS;
-    const auto got = std::bit_cast<std::uint64_t>(actual.c[index]);
+  for (int index = 0; index < static_cast<int>(expected.c.size()); ++index) {
+    const double wanted = expected.c[static_cast<std::size_t>(index)];
+    const double found = actual.c[static_cast<std::size_t>(index)];
+    const auto want = a.inBlock(index) ? std::bit_cast<std::uint64_t>(wanted) : GUARD_BITS;
+    const auto got = std::bit_cast<std::uint64_t>(found);
     if (got != want) {
       return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ": C(" << index % a.ld + 1 << ", "
-                                         << index / a.ld + 1 << ") is " << actual.c[index] << " (bits " << std::hex
-                                         << got << "), expected " << expected.c[index] << " (bits " << want << ")";
+                                         << index / a.ld + 1 << ") is " << found << " (bits " << std::hex << got
+                                         << "), expected " << wanted << " (bits " << want << ")";
     }
   }
   if (actual.status != expected.status) {
@@ -144,6 +146,25 @@ TEST_P(MatrixKernelTest, EqualsTheTripleLoopForEveryOrder) {
         ASSERT_TRUE(sameAsReference(GetParam(), a, b));
       }
     }
+  }
+}
+
+// Checked against the exact answer rather than the triple loop, so that a
+// build whose compiler fuses the reference too still fails: in every row,
+// A(i,2)·B(2,j) = 1 − 2^−60 rounds to 1 before it meets the running sum −1,
+// so every element is exactly +0.0, where a fused multiply-add keeps −2^−60.
+TEST_P(MatrixKernelTest, RoundsEachProductBeforeTheSum) {
+  for (const int n : {2, 3, 5, 8, 9, 17, 33, 80}) {
+    Matrix a(n, n, 0.0);
+    Matrix b(n, n, 0.0);
+    for (int i = 1; i <= n; ++i) {
+      a.at(i, 1) = -1.0;
+      a.at(i, 2) = 0x1.00000004p0;  // 1 + 2^-30
+      b.at(1, i) = 1.0;
+      b.at(2, i) = 0x1.fffffff8p-1;  // 1 - 2^-30
+    }
+    const Outcome outcome = run(GetParam().multiply, a, b);
+    for (const double element : outcome.c) ASSERT_EQ(std::bit_cast<std::uint64_t>(element), 0U) << "n " << n;
   }
 }
 

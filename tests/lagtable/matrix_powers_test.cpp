@@ -94,7 +94,7 @@ TEST(MultiplyMatrices, IdentityStaysExact) {
   auto next = matrix();
   for (int lag = 0; lag < 5; ++lag) {
     multiply(power, identity, next, MAX_STATES);
-    power = next;
+    power.swap(next);
   }
   EXPECT_EQ(power, identity);
 }
