@@ -32,7 +32,7 @@ template <std::int32_t VECTORS, std::int32_t COLUMNS>
 KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n) {
   __m256d sum[VECTORS][COLUMNS];
 #pragma GCC unroll 16
-  for (std::int32_t r = 0; r < VECTORS; ++r) {
+  for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) sum[r][col] = _mm256_setzero_pd();
   }
@@ -40,18 +40,18 @@ KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double
     const double* aColumn = a + ld * k;
     __m256d term[VECTORS];
 #pragma GCC unroll 16
-    for (std::int32_t r = 0; r < VECTORS; ++r) term[r] = _mm256_loadu_pd(aColumn + LANES * r);
+    for (std::ptrdiff_t r = 0; r < VECTORS; ++r) term[r] = _mm256_loadu_pd(aColumn + LANES * r);
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) {
       const __m256d factor = _mm256_broadcast_sd(b + k + ld * col);
 #pragma GCC unroll 16
-      for (std::int32_t r = 0; r < VECTORS; ++r) {
+      for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
         sum[r][col] = _mm256_add_pd(_mm256_mul_pd(term[r], factor), sum[r][col]);
       }
     }
   }
 #pragma GCC unroll 16
-  for (std::int32_t r = 0; r < VECTORS; ++r) {
+  for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) _mm256_storeu_pd(c + LANES * r + ld * col, sum[r][col]);
   }

@@ -34,9 +34,10 @@ template <std::int32_t VECTORS, std::int32_t COLUMNS>
 KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
                                 __mmask8 lastMask) {
   constexpr std::int32_t LAST = VECTORS - 1;
+  constexpr std::ptrdiff_t LAST_OFFSET = std::ptrdiff_t{LANES} * LAST;
   __m512d sum[VECTORS][COLUMNS];
 #pragma GCC unroll 16
-  for (std::int32_t r = 0; r < VECTORS; ++r) {
+  for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) sum[r][col] = _mm512_setzero_pd();
   }
@@ -44,13 +45,14 @@ KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double
     const double* aColumn = a + ld * k;
     __m512d term[VECTORS];
 #pragma GCC unroll 16
-    for (std::int32_t r = 0; r < LAST; ++r) term[r] = _mm512_loadu_pd(aColumn + LANES * r);
-    term[LAST] = _mm512_maskz_loadu_pd(lastMask, aColumn + LANES * LAST);
+    for (std::ptrdiff_t r = 0; r < LAST; ++r) term[r] = _mm512_loadu_pd(aColumn + LANES * r);
+    term[LAST] = _mm512_maskz_loadu_pd(lastMask, aColumn + LAST_OFFSET);
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) {
       const __m512d factor = _mm512_set1_pd(b[k + ld * col]);
 #pragma GCC unroll 16
-      for (std::int32_t r = 0; r < LAST; ++r) sum[r][col] = _mm512_add_pd(_mm512_mul_pd(term[r], factor), sum[r][col]);
+      for (std::ptrdiff_t r = 0; r < LAST; ++r)
+        sum[r][col] = _mm512_add_pd(_mm512_mul_pd(term[r], factor), sum[r][col]);
       const __m512d product = _mm512_maskz_mul_pd(lastMask, term[LAST], factor);
       sum[LAST][col] = _mm512_mask_add_pd(sum[LAST][col], lastMask, product, sum[LAST][col]);
     }
@@ -58,8 +60,8 @@ KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double
 #pragma GCC unroll 16
   for (std::int32_t col = 0; col < COLUMNS; ++col) {
 #pragma GCC unroll 16
-    for (std::int32_t r = 0; r < LAST; ++r) _mm512_storeu_pd(c + LANES * r + ld * col, sum[r][col]);
-    _mm512_mask_storeu_pd(c + LANES * LAST + ld * col, lastMask, sum[LAST][col]);
+    for (std::ptrdiff_t r = 0; r < LAST; ++r) _mm512_storeu_pd(c + LANES * r + ld * col, sum[r][col]);
+    _mm512_mask_storeu_pd(c + LAST_OFFSET + ld * col, lastMask, sum[LAST][col]);
   }
 }
 

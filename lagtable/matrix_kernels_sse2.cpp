@@ -30,7 +30,7 @@ template <std::int32_t VECTORS, std::int32_t COLUMNS>
 KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n) {
   __m128d sum[VECTORS][COLUMNS];
 #pragma GCC unroll 16
-  for (std::int32_t r = 0; r < VECTORS; ++r) {
+  for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) sum[r][col] = _mm_setzero_pd();
   }
@@ -38,16 +38,16 @@ KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double
     const double* aColumn = a + ld * k;
     __m128d term[VECTORS];
 #pragma GCC unroll 16
-    for (std::int32_t r = 0; r < VECTORS; ++r) term[r] = _mm_loadu_pd(aColumn + LANES * r);
+    for (std::ptrdiff_t r = 0; r < VECTORS; ++r) term[r] = _mm_loadu_pd(aColumn + LANES * r);
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) {
       const __m128d factor = _mm_set1_pd(b[k + ld * col]);
 #pragma GCC unroll 16
-      for (std::int32_t r = 0; r < VECTORS; ++r) sum[r][col] = _mm_add_pd(_mm_mul_pd(term[r], factor), sum[r][col]);
+      for (std::ptrdiff_t r = 0; r < VECTORS; ++r) sum[r][col] = _mm_add_pd(_mm_mul_pd(term[r], factor), sum[r][col]);
     }
   }
 #pragma GCC unroll 16
-  for (std::int32_t r = 0; r < VECTORS; ++r) {
+  for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) _mm_storeu_pd(c + LANES * r + ld * col, sum[r][col]);
   }

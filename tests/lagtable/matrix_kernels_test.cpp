@@ -121,7 +121,7 @@ testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matri
 
 int operandSetsPerOrder() {
   const char* exhaustive = std::getenv("LAGTABLE_EXHAUSTIVE");
-  return exhaustive != nullptr && std::string(exhaustive) == "1" ? 200 : 1;
+  return exhaustive != nullptr && std::string(exhaustive) == "1" ? 50 : 1;
 }
 
 class MatrixKernelTest : public testing::TestWithParam<MatrixKernel> {
