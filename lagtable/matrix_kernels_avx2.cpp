@@ -1,5 +1,5 @@
 // The product with 256-bit AVX2 vectors, for processors that have them. Each
-// vector holds four consecutive rows of a column; a tile of eight rows by four
+// vector holds four consecutive rows of a column; a tile of twelve rows by four
 // columns of C stays in registers while k runs, and each step adds
 // A(rows, k)·B(k, column) to it with a separate vector multiply and vector
 // add, so every element gets its own ascending sequence of rounded products
@@ -22,7 +22,7 @@ namespace lagtable {
 namespace {
 
 constexpr std::int32_t LANES = 4;
-constexpr std::int32_t TILE_VECTORS = 2;
+constexpr std::int32_t TILE_VECTORS = 3;
 constexpr std::int32_t TILE_ROWS = LANES * TILE_VECTORS;
 constexpr std::int32_t TILE_COLUMNS = 4;
 

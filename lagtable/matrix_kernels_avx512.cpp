@@ -1,6 +1,6 @@
 // The product with 512-bit AVX-512 vectors, for processors that have them.
 // Each vector holds eight consecutive rows of a column; a tile of up to
-// thirty-two rows by four columns of C stays in registers while k runs, and
+// forty rows by four columns of C stays in registers while k runs, and
 // each step adds A(rows, k)·B(k, column) to it with a separate vector multiply
 // and vector add, so every element gets its own ascending sequence of rounded
 // products and sums from +0.0. The target names AVX-512F alone, never FMA. The
@@ -23,7 +23,7 @@ namespace lagtable {
 namespace {
 
 constexpr std::int32_t LANES = 8;
-constexpr std::int32_t TILE_VECTORS = 4;
+constexpr std::int32_t TILE_VECTORS = 5;
 constexpr std::int32_t TILE_ROWS = LANES * TILE_VECTORS;
 constexpr std::int32_t TILE_COLUMNS = 4;
 

@@ -1,6 +1,6 @@
 // The product with 128-bit SSE2 vectors, the baseline of every x86 processor
 // the program runs on. Each vector holds two consecutive rows of a column;
-// a tile of four rows by four columns of C stays in registers while k runs,
+// a tile of six rows by four columns of C stays in registers while k runs,
 // and each step adds A(rows, k)·B(k, column) to it with a separate vector
 // multiply and vector add, so every element gets its own ascending sequence
 // of rounded products and sums from +0.0. An odd last row is done in scalar
@@ -20,7 +20,7 @@ namespace lagtable {
 namespace {
 
 constexpr std::int32_t LANES = 2;
-constexpr std::int32_t TILE_VECTORS = 2;
+constexpr std::int32_t TILE_VECTORS = 3;
 constexpr std::int32_t TILE_ROWS = LANES * TILE_VECTORS;
 constexpr std::int32_t TILE_COLUMNS = 4;
 
