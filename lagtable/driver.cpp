@@ -25,8 +25,6 @@ constexpr char ROW_FORMAT[] = "(X,I3,^(F7.4),X)";
 std::int32_t stateCount;
 std::int32_t lagCount;
 TransitionMatrix tpm;
-TransitionMatrix powerMatrix;
-TransitionMatrix scratchMatrix;
 LagTable lagTable;
 TransitionMatrix identityMatrix;
 
@@ -68,15 +66,14 @@ void readInput() {
   runtime::closeUnit(INPUT_UNIT);
 }
 
+// Each lag is the previous one times the one-step matrix, formed straight
+// into its own entry of the table; the product never writes over a factor.
 void computePowers() {
   const std::int32_t n = stateCount;
-  copyBlock(tpm, powerMatrix, n);
   copyBlock(tpm, lagTable[1], n);
   const std::int32_t lastLag = lagCount;
   for (std::int32_t lag = 2; lag <= lastLag; ++lag) {
-    copyBlock(powerMatrix, scratchMatrix, n);
-    multiplyMatrices(MAX_STATES, scratchMatrix.element, tpm.element, powerMatrix.element, n);
-    copyBlock(powerMatrix, lagTable[lag], n);
+    multiplyMatrices(MAX_STATES, lagTable[lag - 1].element, tpm.element, lagTable[lag].element, n);
   }
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= n; ++j) identityMatrix.at(i, j) = i == j ? 1.0 : 0.0;

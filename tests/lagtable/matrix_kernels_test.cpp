@@ -1,0 +1,213 @@
+// Every product kernel this processor runs against the plain triple loop, bit
+// for bit and status flag for flag, for every order from 1 to 80: operands of
+// mixed signs and magnitudes (zeros of both signs, subnormals, tiny and large
+// values), signalling NaNs everywhere outside the block of A and B, guard
+// values in C, and arrays that end exactly at the last element of the block.
+// LAGTABLE_EXHAUSTIVE=1 runs many more operand sets per order.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lagtable/matrix_kernels.h"
+
+namespace lagtable {
+
+// Test names and messages show the kernel by its name.
+void PrintTo(const MatrixKernel& kernel, std::ostream* out) { *out << kernel.name; }
+
+}  // namespace lagtable
+
+namespace {
+
+using lagtable::MatrixKernel;
+
+// A quiet computation never produces these, so they show reads and writes
+// outside the block: the NaN raises the invalid status when it meets
+// arithmetic, and the guard must still be in C afterwards.
+const double SIGNALLING_NAN = std::bit_cast<double>(std::uint64_t{0x7FF4'0000'0000'0BADU});
+constexpr std::uint64_t GUARD_BITS = 0x7FF4'0000'DEAD'BEEFU;
+
+// Column-major storage whose last element is element (n, n): one element
+// past the block in any direction is outside it or outside the array.
+struct Matrix {
+  int ld;
+  int n;
+  std::vector<double> element;
+
+  Matrix(int leadingDimension, int order, double fill)
+      : ld(leadingDimension), n(order), element(static_cast<std::size_t>(ld * (n - 1) + n), fill) {}
+  double& at(int i, int j) { return element[static_cast<std::size_t>((i - 1) + ld * (j - 1))]; }
+  bool inBlock(int index) const { return index % ld < n; }
+};
+
+// Mostly ordinary values below 1 in magnitude, with a share of every kind
+// that makes the order of the roundings visible.
+double mixedValue(std::mt19937_64& random) {
+  const std::uint64_t bits = random();
+  const double sign = (bits & 1U) != 0 ? -1.0 : 1.0;
+  const double fraction = static_cast<double>(bits >> 11U) * 0x1p-53;
+  const auto exponentIn = [&](int low, int high) {
+    return low + static_cast<int>((bits >> 5U) % static_cast<std::uint64_t>(high - low + 1));
+  };
+  switch ((bits >> 1U) % 12U) {
+    case 0:
+      return sign * 0.0;
+    case 1:
+      return sign * std::bit_cast<double>(random() & 0x000F'FFFF'FFFF'FFFFU);  // subnormal
+    case 2:
+      return sign * std::ldexp(1.0 + fraction, exponentIn(-560, -490));  // products underflow
+    case 3:
+      return sign * std::ldexp(1.0 + fraction, exponentIn(400, 500));  // large, products in range
+    case 4:
+      return sign * std::ldexp(1.0 + fraction, exponentIn(40, 60));  // sums lose the small terms
+    case 5:
+      return sign;
+    default:
+      return sign * fraction;
+  }
+}
+
+// The n by n block of m filled with mixed values, everything else left alone.
+void fillBlock(Matrix& m, std::mt19937_64& random) {
+  for (int j = 1; j <= m.n; ++j) {
+    for (int i = 1; i <= m.n; ++i) m.at(i, j) = mixedValue(random);
+  }
+}
+
+struct Outcome {
+  std::vector<double> c;
+  int status;
+};
+
+Outcome run(lagtable::MatrixKernelFunction multiply, const Matrix& a, const Matrix& b) {
+  Matrix c(a.ld, a.n, std::bit_cast<double>(GUARD_BITS));
+  std::feclearexcept(FE_ALL_EXCEPT);
+  multiply(a.ld, a.element.data(), b.element.data(), c.element.data(), a.n);
+  const int status = std::fetestexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  return {c.element, status};
+}
+
+// The kernel's C equals the triple loop's in every bit of the block, holds
+// the guard everywhere else, and the kernel raised the same status flags.
+testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matrix& a, const Matrix& b) {
+  const Outcome expected = run(lagtable::multiplyMatricesReference, a, b);
+  const Outcome actual = run(kernel.multiply, a, b);
+  for (int index = 0; index < static_cast<int>(expected.c.size()); ++index) {
+    const double wanted = expected.c[static_cast<std::size_t>(index)];
+    const double found = actual.c[static_cast<std::size_t>(index)];
+    const auto want = a.inBlock(index) ? std::bit_cast<std::uint64_t>(wanted) : GUARD_BITS;
+    const auto got = std::bit_cast<std::uint64_t>(found);
+    if (got != want) {
+      return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ": C(" << index % a.ld + 1 << ", "
+                                         << index / a.ld + 1 << ") is " << found << " (bits " << std::hex << got
+                                         << "), expected " << wanted << " (bits " << want << ")";
+    }
+  }
+  if (actual.status != expected.status) {
+    return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ": status flags " << std::hex
+                                       << actual.status << ", expected " << expected.status;
+  }
+  return testing::AssertionSuccess();
+}
+
+int operandSetsPerOrder() {
+  const char* exhaustive = std::getenv("LAGTABLE_EXHAUSTIVE");
+  return exhaustive != nullptr && std::string(exhaustive) == "1" ? 50 : 1;
+}
+
+class MatrixKernelTest : public testing::TestWithParam<MatrixKernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " does not run on this processor";
+  }
+};
+
+TEST_P(MatrixKernelTest, EqualsTheTripleLoopForEveryOrder) {
+  std::mt19937_64 random(20261218U);
+  const int sets = operandSetsPerOrder();
+  for (int n = 1; n <= 80; ++n) {
+    // Tight columns (odd orders misalign every other one) and columns with
+    // room below the block, as in the program's tables.
+    for (const int ld : {n, 81}) {
+      for (int set = 0; set < sets; ++set) {
+        Matrix a(ld, n, SIGNALLING_NAN);
+        Matrix b(ld, n, SIGNALLING_NAN);
+        fillBlock(a, random);
+        fillBlock(b, random);
+        ASSERT_TRUE(sameAsReference(GetParam(), a, b));
+      }
+    }
+  }
+}
+
+// Checked against the exact answer rather than the triple loop, so that a
+// build whose compiler fuses the reference too still fails: in every row,
+// A(i,2)·B(2,j) = 1 − 2^−60 rounds to 1 before it meets the running sum −1,
+// so every element is exactly +0.0, where a fused multiply-add keeps −2^−60.
+TEST_P(MatrixKernelTest, RoundsEachProductBeforeTheSum) {
+  for (const int n : {2, 3, 5, 8, 9, 17, 33, 80}) {
+    Matrix a(n, n, 0.0);
+    Matrix b(n, n, 0.0);
+    for (int i = 1; i <= n; ++i) {
+      a.at(i, 1) = -1.0;
+      a.at(i, 2) = 0x1.00000004p0;  // 1 + 2^-30
+      b.at(1, i) = 1.0;
+      b.at(2, i) = 0x1.fffffff8p-1;  // 1 - 2^-30
+    }
+    const Outcome outcome = run(GetParam().multiply, a, b);
+    for (const double element : outcome.c) ASSERT_EQ(std::bit_cast<std::uint64_t>(element), 0U) << "n " << n;
+  }
+}
+
+// A sum beyond the double range in the last row and column of the block,
+// where vector kernels use their narrowest code, raises overflow as the
+// triple loop does; an infinity cancelled by another raises invalid too.
+TEST_P(MatrixKernelTest, RaisesOverflowAndInvalidAsTheTripleLoopDoes) {
+  for (const int n : {1, 2, 3, 5, 8, 9, 17, 33, 79, 80}) {
+    Matrix a(n, n, 0.0);
+    Matrix b(n, n, 0.5);
+    a.at(n, 1) = 0x1.8p1023;
+    b.at(1, n) = 2.0;
+    EXPECT_NE(run(lagtable::multiplyMatricesReference, a, b).status & FE_OVERFLOW, 0);
+    EXPECT_TRUE(sameAsReference(GetParam(), a, b));
+    if (n == 1) continue;
+    a.at(n, n) = -0x1.8p1023;
+    b.at(n, n) = 2.0;
+    EXPECT_NE(run(lagtable::multiplyMatricesReference, a, b).status & FE_INVALID, 0);
+    EXPECT_TRUE(sameAsReference(GetParam(), a, b));
+  }
+}
+
+// Probabilities of a stochastic matrix: the values every run computes with.
+TEST_P(MatrixKernelTest, EqualsTheTripleLoopOnAChainOfPowers) {
+  constexpr int n = 80;
+  std::mt19937_64 random(7U);
+  Matrix tpm(n, n, SIGNALLING_NAN);
+  for (int i = 1; i <= n; ++i) {
+    double rowSum = 0.0;
+    for (int j = 1; j <= n; ++j) rowSum += tpm.at(i, j) = static_cast<double>(random() >> 11U) * 0x1p-53;
+    for (int j = 1; j <= n; ++j) tpm.at(i, j) /= rowSum;
+  }
+  Matrix power = tpm;
+  for (int lag = 2; lag <= 20; ++lag) {
+    ASSERT_TRUE(sameAsReference(GetParam(), power, tpm)) << "lag " << lag;
+    power.element = run(lagtable::multiplyMatricesReference, power, tpm).c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, MatrixKernelTest,
+                         testing::ValuesIn(lagtable::matrixKernels().begin(), lagtable::matrixKernels().end()),
+                         [](const testing::TestParamInfo<MatrixKernel>& kernel) {
+                           return std::string(kernel.param.name);
+                         });
+
+}  // namespace
