@@ -9,12 +9,15 @@
 // lies that close to one half; those values, like values too large for the
 // fixed point, go through the decimal form and the general rules.
 //
-// F7.4, the field of every probability in the table, has its own copy of
-// the fast path with the width and digits built in.
+// F7.4, the field of every probability in the table, has a path of its own:
+// below 100, X = significand * 625 * 2^-shift fits one 64-bit word, and the
+// seven characters are a two-character head (blanks, sign, whole digits), the
+// point and two digit pairs.
 #include "textio/field_editing.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "textio/decimal_digits.h"
 #include "textio/field_fill.h"
@@ -43,26 +46,71 @@ constexpr auto POWERS_OF_FIVE = [] {
   return table;
 }();
 
-// The width and fraction digits of a field, given when the program runs or
-// built in.
-struct RunTimeShape {
-  std::int32_t width;
-  std::int32_t fractionDigits;
-};
 
-template <std::int32_t WIDTH, std::int32_t FRACTION_DIGITS>
-struct BuiltInShape {
-  static constexpr std::int32_t width = WIDTH;
-  static constexpr std::int32_t fractionDigits = FRACTION_DIGITS;
-};
+constexpr std::int32_t PROBABILITY_WIDTH = 7;
+constexpr std::int32_t PROBABILITY_DIGITS = 4;
+constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
+constexpr std::uint64_t SMALLEST_SHOWN_PROBABILITY = 0x3F00000000000000U;  // 2^-15, below half of 10^-4
+constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U;   // 100.0
 
-using ProbabilityShape = BuiltInShape<7, 4>;
+// The two characters before the point of F7.4 for each whole part N / 10^4:
+// 0 to 99 for positive values, then 0 to 9 for negative ones ("  ", " 7",
+// "42", " -", "-7").
+constexpr auto PROBABILITY_HEADS = [] {
+  struct {
+    char pairs[110][2];
+  } table{};
+  for (int whole = 0; whole < 100; ++whole) {
+    table.pairs[whole][0] = whole < 10 ? ' ' : static_cast<char>('0' + whole / 10);
+    table.pairs[whole][1] = whole == 0 ? ' ' : static_cast<char>('0' + whole % 10);
+  }
+  for (int whole = 0; whole < 10; ++whole) {
+    table.pairs[100 + whole][0] = whole == 0 ? ' ' : '-';
+    table.pairs[100 + whole][1] = whole == 0 ? '-' : static_cast<char>('0' + whole);
+  }
+  return table;
+}();
+
+// F7.4 of a finite value when the fixed-point value decides it; false for
+// magnitudes of 100 and more and for fractions too close to one half.
+bool writeProbabilityField(std::uint64_t bits, char* field) {
+  const std::uint64_t magnitude = bits & ~SIGN_BIT;
+  if (magnitude < SMALLEST_SHOWN_PROBABILITY) {  // zero of either sign included
+    std::memcpy(field, "  .0000", PROBABILITY_WIDTH);
+    return true;
+  }
+  if (magnitude >= LARGEST_PROBABILITY_BOUND) return false;
+  // |value| * 10^4 = significand * 625 * 2^-shift, with shift from 42 to 63
+  // and the product below 2^63.
+  const std::uint64_t significand = (magnitude & 0x000FFFFFFFFFFFFFU) | (std::uint64_t{1} << 52);
+  const auto shift = static_cast<std::uint32_t>(1071 - static_cast<std::int32_t>(magnitude >> 52));
+  const std::uint64_t product = significand * 625;
+  std::uint64_t scaled = product >> shift;
+  const std::uint64_t fraction = product << (64 - shift);
+  // As in the general fast path: the 17-digit form lies within
+  // (scaled + 1) * 2^-54 of X.
+  const std::uint64_t window = ((scaled + 1) << 10) + 1;
+  const std::uint64_t distanceFromHalf = fraction >= ONE_HALF ? fraction - ONE_HALF : ONE_HALF - fraction;
+  if (distanceFromHalf <= window) return false;
+  // Below 10^6 + 1 now: the digits come from 32-bit arithmetic.
+  const auto shown = static_cast<std::uint32_t>(scaled + (fraction >> 63));
+  const std::uint32_t whole = shown / 10000;
+  const std::uint32_t fractionDigits = shown - whole * 10000;
+  const bool negative = (bits & SIGN_BIT) != 0 && shown != 0;
+  if (whole >= (negative ? 10U : 100U)) {
+    std::memcpy(field, "*******", PROBABILITY_WIDTH);
+    return true;
+  }
+  std::memcpy(field, PROBABILITY_HEADS.pairs[whole + (negative ? 100 : 0)], 2);
+  field[2] = '.';
+  std::memcpy(field + 3, DIGIT_PAIRS + 2 * (fractionDigits / 100), 2);
+  std::memcpy(field + 5, DIGIT_PAIRS + 2 * (fractionDigits % 100), 2);
+  return true;
+}
 
 // Writes the field when the fixed-point value decides it; false otherwise.
 // Needs d at most LARGEST_FAST_FRACTION_DIGITS and below w.
-template <typename Shape>
-bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
-  const std::int32_t fractionDigits = shape.fractionDigits;
+bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits, char* field) {
   const bool negative = (bits >> 63) != 0;
   const std::int32_t biasedExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU);
   std::uint64_t significand = bits & 0x000FFFFFFFFFFFFFU;
@@ -74,7 +122,7 @@ bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
   // X = significand * 5^d * 2^-shift.
   const std::int32_t shift = -(binaryScale + fractionDigits);
   if (shift >= 128) {  // X below 2^-11 (zero included): the field shows zero
-    writeScaledField(0, negative, shape.width, fractionDigits, field);
+    writeScaledField(0, negative, width, fractionDigits, field);
     return true;
   }
   if (shift <= 0) return false;
@@ -107,7 +155,7 @@ bool writeFastFixedField(std::uint64_t bits, const Shape& shape, char* field) {
   const std::uint64_t window = ((integer + 1) << 10) + 1;
   const std::uint64_t distanceFromHalf = fraction >= ONE_HALF ? fraction - ONE_HALF : ONE_HALF - fraction;
   if (distanceFromHalf <= window) return false;
-  writeScaledField(integer + (fraction >> 63), negative, shape.width, fractionDigits, field);
+  writeScaledField(integer + (fraction >> 63), negative, width, fractionDigits, field);
   return true;
 }
 
@@ -145,24 +193,35 @@ void formatIntegerField(std::int32_t value, std::int32_t width, std::int32_t min
   fill(field, BLANKS, static_cast<std::int32_t>(start - field));
 }
 
-void formatFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+namespace {
+
+// Every fixed field that the F7.4 path does not decide: kept out of line, so
+// that the path of the probabilities stays short.
+[[gnu::noinline]] void writeGeneralFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits,
+                                              char* field) {
   if (((bits >> 52) & 0x7FFU) == 0x7FFU) {
-    decimalFixedField(value, width, fractionDigits, field);
+    decimalFixedField(std::bit_cast<double>(bits), width, fractionDigits, field);
     return;
   }
-  if (width == ProbabilityShape::width && fractionDigits == ProbabilityShape::fractionDigits) {
-    if (!writeFastFixedField(bits, ProbabilityShape{}, field)) writeOtherFixedField(bits, width, fractionDigits, field);
+  if (width == PROBABILITY_WIDTH && fractionDigits == PROBABILITY_DIGITS) {
+    writeOtherFixedField(bits, width, fractionDigits, field);
     return;
   }
   if (fractionDigits >= width) {  // every text holds the point and d digits after it
     fill(field, ASTERISKS, width);
     return;
   }
-  if (fractionDigits > LARGEST_FAST_FRACTION_DIGITS ||
-      !writeFastFixedField(bits, RunTimeShape{width, fractionDigits}, field)) {
+  if (fractionDigits > LARGEST_FAST_FRACTION_DIGITS || !writeFastFixedField(bits, width, fractionDigits, field)) {
     writeOtherFixedField(bits, width, fractionDigits, field);
   }
+}
+
+}  // namespace
+
+void formatFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  if (width == PROBABILITY_WIDTH && fractionDigits == PROBABILITY_DIGITS && writeProbabilityField(bits, field)) return;
+  writeGeneralFixedField(bits, width, fractionDigits, field);
 }
 
 }  // namespace textio

@@ -149,6 +149,21 @@ char* fieldRoom(std::int32_t width, char* narrow) {
   return wideField.data();
 }
 
+// Edits the item into its field, straight in the record buffer when the
+// field fits there.
+void placeField(const WriteItem& item, std::int32_t width, std::int32_t digits) {
+  char narrow[NARROW_FIELD];
+  char* field = runtime::claimRecordSpace(*execution.connection, execution.pendingBlanks, width);
+  const bool direct = field != nullptr;
+  if (!direct) field = fieldRoom(width, narrow);
+  if (item.isReal) {
+    formatFixedField(item.realValue, width, digits, field);
+  } else {
+    formatIntegerField(item.integerValue, width, digits, field);
+  }
+  if (!direct) putText(field, width);
+}
+
 void writeItem(const WriteItem& item) {
   const std::int32_t stop = advanceFormat(true);
   const FormatInstruction& descriptor = instructionAt(stop);
@@ -163,17 +178,32 @@ void writeItem(const WriteItem& item) {
   if (descriptor.kind == InstructionKind::INTEGER_FIELD && digits > width) {
     runtime::raiseRunTimeError(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
   }
-  // The field goes straight into the record buffer when it fits there.
-  char narrow[NARROW_FIELD];
-  char* field = runtime::claimRecordSpace(*execution.connection, execution.pendingBlanks, width);
-  const bool direct = field != nullptr;
-  if (!direct) field = fieldRoom(width, narrow);
-  if (item.isReal) {
-    formatFixedField(item.realValue, width, digits, field);
-  } else {
-    formatIntegerField(item.integerValue, width, digits, field);
+  placeField(item, width, digits);
+}
+
+// After an item edited by a data descriptor that is the whole of its group,
+// as the F7.4 of "^(F7.4)" is, each further pass of the group comes straight
+// back to that descriptor: a run of real items is edited there without
+// walking the format, with the group's passes counted down as its end would.
+// Returns the index of the first item not written.
+std::size_t writeRealsOfOneFieldGroup(std::size_t next) {
+  ExecutionState& state = execution;
+  const auto& items = statement.items;
+  if (next >= items.size() || !items[next].isReal || state.groupDepth == 0) return next;
+  const FormatInstruction& descriptor = instructionAt(state.current);
+  GroupEntry& group = state.groupStack[state.groupDepth - 1];
+  if (descriptor.kind != InstructionKind::FIXED_FIELD || group.firstInside != state.current ||
+      instructionAt(state.current + 1).kind != InstructionKind::GROUP_END || state.usesLeft != 0 ||
+      valueOf(descriptor.count) > 1) {
+    return next;
   }
-  if (!direct) putText(field, width);
+  const std::int32_t width = std::max(valueOf(descriptor.width), 0);
+  const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
+  while (next < items.size() && items[next].isReal && group.passesLeft > 1) {
+    --group.passesLeft;
+    placeField(items[next++], width, digits);
+  }
+  return next;
 }
 
 }  // namespace
@@ -211,7 +241,11 @@ void endWrite() {
   runtime::beginOutputStatement(*connection);
   execution = ExecutionState{};
   execution.connection = connection;
-  for (const WriteItem& item : statement.items) writeItem(item);
+  std::size_t next = 0;
+  while (next < statement.items.size()) {
+    writeItem(statement.items[next++]);
+    next = writeRealsOfOneFieldGroup(next);
+  }
   advanceFormat(false);
   endRecord();
   statement.items.clear();
