@@ -89,7 +89,7 @@ DecimalText scanDecimalText(const char* text, std::size_t length) {
   decimal.lastDigit = text + last;
   decimal.digitCount = digitCount;
   const std::uint64_t taken = counted < LEADING_DIGITS_CAPACITY ? counted : LEADING_DIGITS_CAPACITY;
-  if (digitCount < taken) leading /= POWERS_OF_TEN[taken - digitCount];
+  if (digitCount < taken) leading /= POWERS_OF_TEN[static_cast<std::size_t>(taken - digitCount)];
   decimal.leadingDigits = leading;
   decimal.power = exponent + pointPosition - static_cast<std::int64_t>(digitCount);
   return decimal;

@@ -3,6 +3,7 @@
 #include "textio/format_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/memory.h"
 #include "runtime/records.h"
@@ -11,6 +12,7 @@
 #include "runtime/units.h"
 #include "textio/field_editing.h"
 #include "textio/format_program.h"
+#include "textio/probability_fields.h"
 
 namespace textio {
 
@@ -19,16 +21,29 @@ namespace {
 using runtime::MessageValue;
 using runtime::RunTimeError;
 
+enum class ItemKind : std::uint8_t { INTEGER, REAL };
+
 struct WriteItem {
   bool isReal = false;
   std::int32_t integerValue = 0;
   double realValue = 0.0;
 };
 
+// The items in call order: their kinds, and the values of each kind in
+// arrays of their own, so that a run of reals lies in one piece.
 struct WriteStatement {
   std::int32_t unit = 0;
   FormatProgram program;
-  runtime::RunTimeVector<WriteItem> items;
+  runtime::RunTimeVector<ItemKind> kinds;
+  runtime::RunTimeVector<std::int32_t> integers;
+  runtime::RunTimeVector<double> reals;
+};
+
+// How far endWrite has come through the items.
+struct ItemCursor {
+  std::size_t item = 0;
+  std::size_t integer = 0;
+  std::size_t real = 0;
 };
 
 struct GroupEntry {
@@ -164,7 +179,14 @@ void placeField(const WriteItem& item, std::int32_t width, std::int32_t digits) 
   if (!direct) putText(field, width);
 }
 
-void writeItem(const WriteItem& item) {
+void writeItem(ItemCursor& cursor) {
+  WriteItem item;
+  if (statement.kinds[cursor.item++] == ItemKind::REAL) {
+    item.isReal = true;
+    item.realValue = statement.reals[cursor.real++];
+  } else {
+    item.integerValue = statement.integers[cursor.integer++];
+  }
   const std::int32_t stop = advanceFormat(true);
   const FormatInstruction& descriptor = instructionAt(stop);
   if (item.isReal && descriptor.kind != InstructionKind::FIXED_FIELD) {
@@ -185,25 +207,50 @@ void writeItem(const WriteItem& item) {
 // as the F7.4 of "^(F7.4)" is, each further pass of the group comes straight
 // back to that descriptor: a run of real items is edited there without
 // walking the format, with the group's passes counted down as its end would.
-// Returns the index of the first item not written.
-std::size_t writeRealsOfOneFieldGroup(std::size_t next) {
+// The probabilities of a lag record, F7.4 fields in such a group, are edited
+// a buffer's worth at a time.
+void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   ExecutionState& state = execution;
-  const auto& items = statement.items;
-  if (next >= items.size() || !items[next].isReal || state.groupDepth == 0) return next;
+  const std::size_t itemCount = statement.kinds.size();
+  if (cursor.item >= itemCount || statement.kinds[cursor.item] != ItemKind::REAL || state.groupDepth == 0) return;
   const FormatInstruction& descriptor = instructionAt(state.current);
   GroupEntry& group = state.groupStack[state.groupDepth - 1];
   if (descriptor.kind != InstructionKind::FIXED_FIELD || group.firstInside != state.current ||
       instructionAt(state.current + 1).kind != InstructionKind::GROUP_END || state.usesLeft != 0 ||
-      valueOf(descriptor.count) > 1) {
-    return next;
+      valueOf(descriptor.count) > 1 || group.passesLeft <= 1) {
+    return;
   }
   const std::int32_t width = std::max(valueOf(descriptor.width), 0);
   const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
-  while (next < items.size() && items[next].isReal && group.passesLeft > 1) {
-    --group.passesLeft;
-    placeField(items[next++], width, digits);
+  // The run: the reals up to the next integer item, as far as the passes go.
+  const ItemKind* kinds = statement.kinds.data() + cursor.item;
+  const void* nextInteger = std::memchr(kinds, static_cast<int>(ItemKind::INTEGER), itemCount - cursor.item);
+  const std::size_t reals = nextInteger == nullptr
+                                ? itemCount - cursor.item
+                                : static_cast<std::size_t>(static_cast<const ItemKind*>(nextInteger) - kinds);
+  std::size_t left = std::min(reals, static_cast<std::size_t>(group.passesLeft - 1));
+  group.passesLeft -= static_cast<std::int32_t>(left);
+  runtime::UnitConnection& connection = *state.connection;
+  while (left > 0) {
+    const bool probabilities = width == PROBABILITY_FIELD_WIDTH && digits == 4 && state.pendingBlanks == 0;
+    const std::int32_t room = connection.lastIndex - connection.position + 1;
+    const std::size_t fitting = probabilities ? std::min(left, static_cast<std::size_t>(room / width)) : 0;
+    if (fitting > 0) {
+      char* fields =
+          runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
+      formatProbabilityFields(statement.reals.data() + cursor.real, fitting, fields);
+      cursor.item += fitting;
+      cursor.real += fitting;
+      left -= fitting;
+    } else {
+      WriteItem item;
+      item.isReal = true;
+      item.realValue = statement.reals[cursor.real++];
+      ++cursor.item;
+      placeField(item, width, digits);
+      --left;
+    }
   }
-  return next;
 }
 
 }  // namespace
@@ -214,7 +261,9 @@ void beginFormattedWrite(std::int32_t unit, const char* format) {
     runtime::raiseRunTimeError(RunTimeError::UNIT_NUMBER_OUT_OF_RANGE, {MessageValue::number(unit)});
   }
   statement.unit = unit;
-  statement.items.clear();
+  statement.kinds.clear();
+  statement.integers.clear();
+  statement.reals.clear();
   compileFormat(format, statement.program);
 }
 
@@ -228,9 +277,15 @@ void supplyRepeatCount(std::int32_t value) {
 
 void supplyRepeatCount(std::initializer_list<std::int32_t> values) { repeatValues.assign(values); }
 
-void writeInteger(std::int32_t value) { statement.items.push_back(WriteItem{false, value, 0.0}); }
+void writeInteger(std::int32_t value) {
+  statement.kinds.push_back(ItemKind::INTEGER);
+  statement.integers.push_back(value);
+}
 
-void writeReal(double value) { statement.items.push_back(WriteItem{true, 0, value}); }
+void writeReal(double value) {
+  statement.kinds.push_back(ItemKind::REAL);
+  statement.reals.push_back(value);
+}
 
 void endWrite() {
   runtime::setStatementKind(runtime::StatementKind::WRITE);
@@ -241,14 +296,16 @@ void endWrite() {
   runtime::beginOutputStatement(*connection);
   execution = ExecutionState{};
   execution.connection = connection;
-  std::size_t next = 0;
-  while (next < statement.items.size()) {
-    writeItem(statement.items[next++]);
-    next = writeRealsOfOneFieldGroup(next);
+  ItemCursor cursor;
+  while (cursor.item < statement.kinds.size()) {
+    writeItem(cursor);
+    writeRealsOfOneFieldGroup(cursor);
   }
   advanceFormat(false);
   endRecord();
-  statement.items.clear();
+  statement.kinds.clear();
+  statement.integers.clear();
+  statement.reals.clear();
 }
 
 }  // namespace textio
