@@ -253,6 +253,10 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   }
 }
 
+// Out of line: the driver supplies the same single value before every item,
+// and only a change in the number of values needs more than a store.
+[[gnu::noinline]] void replaceRepeatValues(std::initializer_list<std::int32_t> values) { repeatValues.assign(values); }
+
 }  // namespace
 
 void beginFormattedWrite(std::int32_t unit, const char* format) {
@@ -271,11 +275,11 @@ void supplyRepeatCount(std::int32_t value) {
   if (repeatValues.size() == 1) {
     repeatValues[0] = value;
   } else {
-    repeatValues.assign(1, value);
+    replaceRepeatValues({value});
   }
 }
 
-void supplyRepeatCount(std::initializer_list<std::int32_t> values) { repeatValues.assign(values); }
+void supplyRepeatCount(std::initializer_list<std::int32_t> values) { replaceRepeatValues(values); }
 
 void writeInteger(std::int32_t value) {
   statement.kinds.push_back(ItemKind::INTEGER);
