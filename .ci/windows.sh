@@ -75,6 +75,7 @@ cmake --build "$build/native-reference" --target lagtable -j "$(nproc)" >/dev/nu
 step "cross build"
 cmake --preset windows -DLAGTABLE_NATIVE_BINARY="$build/native-reference/app/lagtable"
 cmake --build --preset windows
+"$root/.ci/check_no_fma.sh" "$build/windows/app/lagtable.exe" i686-w64-mingw32-objdump
 
 step "tests under wine"
 ctest --preset windows

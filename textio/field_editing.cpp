@@ -46,7 +46,6 @@ constexpr auto POWERS_OF_FIVE = [] {
   return table;
 }();
 
-
 constexpr std::int32_t PROBABILITY_WIDTH = 7;
 constexpr std::int32_t PROBABILITY_DIGITS = 4;
 constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
