@@ -9,7 +9,12 @@
 // the low bytes of the lane. Lanes of 100 and more, of NaNs and infinities,
 // of fractions near one half and of values too wide for the field are
 // edited again afterwards by formatFixedField.
+// g++ 12 takes the deliberately undefined start values inside its own vector
+// headers for uninitialised ones when the sanitizers are on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include <cstdint>
 #include <cstring>

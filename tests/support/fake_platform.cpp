@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runtime/termination.h"
+#include "runtime/units.h"
 
 namespace testsupport {
 
@@ -132,6 +133,8 @@ std::optional<int> runInRunTime(FakePlatform& platform, const std::function<void
   runtime::prepareRunTime();
   try {
     body();
+    // What the body left connected is closed as a run's end would close it.
+    runtime::closeAllUnits();
   } catch (const ProcessExit& exit) {
     return exit.status;
   }

@@ -54,7 +54,8 @@ class FakePlatform {
 };
 
 // Runs the body on a freshly prepared run-time under the fake platform;
-// returns the status the run ended with, or nullopt when the body returned.
+// returns the status the run ended with, or nullopt when the body returned
+// (the units it left connected are then closed).
 std::optional<int> runInRunTime(FakePlatform& platform, const std::function<void()>& body);
 
 }  // namespace testsupport
