@@ -3,7 +3,6 @@
 #include "textio/format_writer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/memory.h"
 #include "runtime/records.h"
@@ -29,19 +28,27 @@ struct WriteItem {
   double realValue = 0.0;
 };
 
-// The items in call order: their kinds, and the values of each kind in
-// arrays of their own, so that a run of reals lies in one piece.
+// A stretch of items of one kind in call order, from its first item to the
+// first item of the next run. Runs alternate in kind.
+struct ItemRun {
+  ItemKind kind;
+  std::size_t firstItem;
+};
+
+// The items: the values of each kind in arrays of their own, so that a run
+// of reals lies in one piece, and their order as runs of one kind.
 struct WriteStatement {
   std::int32_t unit = 0;
   FormatProgram program;
-  runtime::RunTimeVector<ItemKind> kinds;
+  runtime::RunTimeVector<ItemRun> runs;
   runtime::RunTimeVector<std::int32_t> integers;
   runtime::RunTimeVector<double> reals;
 };
 
 // How far endWrite has come through the items.
 struct ItemCursor {
-  std::size_t item = 0;
+  std::size_t run = 0;
+  std::size_t takenInRun = 0;
   std::size_t integer = 0;
   std::size_t real = 0;
 };
@@ -65,6 +72,37 @@ struct ExecutionState {
 
 WriteStatement statement;
 ExecutionState execution;
+
+std::size_t itemCount() { return statement.integers.size() + statement.reals.size(); }
+
+// Only a change of kind records anything beyond the value: an item of the
+// kind of the run before it costs no count of its own.
+[[gnu::noinline]] void startRun(ItemKind kind) { statement.runs.push_back(ItemRun{kind, itemCount()}); }
+
+void noteKind(ItemKind kind) {
+  const auto& runs = statement.runs;
+  if (runs.empty() || runs.back().kind != kind) startRun(kind);
+}
+
+std::size_t runLength(std::size_t run) {
+  const auto& runs = statement.runs;
+  const std::size_t end = run + 1 < runs.size() ? runs[run + 1].firstItem : itemCount();
+  return end - runs[run].firstItem;
+}
+
+// The items of the current run not yet taken; none when the items are used up.
+std::size_t leftInRun(ItemCursor& cursor) {
+  const auto& runs = statement.runs;
+  while (cursor.run < runs.size() && cursor.takenInRun == runLength(cursor.run)) {
+    ++cursor.run;
+    cursor.takenInRun = 0;
+  }
+  return cursor.run < runs.size() ? runLength(cursor.run) - cursor.takenInRun : 0;
+}
+
+bool realComesNext(ItemCursor& cursor) {
+  return leftInRun(cursor) > 0 && statement.runs[cursor.run].kind == ItemKind::REAL;
+}
 runtime::RunTimeVector<std::int32_t> repeatValues;
 // Room for fields too wide for the stack buffer; grows, never shrinks.
 runtime::RunTimeVector<char> wideField;
@@ -181,12 +219,13 @@ void placeField(const WriteItem& item, std::int32_t width, std::int32_t digits) 
 
 void writeItem(ItemCursor& cursor) {
   WriteItem item;
-  if (statement.kinds[cursor.item++] == ItemKind::REAL) {
+  if (realComesNext(cursor)) {
     item.isReal = true;
     item.realValue = statement.reals[cursor.real++];
   } else {
     item.integerValue = statement.integers[cursor.integer++];
   }
+  ++cursor.takenInRun;
   const std::int32_t stop = advanceFormat(true);
   const FormatInstruction& descriptor = instructionAt(stop);
   if (item.isReal && descriptor.kind != InstructionKind::FIXED_FIELD) {
@@ -211,8 +250,7 @@ void writeItem(ItemCursor& cursor) {
 // a buffer's worth at a time.
 void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   ExecutionState& state = execution;
-  const std::size_t itemCount = statement.kinds.size();
-  if (cursor.item >= itemCount || statement.kinds[cursor.item] != ItemKind::REAL || state.groupDepth == 0) return;
+  if (!realComesNext(cursor) || state.groupDepth == 0) return;
   const FormatInstruction& descriptor = instructionAt(state.current);
   GroupEntry& group = state.groupStack[state.groupDepth - 1];
   if (descriptor.kind != InstructionKind::FIXED_FIELD || group.firstInside != state.current ||
@@ -222,13 +260,8 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   }
   const std::int32_t width = std::max(valueOf(descriptor.width), 0);
   const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
-  // The run: the reals up to the next integer item, as far as the passes go.
-  const ItemKind* kinds = statement.kinds.data() + cursor.item;
-  const void* nextInteger = std::memchr(kinds, static_cast<int>(ItemKind::INTEGER), itemCount - cursor.item);
-  const std::size_t reals = nextInteger == nullptr
-                                ? itemCount - cursor.item
-                                : static_cast<std::size_t>(static_cast<const ItemKind*>(nextInteger) - kinds);
-  std::size_t left = std::min(reals, static_cast<std::size_t>(group.passesLeft - 1));
+  // The reals up to the next integer item, as far as the passes go.
+  std::size_t left = std::min(leftInRun(cursor), static_cast<std::size_t>(group.passesLeft - 1));
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
   while (left > 0) {
@@ -239,14 +272,14 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
       char* fields =
           runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
       formatProbabilityFields(statement.reals.data() + cursor.real, fitting, fields);
-      cursor.item += fitting;
+      cursor.takenInRun += fitting;
       cursor.real += fitting;
       left -= fitting;
     } else {
       WriteItem item;
       item.isReal = true;
       item.realValue = statement.reals[cursor.real++];
-      ++cursor.item;
+      ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;
     }
@@ -265,7 +298,7 @@ void beginFormattedWrite(std::int32_t unit, const char* format) {
     runtime::raiseRunTimeError(RunTimeError::UNIT_NUMBER_OUT_OF_RANGE, {MessageValue::number(unit)});
   }
   statement.unit = unit;
-  statement.kinds.clear();
+  statement.runs.clear();
   statement.integers.clear();
   statement.reals.clear();
   compileFormat(format, statement.program);
@@ -282,12 +315,12 @@ void supplyRepeatCount(std::int32_t value) {
 void supplyRepeatCount(std::initializer_list<std::int32_t> values) { replaceRepeatValues(values); }
 
 void writeInteger(std::int32_t value) {
-  statement.kinds.push_back(ItemKind::INTEGER);
+  noteKind(ItemKind::INTEGER);
   statement.integers.push_back(value);
 }
 
 void writeReal(double value) {
-  statement.kinds.push_back(ItemKind::REAL);
+  noteKind(ItemKind::REAL);
   statement.reals.push_back(value);
 }
 
@@ -301,13 +334,13 @@ void endWrite() {
   execution = ExecutionState{};
   execution.connection = connection;
   ItemCursor cursor;
-  while (cursor.item < statement.kinds.size()) {
+  while (leftInRun(cursor) > 0) {
     writeItem(cursor);
     writeRealsOfOneFieldGroup(cursor);
   }
   advanceFormat(false);
   endRecord();
-  statement.kinds.clear();
+  statement.runs.clear();
   statement.integers.clear();
   statement.reals.clear();
 }

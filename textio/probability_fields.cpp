@@ -14,7 +14,7 @@ bool always() { return true; }
 #ifdef LAGTABLE_X86_FIELD_KERNELS
 bool hasAvx512() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 #endif
 

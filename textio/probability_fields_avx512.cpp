@@ -1,4 +1,4 @@
-// F7.4 fields eight at a time in 512-bit vectors (AVX-512F, nothing more).
+// F7.4 fields eight at a time in 512-bit vectors (AVX-512F and BW).
 //
 // Each lane follows the one-value F7.4 path of formatFixedField: below 100,
 // X = |value| * 10^4 = significand * 625 * 2^-shift is exact in one 64-bit
@@ -17,7 +17,6 @@
 #pragma GCC diagnostic pop
 
 #include <cstdint>
-#include <cstring>
 
 #include "textio/field_editing.h"
 #include "textio/probability_fields.h"
@@ -26,7 +25,7 @@ namespace textio {
 
 namespace {
 
-#define FIELD_TARGET __attribute__((target("avx512f")))
+#define FIELD_TARGET __attribute__((target("avx512f,avx512bw")))
 
 constexpr std::size_t LANES = 8;
 constexpr std::int64_t SIGN_BIT = INT64_MIN;
@@ -76,44 +75,55 @@ FIELD_TARGET void formatProbabilityFieldsAvx512(const double* values, std::size_
                              (negative & _mm512_cmpge_epu64_mask(shown, broadcast(100000)));
     const auto again = static_cast<unsigned>((large | nearHalf | tooWide) & ~small);
 
-    // The digits of N: whole = N / 10^4 (below 100), then the four fraction digits.
+    // The digits of N: whole = N / 10^4 (below 100), then the fraction digits
+    // as two pairs; the three numbers below 100 go to 16-bit sublanes
+    // [high pair, low pair, whole, 0], where one multiply splits them all
+    // into tens and ones.
     const __m512i whole = divide(shown, 3518437209, 45);
     const __m512i fractionDigits = _mm512_sub_epi64(shown, times(whole, 10000));
     const __m512i high = divide(fractionDigits, 5243, 19);
     const __m512i low = _mm512_sub_epi64(fractionDigits, times(high, 100));
-    const __m512i d1 = divide(high, 205, 11);
-    const __m512i d2 = _mm512_sub_epi64(high, times(d1, 10));
-    const __m512i d3 = divide(low, 205, 11);
-    const __m512i d4 = _mm512_sub_epi64(low, times(d3, 10));
-    const __m512i w1 = divide(whole, 205, 11);
-    const __m512i w2 = _mm512_sub_epi64(whole, times(w1, 10));
+    const __m512i pairs =
+        _mm512_or_si512(_mm512_or_si512(high, _mm512_slli_epi64(low, 16)), _mm512_slli_epi64(whole, 32));
+    const __m512i tens = _mm512_mulhi_epu16(pairs, _mm512_set1_epi16(6554));
+    const __m512i ones = _mm512_sub_epi16(pairs, _mm512_mullo_epi16(tens, _mm512_set1_epi16(10)));
+    // Bytes of a lane: d1 d2 d3 d4 w1 w2 0 0, moved to w1 w2 . d1 d2 d3 d4 0
+    // and made characters.
+    const __m512i digits = _mm512_or_si512(tens, _mm512_slli_epi16(ones, 8));
+    const __m512i order =
+        _mm512_set4_epi32(static_cast<int>(0x800B0A09), 0x08800D0C, static_cast<int>(0x80030201), 0x00800504);
+    __m512i text = _mm512_add_epi8(_mm512_shuffle_epi8(digits, order), broadcast(0x0030303030003030));
+    text = _mm512_or_si512(text, broadcast(0x00000000002E0000));
 
     // The head: "  ", " 7", "42" for positive values, " -", "-7" for negative ones.
     const __mmask8 someWhole = _mm512_cmpge_epu64_mask(whole, broadcast(1));
     const __mmask8 twoWhole = _mm512_cmpge_epu64_mask(whole, broadcast(10));
-    const __m512i blank = broadcast(' ');
-    const __m512i minus = broadcast('-');
-    const __m512i lastWholeDigit = _mm512_add_epi64(w2, broadcast('0'));
-    const __m512i head0Positive = _mm512_mask_blend_epi64(twoWhole, blank, _mm512_add_epi64(w1, broadcast('0')));
-    const __m512i head1Positive = _mm512_mask_blend_epi64(someWhole, blank, lastWholeDigit);
-    const __m512i head0 =
-        _mm512_mask_blend_epi64(negative, head0Positive, _mm512_mask_blend_epi64(someWhole, blank, minus));
-    const __m512i head1 =
-        _mm512_mask_blend_epi64(negative, head1Positive, _mm512_mask_blend_epi64(someWhole, minus, lastWholeDigit));
+    const auto blankFirst = static_cast<__mmask8>((~twoWhole & ~negative) | (negative & ~someWhole));
+    const auto minusFirst = static_cast<__mmask8>(negative & someWhole);
+    const auto blankSecond = static_cast<__mmask8>(~someWhole & ~negative);
+    const auto minusSecond = static_cast<__mmask8>(negative & ~someWhole);
+    text = _mm512_mask_blend_epi64(blankFirst, text,
+                                   _mm512_or_si512(_mm512_andnot_si512(broadcast(0xFF), text), broadcast(' ')));
+    text = _mm512_mask_blend_epi64(minusFirst, text,
+                                   _mm512_or_si512(_mm512_andnot_si512(broadcast(0xFF), text), broadcast('-')));
+    text = _mm512_mask_blend_epi64(blankSecond, text,
+                                   _mm512_or_si512(_mm512_andnot_si512(broadcast(0xFF00), text), broadcast(' ' << 8)));
+    text = _mm512_mask_blend_epi64(minusSecond, text,
+                                   _mm512_or_si512(_mm512_andnot_si512(broadcast(0xFF00), text), broadcast('-' << 8)));
 
-    __m512i text = _mm512_or_si512(head0, _mm512_slli_epi64(head1, 8));
-    text = _mm512_or_si512(text, _mm512_slli_epi64(d1, 24));
-    text = _mm512_or_si512(text, _mm512_slli_epi64(d2, 32));
-    text = _mm512_or_si512(text, _mm512_slli_epi64(d3, 40));
-    text = _mm512_or_si512(text, _mm512_slli_epi64(d4, 48));
-    text = _mm512_add_epi64(text, broadcast(0x00303030302E0000));  // '.' and the digit characters
-
-    std::uint64_t words[LANES];
-    _mm512_storeu_si512(words, text);
+    // Two fields of seven characters side by side in each 128-bit quarter,
+    // then the quarters 14 characters apart; the two bytes each store writes
+    // past its fields are overwritten by the next one, and the last quarter
+    // writes only its fourteen, in two overlapping halves.
+    const __m512i packed =
+        _mm512_shuffle_epi8(text, _mm512_set4_epi32(static_cast<int>(0x80800E0D), 0x0C0B0A09, 0x08060504, 0x03020100));
     char* out = fields + PROBABILITY_FIELD_WIDTH * first;
-    for (std::size_t lane = 0; lane < LANES; ++lane) {
-      std::memcpy(out + PROBABILITY_FIELD_WIDTH * lane, &words[lane], PROBABILITY_FIELD_WIDTH);
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_castsi512_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 14), _mm512_extracti32x4_epi32(packed, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 28), _mm512_extracti32x4_epi32(packed, 2));
+    const __m128i lastQuarter = _mm512_extracti32x4_epi32(packed, 3);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 42), lastQuarter);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 48), _mm_srli_si128(lastQuarter, 6));
     for (unsigned lanes = again; lanes != 0; lanes &= lanes - 1) {
       const auto lane = static_cast<std::size_t>(__builtin_ctz(lanes));
       formatFixedField(values[first + lane], PROBABILITY_FIELD_WIDTH, 4, out + PROBABILITY_FIELD_WIDTH * lane);
