@@ -11,6 +11,12 @@ when there was none, or exactly the bytes the block protocol leaves.
     fault_suite.py --binary PATH --case NAME   runs one case (exit 0 pass,
                                                1 fail, 77 skipped)
 
+The numbers no input or file can reach are not here: 6413 and 6418 (the tool
+never has two units connected at once), 6700 (memory), 6314, 6206, 6207 and
+6980 to 6991 (unit numbers and formats are fixed), 6511, and the traps other
+than overflow (finite operands give no invalid operation or division). The
+unit tests reach them through the test platform.
+
 A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 ;-separated list, as CMake writes it); cases that only one kind of system can
 set up say so, and are skipped on the other. --holder names the Windows
