@@ -17,16 +17,20 @@ def row(generator, states):
     return " ".join("0." + str(weight * 10**15 // total).zfill(15) for weight in weights)
 
 
+def workload(states, lags, seed):
+    """The whole text of the TPM.TXT."""
+    generator = random.Random(seed)
+    lines = [f"{states} {lags}"] + [row(generator, states) for _ in range(states)]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--states", type=int, default=80)
     parser.add_argument("--lags", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=1)
     arguments = parser.parse_args()
-    generator = random.Random(arguments.seed)
-    lines = [f"{arguments.states} {arguments.lags}"] + [row(generator, arguments.states)
-                                                         for _ in range(arguments.states)]
-    sys.stdout.write("\n".join(lines) + "\n")
+    sys.stdout.write(workload(arguments.states, arguments.lags, arguments.seed))
 
 
 if __name__ == "__main__":
