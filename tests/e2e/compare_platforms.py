@@ -81,14 +81,14 @@ def main():
     parser.add_argument("--cases", required=True, help="the folder of end-to-end case folders")
     arguments = parser.parse_args()
     emulator = arguments.emulator if arguments.emulator is not None else os.environ.get("LAGTABLE_EMULATOR", "")
-    windows_command = shlex.split(emulator.replace(";", " ")) + [arguments.windows]
+    windows_command = shlex.split(emulator.replace(";", " ")) + [os.path.abspath(arguments.windows)]
 
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="lagtable-compare-") as scratch:
         scratch = Path(scratch)
         inputs = list(inputs_of_cases(arguments.cases)) + list(generated_inputs())
         for number, (name, files) in enumerate(inputs):
-            native = run([arguments.native], files, scratch / f"{number}-native")
+            native = run([os.path.abspath(arguments.native)], files, scratch / f"{number}-native")
             windows = run(windows_command, files, scratch / f"{number}-windows")
             problems = differences(native, windows)
             shutil.rmtree(scratch / f"{number}-native")
