@@ -412,24 +412,27 @@ std::string randomDigits(std::mt19937_64& random, std::size_t count) {
 // Random texts of every shape: short and long significands (up to the
 // 259 characters a value may have), a point anywhere or none, every
 // exponent form, powers across the whole range of the doubles and beyond.
+// A number below the bound, as a count or a length.
+std::size_t below(std::mt19937_64& random, std::size_t bound) { return static_cast<std::size_t>(random() % bound); }
+
 std::string randomRealText(std::mt19937_64& random) {
   std::string text;
   if (random() % 4 == 0) text += random() % 2 == 0 ? "-" : "+";
   const unsigned shape = random() % 8;
   std::size_t length = 0;
   if (shape < 3) {
-    length = 1 + random() % 19;
+    length = 1 + below(random, 19);
   } else if (shape < 5) {
-    length = 15 + random() % 10;
+    length = 15 + below(random, 10);
   } else if (shape < 7) {
-    length = 20 + random() % 60;
+    length = 20 + below(random, 60);
   } else {
-    length = 80 + random() % 170;
+    length = 80 + below(random, 170);
   }
   std::string digits = randomDigits(random, length);
-  if (random() % 3 == 0) digits.insert(0, std::string(random() % 30, '0'));
-  if (random() % 3 == 0) digits += std::string(random() % 30, '0');
-  if (random() % 2 == 0) digits.insert(static_cast<std::size_t>(random() % (digits.size() + 1)), ".");
+  if (random() % 3 == 0) digits.insert(0, std::string(below(random, 30), '0'));
+  if (random() % 3 == 0) digits += std::string(below(random, 30), '0');
+  if (random() % 2 == 0) digits.insert(below(random, digits.size() + 1), ".");
   text += digits;
   const int exponent = static_cast<int>(random() % 760) - 380 - (shape == 7 ? static_cast<int>(random() % 250) : 0);
   static const char* const FORMS[] = {"E", "e", "D", "d", ""};
@@ -458,8 +461,8 @@ TEST(ConvertReal, FastPathsAgreeWithExactRoundingForEveryTablePower) {
     const std::string exponent = "E" + std::to_string(power);
     for (const std::string& digits :
          {std::string("1"), std::string("9007199254740993"), std::string("9999999999999999999"),
-          std::string("18446744073709551615"), randomDigits(random, 1 + random() % 19),
-          randomDigits(random, 20 + random() % 30)}) {
+          std::string("18446744073709551615"), randomDigits(random, 1 + below(random, 19)),
+          randomDigits(random, 20 + below(random, 30))}) {
       expectSameAsExact(digits + exponent);
       if (HasFatalFailure()) return;
     }
