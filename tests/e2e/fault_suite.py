@@ -67,6 +67,7 @@ class Case:
     unprivileged: bool = False          # run as an ordinary user (file modes apply)
     interrupt_after: Optional[float] = None  # seconds before SIGINT
     in_removed_folder: bool = False
+    on_full_file_system: bool = False  # the run folder is a file system of one page, which TPM.TXT fills
     systems: tuple = ("posix", "windows")  # where the starting state can be made
 
 
@@ -168,10 +169,16 @@ CASES = [
          previous=None, setup=socket_file(OUTPUT), output=None, systems=("posix",)),
     Case("output_on_a_full_device",
          report("F6422: CLOSE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
-         previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None),
+         previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None, systems=("posix",)),
     Case("output_on_a_full_device_in_blocks",
          report("F6422: WRITE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
-         tpm=LONG_OUTPUT_INPUT, previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None),
+         tpm=LONG_OUTPUT_INPUT, previous=None, setup=link_to(OUTPUT, "/dev/full"), output=None, systems=("posix",)),
+    Case("output_on_a_full_file_system",
+         report("F6422: CLOSE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
+         previous=None, output=b"", on_full_file_system=True),
+    Case("output_on_a_full_file_system_in_blocks",
+         report("F6422: WRITE(Dravolin.TXT)", "the file cannot be written: the device is full or failed"),
+         tpm=LONG_OUTPUT_INPUT, previous=None, output=b"", on_full_file_system=True),
     Case("standard_input_is_the_output", report("F6209: OPEN(Dravolin.TXT)",
                                                 "the file is the standard input of this process"), stdin=OUTPUT),
     Case("standard_input_is_the_input", b"", stdin=INPUT, status=0, output=EXAMPLE_OUTPUT),
@@ -265,59 +272,79 @@ def run_case(binary, case, holder=None):
     with tempfile.TemporaryDirectory(prefix="lagtable-fault-") as holder_folder:
         scratch = Path(holder_folder) / "run"
         scratch.mkdir()
-        if case.tpm is not None:
-            (scratch / INPUT).write_bytes(case.tpm)
-        if case.previous is not None:
-            (scratch / OUTPUT).write_bytes(case.previous)
-        if case.unprivileged:
-            os.chmod(holder_folder, 0o755)
-            os.chmod(scratch, 0o777)
-            for name in (INPUT, OUTPUT):
-                if (scratch / name).is_file():
-                    os.chmod(scratch / name, 0o666)
-        if case.setup:
-            case.setup(scratch)
-        command = prefix + command_for(binary, case, scratch)
-        if case.in_removed_folder:
-            command = ["sh", "-c", 'folder=$1; shift; cd "$folder" && rmdir "$folder" && exec "$@"', "sh",
-                       str(scratch)] + command
-        limits = None
-        if case.open_files is not None:
-            limits = lambda: __import__("resource").setrlimit(
-                __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
-        console = Path(holder_folder)
-        stdin = open(scratch / case.stdin, "rb") if case.stdin and not emulator() else subprocess.DEVNULL
-        held = FileHolder(holder, scratch, console) if case.name == "input_held_open_without_sharing" else None
+        if case.on_full_file_system and not mount_one_page(scratch):
+            print(f"SKIPPED {case.name}: no file system of one page can be mounted here (needs root)")
+            return SKIPPED
         try:
-            # Standard output and error go to files, as in a redirection.
-            with open(console / "stdout", "wb") as out, open(console / "stderr", "wb") as err:
-                process = subprocess.Popen(command, cwd=holder_folder if case.in_removed_folder else scratch,
-                                           stdin=stdin, stdout=out, stderr=err, preexec_fn=limits)
-                if case.interrupt_after is not None:
-                    time.sleep(case.interrupt_after)
-                    process.send_signal(signal.SIGINT)
-                process.wait(timeout=600)
-            stdout = (console / "stdout").read_bytes()
-            stderr = (console / "stderr").read_bytes()
+            return run_in_scratch(binary, case, holder, holder_folder, scratch, prefix)
         finally:
-            if held:
-                held.close()
-            if stdin is not subprocess.DEVNULL:
-                stdin.close()
-        os.chmod(scratch, 0o755) if scratch.exists() else None
-        problems = []
-        if process.returncode != case.status:
-            problems.append(f"status {process.returncode}, expected {case.status}")
-        expected_stdout = b"Stop - Program terminated.\r\n" if case.status == 0 else b""
-        if stdout != expected_stdout:
-            problems.append(f"stdout {stdout[:200]!r}, expected {expected_stdout!r}")
-        if stderr != case.report:
-            problems.append(f"stderr {stderr!r}\n  expected {case.report!r}")
-        if not case.in_removed_folder:
-            problems += check_files(scratch, case)
-        for problem in problems:
-            print(f"{case.name}: {problem}")
-        return 1 if problems else 0
+            if case.on_full_file_system:
+                subprocess.run(["umount", str(scratch)], check=False)
+
+
+def mount_one_page(folder):
+    """A tmpfs of a single page on the folder; a small TPM.TXT fills it."""
+    if os.geteuid() != 0 or shutil.which("mount") is None:
+        return False
+    return subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4k", "tmpfs", str(folder)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
+    """Lays out the starting files, runs the binary and checks what it left."""
+    if case.tpm is not None:
+        (scratch / INPUT).write_bytes(case.tpm)
+    if case.previous is not None:
+        (scratch / OUTPUT).write_bytes(case.previous)
+    if case.unprivileged:
+        os.chmod(holder_folder, 0o755)
+        os.chmod(scratch, 0o777)
+        for name in (INPUT, OUTPUT):
+            if (scratch / name).is_file():
+                os.chmod(scratch / name, 0o666)
+    if case.setup:
+        case.setup(scratch)
+    command = prefix + command_for(binary, case, scratch)
+    if case.in_removed_folder:
+        command = ["sh", "-c", 'folder=$1; shift; cd "$folder" && rmdir "$folder" && exec "$@"', "sh",
+                   str(scratch)] + command
+    limits = None
+    if case.open_files is not None:
+        limits = lambda: __import__("resource").setrlimit(
+            __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
+    console = Path(holder_folder)
+    stdin = open(scratch / case.stdin, "rb") if case.stdin and not emulator() else subprocess.DEVNULL
+    held = FileHolder(holder, scratch, console) if case.name == "input_held_open_without_sharing" else None
+    try:
+        # Standard output and error go to files, as in a redirection.
+        with open(console / "stdout", "wb") as out, open(console / "stderr", "wb") as err:
+            process = subprocess.Popen(command, cwd=holder_folder if case.in_removed_folder else scratch,
+                                       stdin=stdin, stdout=out, stderr=err, preexec_fn=limits)
+            if case.interrupt_after is not None:
+                time.sleep(case.interrupt_after)
+                process.send_signal(signal.SIGINT)
+            process.wait(timeout=600)
+        stdout = (console / "stdout").read_bytes()
+        stderr = (console / "stderr").read_bytes()
+    finally:
+        if held:
+            held.close()
+        if stdin is not subprocess.DEVNULL:
+            stdin.close()
+    os.chmod(scratch, 0o755) if scratch.exists() else None
+    problems = []
+    if process.returncode != case.status:
+        problems.append(f"status {process.returncode}, expected {case.status}")
+    expected_stdout = b"Stop - Program terminated.\r\n" if case.status == 0 else b""
+    if stdout != expected_stdout:
+        problems.append(f"stdout {stdout[:200]!r}, expected {expected_stdout!r}")
+    if stderr != case.report:
+        problems.append(f"stderr {stderr!r}\n  expected {case.report!r}")
+    if not case.in_removed_folder:
+        problems += check_files(scratch, case)
+    for problem in problems:
+        print(f"{case.name}: {problem}")
+    return 1 if problems else 0
 
 
 def check_files(scratch, case):
