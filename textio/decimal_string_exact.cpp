@@ -44,14 +44,15 @@ struct DigitCollector {
   }
 };
 
-void collectInteger(DigitCollector& collector, BigUnsigned integer) {
+// Both use up the number they are given.
+void collectInteger(DigitCollector& collector, BigUnsigned& integer) {
   std::uint32_t chunks[BigUnsigned::CAPACITY * 32 / 29 + 1];  // a chunk takes more than 29 bits
   std::int32_t chunkCount = 0;
   while (integer.size > 0) chunks[chunkCount++] = divideBy(integer, NINE_DIGITS);
   while (chunkCount > 0) collector.addChunk(chunks[--chunkCount], true);
 }
 
-void collectFraction(DigitCollector& collector, BigUnsigned fraction, std::uint32_t fractionBits) {
+void collectFraction(DigitCollector& collector, BigUnsigned& fraction, std::uint32_t fractionBits) {
   while (collector.count < KEPT_DIGITS && fraction.size > 0) {
     multiplyAdd(fraction, NINE_DIGITS, 0);
     collector.addChunk(takeBitsFrom(fraction, fractionBits), false);
@@ -103,8 +104,12 @@ DecimalString exactDecimalString(double value) {
     const std::uint64_t integer = fractionBits < 64 ? significand >> fractionBits : 0;
     const std::uint64_t fraction =
         fractionBits < 64 ? significand & ((std::uint64_t{1} << fractionBits) - 1) : significand;
-    collectInteger(collector, bigFromSmall(integer));
-    collectFraction(collector, bigFromSmall(fraction), fractionBits);
+    if (integer != 0) {
+      BigUnsigned integerPart = bigFromSmall(integer);
+      collectInteger(collector, integerPart);
+    }
+    BigUnsigned fractionPart = bigFromSmall(fraction);
+    collectFraction(collector, fractionPart, fractionBits);
   }
   while (collector.count < KEPT_DIGITS) collector.digits[collector.count++] = '0';
 
