@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/powers_of_ten.h"
+
 namespace textio {
 
 inline constexpr char DIGIT_PAIRS[] =
@@ -14,19 +16,6 @@ inline constexpr char DIGIT_PAIRS[] =
     "4041424344454647484950515253545556575859"
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-
-// 10^0 to 10^19, every power of ten that fits 64 bits.
-inline constexpr auto POWERS_OF_TEN_64 = [] {
-  struct {
-    std::uint64_t values[20];
-  } table{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& entry : table.values) {
-    entry = power;
-    power *= 10;
-  }
-  return table;
-}();
 
 // The number of decimal digits of value; none for zero.
 inline std::int32_t decimalDigitCount(std::uint64_t value) {

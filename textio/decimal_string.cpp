@@ -11,8 +11,10 @@
 
 #include "textio/decimal_digits.h"
 #include "textio/decimal_string_exact.h"
+#include "textio/double_bits.h"
 #include "textio/field_editing.h"
 #include "textio/powers_of_ten.h"
+#include "textio/wide_multiply.h"
 
 namespace textio {
 namespace {
@@ -51,23 +53,18 @@ DecimalString toDecimalString(double value) {
   DecimalString result;
   if (decimalStringOfSpecialValue(bits, result)) return result;
 
-  const std::int32_t biasedExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU);
-  std::uint64_t significand = bits & 0x000FFFFFFFFFFFFFU;
-  std::int32_t binaryScale = -1074;
-  if (biasedExponent != 0) {
-    significand |= std::uint64_t{1} << 52;
-    binaryScale = biasedExponent - 1075;
-  }
+  const BinaryMagnitude magnitude = binaryMagnitudeOf(bits);
+  const std::int32_t binaryScale = magnitude.exponent;
   // |value| = normalized * 2^(binaryScale - leadingZeros), top bit set.
-  const std::int32_t leadingZeros = std::countl_zero(significand);
-  const std::uint64_t normalized = significand << leadingZeros;
+  const std::int32_t leadingZeros = std::countl_zero(magnitude.significand);
+  const std::uint64_t normalized = magnitude.significand << leadingZeros;
   const std::int32_t estimatedExponent = floorLog10OfPowerOfTwo(binaryScale + 63 - leadingZeros) + 1;
   const std::int32_t power = DECIMAL_DIGITS + 1 - estimatedExponent;
 
   // The 192-bit product is |value| * 10^power * 2^shift, its top 128 bits
   // that times 2^(shift - 64); Y is the top part above bit `shift`.
-  const Product192 product = multiply64By128(normalized, powerOfTen(power));
-  const std::int32_t shift = leadingZeros - binaryScale - binaryExponentOfPowerOfTen(power) - 64;
+  const Product192 product = multiply64By128(normalized, powerOfTen128(power));
+  const std::int32_t shift = leadingZeros - binaryScale - (floorLog2OfPowerOfTen(power) - 127) - 64;
   std::uint64_t leading = 0;
   bool fractionAllOnes = false;
   if (shift >= 64) {
@@ -79,7 +76,7 @@ DecimalString toDecimalString(double value) {
     leading = (product.top.high << (64 - shift)) | (product.top.low >> shift);
     fractionAllOnes = (product.top.low & mask) == mask;
   }
-  const bool exactPower = power >= 0 && power <= LARGEST_EXACT_POWER;
+  const bool exactPower = power >= 0 && power <= LARGEST_EXACT_TABLE_POWER;
 
   SeventeenDigits rounded;
   const bool inRange = roundToSeventeenDigits(leading, estimatedExponent, rounded);
@@ -98,7 +95,7 @@ DecimalString toDecimalString(double value) {
   writeDigitsBackward(text + DECIMAL_DIGITS, remaining, DECIMAL_DIGITS);
   std::int32_t count = DECIMAL_DIGITS;
   while (text[count - 1] == '0') --count;
-  result.negative = (bits >> 63) != 0;
+  result.negative = (bits & SIGN_BIT) != 0;
   result.exponent = rounded.exponent;
   result.digitCount = count;
   std::memcpy(result.digits, text, static_cast<std::size_t>(count));

@@ -3,18 +3,11 @@
 // position of the point only moves the power of ten.
 #include "textio/decimal_text.h"
 
-#include <array>
+#include "textio/powers_of_ten.h"
 
 namespace textio {
 
 namespace {
-
-constexpr std::array<std::uint64_t, LEADING_DIGITS_CAPACITY> POWERS_OF_TEN = [] {
-  std::array<std::uint64_t, LEADING_DIGITS_CAPACITY> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSign(char c) { return c == '+' || c == '-'; }
@@ -89,7 +82,7 @@ DecimalText scanDecimalText(const char* text, std::size_t length) {
   decimal.lastDigit = text + last;
   decimal.digitCount = digitCount;
   const std::uint64_t taken = counted < LEADING_DIGITS_CAPACITY ? counted : LEADING_DIGITS_CAPACITY;
-  if (digitCount < taken) leading /= POWERS_OF_TEN[static_cast<std::size_t>(taken - digitCount)];
+  if (digitCount < taken) leading /= POWERS_OF_TEN_64.values[static_cast<std::size_t>(taken - digitCount)];
   decimal.leadingDigits = leading;
   decimal.power = exponent + pointPosition - static_cast<std::int64_t>(digitCount);
   return decimal;

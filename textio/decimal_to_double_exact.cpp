@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "textio/big_unsigned.h"
+#include "textio/double_bits.h"
 #include "textio/eisel_lemire.h"
 
 namespace textio {
@@ -20,11 +21,6 @@ namespace textio {
 namespace {
 
 constexpr std::uint64_t EXACT_DIGIT_CAPACITY = 800;
-constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
-constexpr std::uint64_t HIDDEN_BIT = std::uint64_t{1} << 52;
-constexpr std::uint64_t FRACTION_MASK = HIDDEN_BIT - 1;
-constexpr std::uint64_t INFINITY_BITS = std::uint64_t{0x7FF} << 52;
-constexpr std::uint64_t SMALLEST_NORMAL_BITS = HIDDEN_BIT;
 // Decimal magnitudes (the value lies in [10^(m-1), 10^m)) from which on the
 // value surely overflows, and up to which it surely rounds to zero.
 constexpr std::int64_t OVERFLOWING_MAGNITUDE = 310;
@@ -92,11 +88,8 @@ int compareWith(const ExactValue& value, std::uint64_t m, std::int64_t e) {
 // -1, 0 or 1 as the value lies below, at or above the halfway point between
 // the finite double with these bits and the next one up.
 int compareWithHalfwayAbove(const ExactValue& value, std::uint64_t bits) {
-  const std::uint64_t biased = bits >> 52;
-  const std::uint64_t fraction = bits & FRACTION_MASK;
-  const std::uint64_t m = biased == 0 ? fraction : fraction | HIDDEN_BIT;
-  const std::int64_t e = biased == 0 ? -1074 : static_cast<std::int64_t>(biased) - 1075;
-  return compareWith(value, 2 * m + 1, e - 1);
+  const BinaryMagnitude magnitude = binaryMagnitudeOf(bits);
+  return compareWith(value, 2 * magnitude.significand + 1, magnitude.exponent - 1);
 }
 
 std::uint64_t roundExactly(const ExactValue& value, std::uint64_t estimate) {

@@ -1,60 +1,30 @@
 // The Eisel-Lemire conversion. With w normalised to w' (top bit set) and
-// 10^p = (T + f) * 2^(g - 127), the product w' * T bounds the exact value
-// w' * (T + f) from below by less than w' in its last 64-bit word. The high
-// word of w' * T_high is therefore exact unless the low word may carry into
-// it; then T_low is taken in as well, and only when even that leaves a carry
-// open into bits that matter, or the bits below the result are all zero
-// (possibly an exact halfway case), the caller must round exactly.
+// 10^p = (T + f) * 2^(g - 127), g = floor(log2 10^p), the product w' * T
+// bounds the exact value w' * (T + f) from below by less than w' in its last
+// 64-bit word. The high word of w' * T_high is therefore exact unless the
+// low word may carry into it; then T_low is taken in as well, and only when
+// even that leaves a carry open into bits that matter, or the bits below the
+// result are all zero (possibly an exact halfway case), the caller must
+// round exactly.
 #include "textio/eisel_lemire.h"
 
 #include <bit>
 
-#include "textio/powers_of_ten_128.h"
+#include "textio/double_bits.h"
+#include "textio/powers_of_ten.h"
+#include "textio/wide_multiply.h"
 
 namespace textio {
-
-namespace {
-
-constexpr std::uint64_t HIDDEN_BIT = std::uint64_t{1} << 52;
-constexpr std::uint64_t FRACTION_MASK = HIDDEN_BIT - 1;
-constexpr std::uint64_t INFINITY_BITS = std::uint64_t{0x7FF} << 52;
-constexpr std::int32_t EXPONENT_OF_INFINITY = 0x7FF;
-
-struct Product128 {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-Product128 multiply(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-  __extension__ using Unsigned128 = unsigned __int128;
-  const Unsigned128 product = static_cast<Unsigned128>(a) * b;
-  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-  const std::uint64_t aLow = a & 0xFFFFFFFFU;
-  const std::uint64_t aHigh = a >> 32;
-  const std::uint64_t bLow = b & 0xFFFFFFFFU;
-  const std::uint64_t bHigh = b >> 32;
-  const std::uint64_t lowLow = aLow * bLow;
-  const std::uint64_t lowHigh = aLow * bHigh;
-  const std::uint64_t highLow = aHigh * bLow;
-  const std::uint64_t highHigh = aHigh * bHigh;
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFU) + (highLow & 0xFFFFFFFFU);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFFU)};
-#endif
-}
-
-}  // namespace
 
 bool eiselLemire(std::uint64_t w, std::int32_t power, std::uint64_t& bits) {
   if (power < SMALLEST_TABLE_POWER || power > LARGEST_TABLE_POWER) return false;
   const int leadingZeros = std::countl_zero(w);
   const std::uint64_t normalised = w << leadingZeros;
-  const PowerOfTen128& ten = powerOfTen128(power);
+  const Uint128& ten = powerOfTen128(power);
 
-  Product128 product = multiply(normalised, ten.high);
+  Uint128 product = multiply64(normalised, ten.high);
   if ((product.high & 0x1FF) == 0x1FF && product.low + normalised < product.low) {
-    const Product128 lowerProduct = multiply(normalised, ten.low);
+    const Uint128 lowerProduct = multiply64(normalised, ten.low);
     const std::uint64_t mergedLow = product.low + lowerProduct.high;
     const std::uint64_t mergedHigh = product.high + (mergedLow < product.low ? 1 : 0);
     if ((mergedHigh & 0x1FF) == 0x1FF && mergedLow == ~std::uint64_t{0} &&
@@ -71,7 +41,7 @@ bool eiselLemire(std::uint64_t w, std::int32_t power, std::uint64_t& bits) {
   // Rounding half up is wrong only for an exact tie whose lower neighbour is even.
   if (product.low == 0 && below == 0 && (significand & 3) == 1) return false;
   significand = (significand + (significand & 1)) >> 1;
-  std::int32_t biasedExponent = 1086 + topBit + binaryExponentOfTen(power) - leadingZeros;
+  std::int32_t biasedExponent = 1086 + topBit + floorLog2OfPowerOfTen(power) - leadingZeros;
   if (significand == HIDDEN_BIT << 1) {
     significand = HIDDEN_BIT;
     ++biasedExponent;
@@ -84,9 +54,9 @@ bool eiselLemire(std::uint64_t w, std::int32_t power, std::uint64_t& bits) {
 
 std::uint64_t estimateBits(std::uint64_t w, std::int32_t power) {
   const int leadingZeros = std::countl_zero(w);
-  const Product128 product = multiply(w << leadingZeros, powerOfTen128(power).high);
+  const Uint128 product = multiply64(w << leadingZeros, powerOfTen128(power).high);
   // w * 10^power is about product.high * 2^unitExponent.
-  const std::int32_t unitExponent = binaryExponentOfTen(power) + 1 - leadingZeros;
+  const std::int32_t unitExponent = floorLog2OfPowerOfTen(power) + 1 - leadingZeros;
   // Both factors have their top bit set, so product.high has 63 or 64 bits.
   const int shift = 10 + static_cast<int>(product.high >> 63);
   std::int32_t exponent = unitExponent + shift;  // of the unit of a 53-bit significand

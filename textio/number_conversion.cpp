@@ -10,8 +10,9 @@
 
 #include "textio/decimal_text.h"
 #include "textio/decimal_to_double_exact.h"
+#include "textio/double_bits.h"
 #include "textio/eisel_lemire.h"
-#include "textio/powers_of_ten_128.h"
+#include "textio/powers_of_ten.h"
 
 namespace textio {
 
@@ -117,7 +118,7 @@ RealConversion convertReal(const char* text, std::size_t length) {
   if (decimal.digitCount != 0 && convertFast(decimal, bits)) {
     RealConversion result;
     result.flags.notAllUsed = decimal.notAllUsed;
-    result.value = std::bit_cast<double>(decimal.negative ? bits | std::uint64_t{1} << 63 : bits);
+    result.value = std::bit_cast<double>(decimal.negative ? bits | SIGN_BIT : bits);
     return result;
   }
   return convertDecimalExactly(decimal);

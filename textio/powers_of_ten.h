@@ -1,28 +1,47 @@
-// Powers of ten as 128-bit binary fractions, for the fast decimal
-// conversion. Entry p holds the top 128 bits of 10 to the power p, cut off
-// (not rounded): 10^p lies in [T, T + 1) times 2^binaryExponentOfPowerOfTen(p),
-// with the top bit of T set. Entries from 10^0 to 10^55 are exact, since 5^55
-// still fits 128 bits.
+// Powers of ten in binary, shared by the reading and the writing of
+// numbers: exactly as 64-bit integers from 10^0 to 10^19, and as 128-bit
+// binary fractions from 10^-342 to 10^341 for the products of the fast
+// conversions both ways. Entry p of the 128-bit table holds the top 128 bits
+// of 10^p, cut off (not rounded): 10^p lies in [T, T + 1) times
+// 2^(floorLog2OfPowerOfTen(p) - 127), with the top bit of T set. The entries
+// from 10^0 to 10^55 are exact, since 5^55 still fits 128 bits.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/wide_multiply.h"
 
 namespace textio {
 
-inline constexpr std::int32_t SMALLEST_TABLED_POWER = -290;
-inline constexpr std::int32_t LARGEST_TABLED_POWER = 341;
-inline constexpr std::int32_t LARGEST_EXACT_POWER = 55;
+// 10^0 to 10^19, every power of ten that fits 64 bits.
+inline constexpr auto POWERS_OF_TEN_64 = [] {
+  struct {
+    std::uint64_t values[20];
+  } table{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : table.values) {
+    entry = power;
+    power *= 10;
+  }
+  return table;
+}();
 
-extern const Uint128 POWERS_OF_TEN[LARGEST_TABLED_POWER - SMALLEST_TABLED_POWER + 1];
+inline constexpr std::int32_t SMALLEST_TABLE_POWER = -342;
+inline constexpr std::int32_t LARGEST_TABLE_POWER = 341;
+inline constexpr std::int32_t LARGEST_EXACT_TABLE_POWER = 55;
 
-inline const Uint128& powerOfTen(std::int32_t power) { return POWERS_OF_TEN[power - SMALLEST_TABLED_POWER]; }
+extern const std::array<Uint128, LARGEST_TABLE_POWER - SMALLEST_TABLE_POWER + 1> POWERS_OF_TEN_128;
 
-// floor(power * log2(10)) - 127, for powers in the table.
-constexpr std::int32_t binaryExponentOfPowerOfTen(std::int32_t power) { return ((power * 1741647) >> 19) - 127; }
+inline const Uint128& powerOfTen128(std::int32_t power) {
+  return POWERS_OF_TEN_128[static_cast<std::size_t>(power - SMALLEST_TABLE_POWER)];
+}
 
-// floor(exponent * log10(2)), for binary exponents from -1100 to 1100.
+// floor(log2(10^power)) for every power of the 128-bit table.
+constexpr std::int32_t floorLog2OfPowerOfTen(std::int32_t power) { return (power * 217706) >> 16; }
+
+// floor(log10(2^exponent)) for binary exponents from -1100 to 1100.
 constexpr std::int32_t floorLog10OfPowerOfTwo(std::int32_t exponent) { return (exponent * 78913) >> 18; }
 
 }  // namespace textio

@@ -1,7 +1,8 @@
-// Unsigned 128-bit values for the fixed-point arithmetic of the decimal
-// conversion: the full product of two 64-bit words, and of a 64-bit word and
+// Unsigned 128-bit values for the fixed-point arithmetic of the conversions
+// both ways: the full product of two 64-bit words, and of a 64-bit word and
 // a 128-bit value. Uses the compiler's 128-bit integer where there is one
-// and 32-bit halves elsewhere, with the same results.
+// and 32-bit halves elsewhere, with the same results; defining
+// LAGTABLE_WITHOUT_INT128 takes the halves everywhere, to test them.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ inline Uint128 multiply64ByHalves(std::uint64_t a, std::uint64_t b) {
   return {highHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFFU)};
 }
 
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__) && !defined(LAGTABLE_WITHOUT_INT128)
 __extension__ typedef unsigned __int128 NativeUint128;
 
 inline Uint128 multiply64(std::uint64_t a, std::uint64_t b) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "textio/decimal_to_double_exact.h"
-#include "textio/powers_of_ten_128.h"
+#include "textio/powers_of_ten.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The table of 128-bit powers of ten and the two exponent estimates, checked
-// against exact big-integer inequalities (products only, no division).
+// against exact big-integer inequalities (products only, no division) over
+// the whole range that the conversions both ways use.
 #include "textio/powers_of_ten.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,9 @@ int compareWithPowerOfTen(Natural m, std::int32_t twos, std::int32_t tens) {
 }
 
 TEST(PowersOfTen, EachEntryIsTheCutOffTop128Bits) {
-  for (std::int32_t p = textio::SMALLEST_TABLED_POWER; p <= textio::LARGEST_TABLED_POWER; ++p) {
-    const textio::Uint128 entry = textio::powerOfTen(p);
-    const std::int32_t exponent = textio::binaryExponentOfPowerOfTen(p);
+  for (std::int32_t p = textio::SMALLEST_TABLE_POWER; p <= textio::LARGEST_TABLE_POWER; ++p) {
+    const textio::Uint128 entry = textio::powerOfTen128(p);
+    const std::int32_t exponent = textio::floorLog2OfPowerOfTen(p) - 127;
     ASSERT_NE(entry.high >> 63, 0U) << "not normalised at 10^" << p;
     ASSERT_LE(compareWithPowerOfTen(natural(entry), exponent, p), 0) << "too large at 10^" << p;
     textio::Uint128 next = entry;
@@ -83,7 +84,7 @@ TEST(PowersOfTen, EachEntryIsTheCutOffTop128Bits) {
     const int nextComparison = compareWithPowerOfTen(above, exponent, p);
     ASSERT_GT(nextComparison, 0) << "too small at 10^" << p;
     const bool exact = compareWithPowerOfTen(natural(entry), exponent, p) == 0;
-    EXPECT_EQ(exact, p >= 0 && p <= textio::LARGEST_EXACT_POWER) << "10^" << p;
+    EXPECT_EQ(exact, p >= 0 && p <= textio::LARGEST_EXACT_TABLE_POWER) << "10^" << p;
   }
 }
 
