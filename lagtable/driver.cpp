@@ -100,6 +100,17 @@ void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
   textio::endWrite();
 }
 
+// A record takes its values row by row across the columns of a matrix that
+// has long left the caches; asking for the next lag's block while the current
+// record is written keeps that walk out of main memory.
+void prefetchBlock(const TransitionMatrix& matrix, std::int32_t n) {
+  constexpr std::int32_t VALUES_PER_LINE = 8;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const double* column = matrix.element + MAX_STATES * (j - 1);
+    for (std::int32_t i = 0; i < n; i += VALUES_PER_LINE) __builtin_prefetch(column + i);
+  }
+}
+
 void writeOutput() {
   runtime::openUnit(OUTPUT_UNIT, OUTPUT_FILE, "UNKNOWN");
   const std::int32_t n = stateCount;
@@ -116,7 +127,10 @@ void writeOutput() {
   textio::endWrite();
   writeRow(0, identityMatrix);
   const std::int32_t lastLag = lagCount;
-  for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) {
+    if (lag < lastLag) prefetchBlock(lagTable[lag + 1], n);
+    writeRow(lag, lagTable[lag]);
+  }
   runtime::closeUnit(OUTPUT_UNIT);
 }
 
