@@ -11,10 +11,14 @@
 // edited again afterwards by formatFixedField.
 // g++ 12 takes the deliberately undefined start values inside its own vector
 // headers for uninitialised ones when the sanitizers are on.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cstdint>
 
