@@ -12,6 +12,7 @@
 #include "textio/field_editing.h"
 #include "textio/format_program.h"
 #include "textio/probability_fields.h"
+#include "textio/write_items.h"
 
 namespace textio {
 
@@ -20,37 +21,16 @@ namespace {
 using runtime::MessageValue;
 using runtime::RunTimeError;
 
-enum class ItemKind : std::uint8_t { INTEGER, REAL };
-
 struct WriteItem {
   bool isReal = false;
   std::int32_t integerValue = 0;
   double realValue = 0.0;
 };
 
-// A stretch of items of one kind in call order, from its first item to the
-// first item of the next run. Runs alternate in kind.
-struct ItemRun {
-  ItemKind kind;
-  std::size_t firstItem;
-};
-
-// The items: the values of each kind in arrays of their own, so that a run
-// of reals lies in one piece, and their order as runs of one kind.
 struct WriteStatement {
   std::int32_t unit = 0;
   FormatProgram program;
-  runtime::RunTimeVector<ItemRun> runs;
-  runtime::RunTimeVector<std::int32_t> integers;
-  runtime::RunTimeVector<double> reals;
-};
-
-// How far endWrite has come through the items.
-struct ItemCursor {
-  std::size_t run = 0;
-  std::size_t takenInRun = 0;
-  std::size_t integer = 0;
-  std::size_t real = 0;
+  WriteItems items;
 };
 
 struct GroupEntry {
@@ -72,37 +52,6 @@ struct ExecutionState {
 
 WriteStatement statement;
 ExecutionState execution;
-
-std::size_t itemCount() { return statement.integers.size() + statement.reals.size(); }
-
-// Only a change of kind records anything beyond the value: an item of the
-// kind of the run before it costs no count of its own.
-[[gnu::noinline]] void startRun(ItemKind kind) { statement.runs.push_back(ItemRun{kind, itemCount()}); }
-
-void noteKind(ItemKind kind) {
-  const auto& runs = statement.runs;
-  if (runs.empty() || runs.back().kind != kind) startRun(kind);
-}
-
-std::size_t runLength(std::size_t run) {
-  const auto& runs = statement.runs;
-  const std::size_t end = run + 1 < runs.size() ? runs[run + 1].firstItem : itemCount();
-  return end - runs[run].firstItem;
-}
-
-// The items of the current run not yet taken; none when the items are used up.
-std::size_t leftInRun(ItemCursor& cursor) {
-  const auto& runs = statement.runs;
-  while (cursor.run < runs.size() && cursor.takenInRun == runLength(cursor.run)) {
-    ++cursor.run;
-    cursor.takenInRun = 0;
-  }
-  return cursor.run < runs.size() ? runLength(cursor.run) - cursor.takenInRun : 0;
-}
-
-bool realComesNext(ItemCursor& cursor) {
-  return leftInRun(cursor) > 0 && statement.runs[cursor.run].kind == ItemKind::REAL;
-}
 runtime::RunTimeVector<std::int32_t> repeatValues;
 // Room for fields too wide for the stack buffer; grows, never shrinks.
 runtime::RunTimeVector<char> wideField;
@@ -219,11 +168,11 @@ void placeField(const WriteItem& item, std::int32_t width, std::int32_t digits) 
 
 void writeItem(ItemCursor& cursor) {
   WriteItem item;
-  if (realComesNext(cursor)) {
+  if (realComesNext(statement.items, cursor)) {
     item.isReal = true;
-    item.realValue = statement.reals[cursor.real++];
+    item.realValue = statement.items.reals[cursor.real++];
   } else {
-    item.integerValue = statement.integers[cursor.integer++];
+    item.integerValue = statement.items.integers[cursor.integer++];
   }
   ++cursor.takenInRun;
   const std::int32_t stop = advanceFormat(true);
@@ -250,7 +199,7 @@ void writeItem(ItemCursor& cursor) {
 // a buffer's worth at a time.
 void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   ExecutionState& state = execution;
-  if (!realComesNext(cursor) || state.groupDepth == 0) return;
+  if (!realComesNext(statement.items, cursor) || state.groupDepth == 0) return;
   const FormatInstruction& descriptor = instructionAt(state.current);
   GroupEntry& group = state.groupStack[state.groupDepth - 1];
   if (descriptor.kind != InstructionKind::FIXED_FIELD || group.firstInside != state.current ||
@@ -261,7 +210,7 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   const std::int32_t width = std::max(valueOf(descriptor.width), 0);
   const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
   // The reals up to the next integer item, as far as the passes go.
-  std::size_t left = std::min(leftInRun(cursor), static_cast<std::size_t>(group.passesLeft - 1));
+  std::size_t left = std::min(leftInRun(statement.items, cursor), static_cast<std::size_t>(group.passesLeft - 1));
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
   while (left > 0) {
@@ -271,14 +220,14 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
     if (fitting > 0) {
       char* fields =
           runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
-      formatProbabilityFields(statement.reals.data() + cursor.real, fitting, fields);
+      formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
       cursor.takenInRun += fitting;
       cursor.real += fitting;
       left -= fitting;
     } else {
       WriteItem item;
       item.isReal = true;
-      item.realValue = statement.reals[cursor.real++];
+      item.realValue = statement.items.reals[cursor.real++];
       ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;
@@ -298,9 +247,7 @@ void beginFormattedWrite(std::int32_t unit, const char* format) {
     runtime::raiseRunTimeError(RunTimeError::UNIT_NUMBER_OUT_OF_RANGE, {MessageValue::number(unit)});
   }
   statement.unit = unit;
-  statement.runs.clear();
-  statement.integers.clear();
-  statement.reals.clear();
+  statement.items.clear();
   compileFormat(format, statement.program);
 }
 
@@ -314,15 +261,9 @@ void supplyRepeatCount(std::int32_t value) {
 
 void supplyRepeatCount(std::initializer_list<std::int32_t> values) { replaceRepeatValues(values); }
 
-void writeInteger(std::int32_t value) {
-  noteKind(ItemKind::INTEGER);
-  statement.integers.push_back(value);
-}
+void writeInteger(std::int32_t value) { statement.items.addInteger(value); }
 
-void writeReal(double value) {
-  noteKind(ItemKind::REAL);
-  statement.reals.push_back(value);
-}
+void writeReal(double value) { statement.items.addReal(value); }
 
 void endWrite() {
   runtime::setStatementKind(runtime::StatementKind::WRITE);
@@ -334,15 +275,13 @@ void endWrite() {
   execution = ExecutionState{};
   execution.connection = connection;
   ItemCursor cursor;
-  while (leftInRun(cursor) > 0) {
+  while (leftInRun(statement.items, cursor) > 0) {
     writeItem(cursor);
     writeRealsOfOneFieldGroup(cursor);
   }
   advanceFormat(false);
   endRecord();
-  statement.runs.clear();
-  statement.integers.clear();
-  statement.reals.clear();
+  statement.items.clear();
 }
 
 }  // namespace textio
