@@ -20,9 +20,11 @@
 #include <cstring>
 
 #include "textio/decimal_digits.h"
+#include "textio/double_bits.h"
 #include "textio/field_fill.h"
 #include "textio/fixed_field_text.h"
 #include "textio/powers_of_ten.h"
+#include "textio/probability_fields.h"
 #include "textio/scaled_field_text.h"
 #include "textio/wide_multiply.h"
 
@@ -48,9 +50,6 @@ constexpr auto POWERS_OF_FIVE = [] {
 
 constexpr std::int32_t PROBABILITY_WIDTH = 7;
 constexpr std::int32_t PROBABILITY_DIGITS = 4;
-constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
-constexpr std::uint64_t SMALLEST_SHOWN_PROBABILITY = 0x3F00000000000000U;  // 2^-15, below half of 10^-4
-constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U;   // 100.0
 
 // The two characters before the point of F7.4 for each whole part N / 10^4:
 // 0 to 99 for positive values, then 0 to 9 for negative ones ("  ", " 7",
@@ -81,7 +80,7 @@ bool writeProbabilityField(std::uint64_t bits, char* field) {
   if (magnitude >= LARGEST_PROBABILITY_BOUND) return false;
   // |value| * 10^4 = significand * 625 * 2^-shift, with shift from 42 to 63
   // and the product below 2^63.
-  const std::uint64_t significand = (magnitude & 0x000FFFFFFFFFFFFFU) | (std::uint64_t{1} << 52);
+  const std::uint64_t significand = (magnitude & FRACTION_MASK) | HIDDEN_BIT;
   const auto shift = static_cast<std::uint32_t>(1071 - static_cast<std::int32_t>(magnitude >> 52));
   const std::uint64_t product = significand * 625;
   std::uint64_t scaled = product >> shift;
@@ -110,14 +109,8 @@ bool writeProbabilityField(std::uint64_t bits, char* field) {
 // Writes the field when the fixed-point value decides it; false otherwise.
 // Needs d at most LARGEST_FAST_FRACTION_DIGITS and below w.
 bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits, char* field) {
-  const bool negative = (bits >> 63) != 0;
-  const std::int32_t biasedExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU);
-  std::uint64_t significand = bits & 0x000FFFFFFFFFFFFFU;
-  std::int32_t binaryScale = -1074;
-  if (biasedExponent != 0) {
-    significand |= std::uint64_t{1} << 52;
-    binaryScale = biasedExponent - 1075;
-  }
+  const bool negative = (bits & SIGN_BIT) != 0;
+  const auto [significand, binaryScale] = binaryMagnitudeOf(bits);
   // X = significand * 5^d * 2^-shift.
   const std::int32_t shift = -(binaryScale + fractionDigits);
   if (shift >= 128) {  // X below 2^-11 (zero included): the field shows zero
@@ -161,10 +154,10 @@ bool writeFastFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fr
 // A finite value too large for the fixed point, or too close to a half.
 void writeOtherFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits, char* field) {
   // At least floor(log10 |value|) + 1 digits come before the point.
-  const std::int32_t binaryExponent = static_cast<std::int32_t>((bits >> 52) & 0x7FFU) - 1023;
+  const std::int32_t binaryExponent = biasedExponentOf(bits) - 1023;
   if (binaryExponent >= 0) {
     const std::int64_t shortest =
-        std::int64_t{(bits >> 63) != 0 ? 1 : 0} + floorLog10OfPowerOfTwo(binaryExponent) + 1 + 1 + fractionDigits;
+        std::int64_t{(bits & SIGN_BIT) != 0 ? 1 : 0} + floorLog10OfPowerOfTwo(binaryExponent) + 1 + 1 + fractionDigits;
     if (shortest > width) {
       fill(field, ASTERISKS, width);
       return;
@@ -198,7 +191,7 @@ namespace {
 // that the path of the probabilities stays short.
 [[gnu::noinline]] void writeGeneralFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits,
                                               char* field) {
-  if (((bits >> 52) & 0x7FFU) == 0x7FFU) {
+  if (biasedExponentOf(bits) == EXPONENT_OF_INFINITY) {
     decimalFixedField(std::bit_cast<double>(bits), width, fractionDigits, field);
     return;
   }

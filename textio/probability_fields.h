@@ -6,11 +6,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace textio {
 
 inline constexpr int PROBABILITY_FIELD_WIDTH = 7;
+
+// The magnitudes, as bit patterns, between which F7.4 is decided from
+// |value| * 10^4 in one 64-bit word: below 2^-15 (less than half of 10^-4)
+// every field shows zero; from 100 on the field needs the general path.
+inline constexpr std::uint64_t SMALLEST_SHOWN_PROBABILITY = 0x3F00000000000000U;  // 2^-15
+inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U;   // 100.0
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields);
 

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "textio/double_bits.h"
 #include "textio/field_editing.h"
 #include "textio/probability_fields.h"
 
@@ -32,21 +33,16 @@ namespace {
 #define FIELD_TARGET __attribute__((target("avx512f,avx512bw")))
 
 constexpr std::size_t LANES = 8;
-constexpr std::int64_t SIGN_BIT = INT64_MIN;
-constexpr std::int64_t SMALLEST_SHOWN = 0x3F00000000000000;  // 2^-15, below half of 10^-4
-constexpr std::int64_t BOUND = 0x4059000000000000;           // 100.0
-constexpr std::int64_t FRACTION_BITS = 0x000FFFFFFFFFFFFF;
-constexpr std::int64_t IMPLICIT_BIT = std::int64_t{1} << 52;
 
-FIELD_TARGET inline __m512i broadcast(std::int64_t value) { return _mm512_set1_epi64(value); }
+FIELD_TARGET inline __m512i broadcast(std::uint64_t value) { return _mm512_set1_epi64(static_cast<long long>(value)); }
 
 // floor(x / divisor) for the x below the bound of each multiplier, by a
 // 32 x 32-bit product and a shift.
-FIELD_TARGET inline __m512i divide(__m512i x, std::int64_t multiplier, unsigned shift) {
+FIELD_TARGET inline __m512i divide(__m512i x, std::uint64_t multiplier, unsigned shift) {
   return _mm512_srli_epi64(_mm512_mul_epu32(x, broadcast(multiplier)), shift);
 }
 
-FIELD_TARGET inline __m512i times(__m512i x, std::int64_t factor) { return _mm512_mul_epu32(x, broadcast(factor)); }
+FIELD_TARGET inline __m512i times(__m512i x, std::uint64_t factor) { return _mm512_mul_epu32(x, broadcast(factor)); }
 
 }  // namespace
 
@@ -55,12 +51,12 @@ FIELD_TARGET void formatProbabilityFieldsAvx512(const double* values, std::size_
   for (; first + LANES <= count; first += LANES) {
     const __m512i bits = _mm512_loadu_si512(values + first);
     const __m512i magnitude = _mm512_andnot_si512(broadcast(SIGN_BIT), bits);
-    const __mmask8 small = _mm512_cmplt_epu64_mask(magnitude, broadcast(SMALLEST_SHOWN));
-    const __mmask8 large = _mm512_cmpge_epu64_mask(magnitude, broadcast(BOUND));
+    const __mmask8 small = _mm512_cmplt_epu64_mask(magnitude, broadcast(SMALLEST_SHOWN_PROBABILITY));
+    const __mmask8 large = _mm512_cmpge_epu64_mask(magnitude, broadcast(LARGEST_PROBABILITY_BOUND));
 
     // X = significand * 625 * 2^-shift, shift from 42 to 63 where it counts.
     const __m512i significand =
-        _mm512_or_si512(_mm512_and_si512(magnitude, broadcast(FRACTION_BITS)), broadcast(IMPLICIT_BIT));
+        _mm512_or_si512(_mm512_and_si512(magnitude, broadcast(FRACTION_MASK)), broadcast(HIDDEN_BIT));
     const __m512i shift = _mm512_sub_epi64(broadcast(1071), _mm512_srli_epi64(magnitude, 52));
     const __m512i product = _mm512_add_epi64(
         _mm512_add_epi64(_mm512_slli_epi64(significand, 9), _mm512_slli_epi64(significand, 6)),
