@@ -1,10 +1,12 @@
 // The driver: one pass of reading, computing and writing over static tables.
 #include "lagtable/driver.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lagtable/matrix_powers.h"
 #include "lagtable/transition_matrix.h"
+#include "runtime/memory.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 #include "runtime/units.h"
@@ -50,6 +52,15 @@ void checkCountsFitTables() {
   }
 }
 
+// With all 80 states every lag in use is written in full, one stretch of
+// table from lag 1 on; smaller blocks leave most of each matrix untouched,
+// and large pages would only enlarge what the run holds.
+void prepareLagTable() {
+  if (stateCount == MAX_STATES && lagCount > 1) {
+    runtime::preferLargePages(lagTable[1].element, sizeof(TransitionMatrix) * static_cast<std::size_t>(lagCount));
+  }
+}
+
 void readInput() {
   runtime::openUnit(INPUT_UNIT, INPUT_FILE, nullptr);
   textio::beginListRead(INPUT_UNIT);
@@ -57,6 +68,7 @@ void readInput() {
   textio::readInteger(lagCount);
   textio::endRead();
   checkCountsFitTables();
+  prepareLagTable();
   const std::int32_t n = stateCount;
   for (std::int32_t i = 1; i <= n; ++i) {
     textio::beginListRead(INPUT_UNIT);

@@ -20,4 +20,6 @@ void releaseMemory(void* memory) {
   if (memory != nullptr) platform::activePlatform().releaseMemory(memory);
 }
 
+void preferLargePages(void* start, std::size_t size) { platform::activePlatform().preferLargePages(start, size); }
+
 }  // namespace runtime

@@ -10,6 +10,11 @@ namespace runtime {
 void* obtainMemory(std::size_t size);
 void releaseMemory(void* memory);
 
+// A hint that the stretch of static storage is about to be written in full,
+// so that the system may back it with large pages. It changes nothing the
+// program computes.
+void preferLargePages(void* start, std::size_t size);
+
 // An allocator for the standard containers of statements: memory comes from
 // obtainMemory, so exhaustion is error 6700 rather than an exception.
 template <typename T>

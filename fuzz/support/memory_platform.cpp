@@ -133,6 +133,7 @@ FailureCause lastFailureCause() { return lastCause; }
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
 
 void releaseMemory(void* memory) { std::free(memory); }
+void preferLargePages(void* /*start*/, std::size_t /*size*/) {}
 
 void prepareFloatingPoint() {}
 
@@ -141,7 +142,7 @@ void exitProcess(int status) { throw ProcessEnded{status}; }
 constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
     standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
     openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
     exitProcess,
 };
 

@@ -78,6 +78,11 @@ struct PlatformServices {
   // Memory for connections and statements; null when none can be obtained.
   void* (*obtainMemory)(std::size_t size);
   void (*releaseMemory)(void* memory);
+  // A hint that a stretch of static storage is about to be written in full:
+  // where the system can, it backs the stretch with large pages, so that
+  // first touching it takes a few faults instead of one per small page.
+  // Nothing the program computes depends on it; failures are ignored.
+  void (*preferLargePages)(void* start, std::size_t size);
 
   // Sets 53-bit precision where the processor has a precision control; the
   // rounding mode stays at its default, to nearest.

@@ -2,9 +2,11 @@
 // (device and inode), open(2) with the three dispositions and accesses of the
 // unit layer, and errno turned into the portable failure causes.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +176,22 @@ void* obtainMemory(std::size_t size) { return std::malloc(size); }
 
 void releaseMemory(void* memory) { std::free(memory); }
 
+void preferLargePages(void* start, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  // Only whole small pages inside the stretch are advised; the system puts a
+  // large page wherever one fits among them.
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return;
+  const auto page = static_cast<std::uintptr_t>(pageSize);
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(page - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)size;
+#endif
+}
+
 void prepareFloatingPoint() {
 #if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
   // The x87 unit (long double, and all arithmetic of a 32-bit build without
@@ -190,7 +208,7 @@ void prepareFloatingPoint() {
 constexpr PlatformServices POSIX_SERVICES{
     standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
     openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
     exitProcess,
 };
 

@@ -199,6 +199,10 @@ void releaseMemory(void* memory) {
   if (memory != nullptr) HeapFree(GetProcessHeap(), 0, memory);
 }
 
+// Large pages on Windows need a privilege and memory of their own from
+// VirtualAlloc; static storage keeps its small pages.
+void preferLargePages(void* /*start*/, std::size_t /*size*/) {}
+
 // The x87 unit starts with 64-bit significands; long double and any x87
 // code then round like the SSE2 arithmetic of double. Rounding stays to
 // nearest and every exception stays masked: traps are found by testing the
@@ -214,7 +218,7 @@ void prepareFloatingPoint() {
 constexpr PlatformServices WIN32_SERVICES{
     standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
     openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
     exitProcess,
 };
 

@@ -102,6 +102,7 @@ FailureCause lastFailureCause() { return injectedLast ? injectedCause : systemPl
 void* obtainMemory(std::size_t size) { return active->memoryExhausted ? nullptr : systemPlatform().obtainMemory(size); }
 
 void releaseMemory(void* memory) { systemPlatform().releaseMemory(memory); }
+void preferLargePages(void* start, std::size_t size) { systemPlatform().preferLargePages(start, size); }
 
 void prepareFloatingPoint() { systemPlatform().prepareFloatingPoint(); }
 
@@ -112,7 +113,7 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
     standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
     openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  prepareFloatingPoint,
+    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
     exitProcess,
 };
 
