@@ -1,6 +1,8 @@
 // The items of a write statement and the walk through them.
 #include "textio/write_items.h"
 
+#include <algorithm>
+
 namespace textio {
 
 namespace {
@@ -14,12 +16,32 @@ std::size_t runLength(const WriteItems& items, std::size_t run) {
 }  // namespace
 
 // Out of line: the common item continues the run before it.
-[[gnu::noinline]] void WriteItems::startRun(ItemKind kind) { runs.push_back(ItemRun{kind, count()}); }
+[[gnu::noinline]] void WriteItems::startRun(ItemKind kind) {
+  runs.push_back(ItemRun{kind, count()});
+  lastKind = kind;
+}
+
+// Doubles the room, as a vector would; what was stored moves along.
+[[gnu::noinline]] void WriteItems::growReals() {
+  const std::size_t stored = realCount();
+  const std::size_t room = static_cast<std::size_t>(realsLimit - realsBegin);
+  constexpr std::size_t MOST = static_cast<std::size_t>(-1) / sizeof(double);
+  const std::size_t wanted = room == 0 ? 1024 : room > MOST / 2 ? MOST : 2 * room;
+  // Room for more than the address space is memory that cannot be had.
+  if (room == MOST) runtime::obtainMemory(static_cast<std::size_t>(-1));
+  auto* grown = static_cast<double*>(runtime::obtainMemory(wanted * sizeof(double)));
+  std::copy(realsBegin, realsEnd, grown);
+  runtime::releaseMemory(realsBegin);
+  realsBegin = grown;
+  realsEnd = grown + stored;
+  realsLimit = grown + wanted;
+}
 
 void WriteItems::clear() {
   runs.clear();
   integers.clear();
-  reals.clear();
+  realsEnd = realsBegin;
+  lastKind = ItemKind::NONE;
 }
 
 std::size_t leftInRun(const WriteItems& items, ItemCursor& cursor) {

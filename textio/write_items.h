@@ -11,7 +11,7 @@
 
 namespace textio {
 
-enum class ItemKind : std::uint8_t { INTEGER, REAL };
+enum class ItemKind : std::uint8_t { INTEGER, REAL, NONE };
 
 // A stretch of items of one kind in call order, from its first item to the
 // first item of the next run. Runs alternate in kind.
@@ -23,27 +23,39 @@ struct ItemRun {
 struct WriteItems {
   runtime::RunTimeVector<ItemRun> runs;
   runtime::RunTimeVector<std::int32_t> integers;
-  runtime::RunTimeVector<double> reals;
 
-  std::size_t count() const { return integers.size() + reals.size(); }
+  std::size_t count() const { return integers.size() + realCount(); }
+  std::size_t realCount() const { return static_cast<std::size_t>(realsEnd - realsBegin); }
+  const double* reals() const { return realsBegin; }
 
   void addInteger(std::int32_t value) {
     noteKind(ItemKind::INTEGER);
     integers.push_back(value);
   }
 
+  // Every probability of a lag record passes here: the common case is one
+  // compare, one store and one step of a pointer.
   void addReal(double value) {
     noteKind(ItemKind::REAL);
-    reals.push_back(value);
+    if (realsEnd == realsLimit) growReals();
+    *realsEnd++ = value;
   }
 
   void clear();
 
  private:
   void noteKind(ItemKind kind) {
-    if (runs.empty() || runs.back().kind != kind) startRun(kind);
+    if (lastKind != kind) startRun(kind);
   }
   void startRun(ItemKind kind);
+  void growReals();
+
+  // The reals are kept by hand rather than in a vector, whose append the
+  // compiler does not bring down to a store and a step.
+  double* realsBegin = nullptr;
+  double* realsEnd = nullptr;
+  double* realsLimit = nullptr;
+  ItemKind lastKind = ItemKind::NONE;
 };
 
 // How far a statement's execution has come through its items.
