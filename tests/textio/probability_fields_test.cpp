@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -63,12 +64,16 @@ std::vector<double> testValues() {
       values.insert(values.end(), {below, above, -below, -above});
     }
   }
-  for (int k = 0; k < 20000; k += 7) {
+  // The nearest doubles to the halves (k + 1/2) * 10^-4 and their
+  // neighbours, densely below 2 and sparsely up to 100.
+  for (int k = 0; k < 1000000; k += k < 20000 ? 7 : 997) {
     double half = (k + 0.5) * 1e-4;
     for (int step = 0; step < 3; ++step) {
       values.insert(values.end(), {half, -half});
-      half = std::nextafter(half, 1.0);
+      half = std::nextafter(half, 1e9);
     }
+    half = std::nextafter((k + 0.5) * 1e-4, 0.0);
+    values.insert(values.end(), {half, -half});
   }
   std::mt19937_64 random(2026);
   std::uniform_real_distribution<double> probability(0.0, 1.0);
@@ -98,7 +103,10 @@ TEST(ProbabilityFields, EveryKernelWritesWhatFormatFixedFieldWrites) {
       }
     }
     std::string fields(7 * values.size(), '#');
+    std::feclearexcept(FE_ALL_EXCEPT);
     kernel.edit(values.data(), values.size(), fields.data());
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0)
+        << kernel.name << " raised a floating-point status that counts as a trap";
     for (std::size_t i = 0; i < values.size(); ++i) {
       char expected[7];
       textio::formatFixedField(values[i], 7, 4, expected);
