@@ -12,15 +12,15 @@ namespace {
 bool always() { return true; }
 
 #ifdef LAGTABLE_X86_FIELD_KERNELS
-bool hasAvx512() {
+bool hasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("avx2");
 }
 #endif
 
 const auto KERNELS = std::to_array<ProbabilityFieldsKernel>({
 #ifdef LAGTABLE_X86_FIELD_KERNELS
-    {"avx512", hasAvx512, formatProbabilityFieldsAvx512},
+    {"avx2", hasAvx2, formatProbabilityFieldsAvx2},
 #endif
     {"one by one", always, formatProbabilityFieldsOneByOne},
 });

@@ -36,8 +36,8 @@ void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, ch
 
 #if defined(__x86_64__) || defined(__i386__)
 #define LAGTABLE_X86_FIELD_KERNELS 1
-// Eight values at a time in 512-bit vectors.
-void formatProbabilityFieldsAvx512(const double* values, std::size_t count, char* fields);
+// Four values at a time in 256-bit vectors.
+void formatProbabilityFieldsAvx2(const double* values, std::size_t count, char* fields);
 #endif
 
 }  // namespace textio
