@@ -3,11 +3,13 @@
 // forty rows by four columns of C stays in registers while k runs, and
 // each step adds A(rows, k)·B(k, column) to it with a separate vector multiply
 // and vector add, so every element gets its own ascending sequence of rounded
-// products and sums from +0.0. The target names AVX-512F alone, never FMA. The
-// last vector of a tile is masked to the rows of the block: masked-off lanes
-// are neither loaded nor stored, and the masked arithmetic raises no
-// floating-point status for them, so nothing outside the leading n by n block
-// is read, written or looked at.
+// products and sums from +0.0. The target names AVX-512F alone, never FMA.
+// Tiles go band by band of rows, so that a band's rows of A stay in the
+// first-level cache while every column block passes over them. The last
+// vector of the band below the last whole one is masked to the rows of the
+// block: masked-off lanes are neither loaded nor stored, and the masked
+// arithmetic raises no floating-point status for them, so nothing outside the
+// leading n by n block is read, written or looked at.
 #include "lagtable/matrix_kernels.h"
 
 #ifdef LAGTABLE_X86_KERNELS
@@ -27,14 +29,14 @@ constexpr std::int32_t TILE_VECTORS = 5;
 constexpr std::int32_t TILE_ROWS = LANES * TILE_VECTORS;
 constexpr std::int32_t TILE_COLUMNS = 4;
 
-// Rows of COLUMNS columns of C in VECTORS vectors, the last of them holding
-// only the rows of lastMask; a and c point at the first of those rows, b and
-// c at the first of those columns.
-template <std::int32_t VECTORS, std::int32_t COLUMNS>
+// Rows of COLUMNS columns of C in VECTORS vectors; with MASKED the last of
+// them holds only the rows of lastMask, without it every lane. a and c point
+// at the first of those rows, b and c at the first of those columns.
+template <std::int32_t VECTORS, std::int32_t COLUMNS, bool MASKED>
 KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
                                 __mmask8 lastMask) {
-  constexpr std::int32_t LAST = VECTORS - 1;
-  constexpr std::ptrdiff_t LAST_OFFSET = std::ptrdiff_t{LANES} * LAST;
+  constexpr std::int32_t LAST = MASKED ? VECTORS - 1 : VECTORS;
+  constexpr std::ptrdiff_t LAST_OFFSET = std::ptrdiff_t{LANES} * (VECTORS - 1);
   __m512d sum[VECTORS][COLUMNS];
 #pragma GCC unroll 16
   for (std::ptrdiff_t r = 0; r < VECTORS; ++r) {
@@ -46,64 +48,66 @@ KERNEL_TARGET void multiplyRows(std::ptrdiff_t ld, const double* a, const double
     __m512d term[VECTORS];
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < LAST; ++r) term[r] = _mm512_loadu_pd(aColumn + LANES * r);
-    term[LAST] = _mm512_maskz_loadu_pd(lastMask, aColumn + LAST_OFFSET);
+    if constexpr (MASKED) term[VECTORS - 1] = _mm512_maskz_loadu_pd(lastMask, aColumn + LAST_OFFSET);
 #pragma GCC unroll 16
     for (std::int32_t col = 0; col < COLUMNS; ++col) {
       const __m512d factor = _mm512_set1_pd(b[k + ld * col]);
 #pragma GCC unroll 16
       for (std::ptrdiff_t r = 0; r < LAST; ++r)
         sum[r][col] = _mm512_add_pd(_mm512_mul_pd(term[r], factor), sum[r][col]);
-      const __m512d product = _mm512_maskz_mul_pd(lastMask, term[LAST], factor);
-      sum[LAST][col] = _mm512_mask_add_pd(sum[LAST][col], lastMask, product, sum[LAST][col]);
+      if constexpr (MASKED) {
+        const __m512d product = _mm512_maskz_mul_pd(lastMask, term[VECTORS - 1], factor);
+        sum[VECTORS - 1][col] = _mm512_mask_add_pd(sum[VECTORS - 1][col], lastMask, product, sum[VECTORS - 1][col]);
+      }
     }
   }
 #pragma GCC unroll 16
   for (std::int32_t col = 0; col < COLUMNS; ++col) {
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < LAST; ++r) _mm512_storeu_pd(c + LANES * r + ld * col, sum[r][col]);
-    _mm512_mask_storeu_pd(c + LAST_OFFSET + ld * col, lastMask, sum[LAST][col]);
+    if constexpr (MASKED) _mm512_mask_storeu_pd(c + LAST_OFFSET + ld * col, lastMask, sum[VECTORS - 1][col]);
   }
 }
 
-// The rows left below the last full tile, in the given number of vectors
-// (from 1 to MOST), the last of them holding only the rows of lastMask.
-template <std::int32_t MOST, std::int32_t COLUMNS>
-KERNEL_TARGET void multiplyLeftoverRows(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
+// The columns left after the last full block of a band, from 0 to MOST.
+template <std::int32_t VECTORS, bool MASKED, std::int32_t MOST>
+KERNEL_TARGET void multiplyLeftoverColumns(std::ptrdiff_t ld, const double* a, const double* b, double* c,
+                                           std::int32_t n, std::int32_t columns, __mmask8 lastMask) {
+  if constexpr (MOST > 0) {
+    if (columns < MOST) {
+      multiplyLeftoverColumns<VECTORS, MASKED, MOST - 1>(ld, a, b, c, n, columns, lastMask);
+      return;
+    }
+    multiplyRows<VECTORS, MOST, MASKED>(ld, a, b, c, n, lastMask);
+  }
+}
+
+// One band of rows in the given number of vectors across every column of C.
+// A band's rows of A (forty rows, 25.6 kB at n = 80) stay in the first-level
+// cache while the column blocks pass over them.
+template <std::int32_t VECTORS, bool MASKED>
+KERNEL_TARGET void multiplyBand(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
+                                __mmask8 lastMask) {
+  std::int32_t j = 0;
+  for (; j + TILE_COLUMNS <= n; j += TILE_COLUMNS) {
+    multiplyRows<VECTORS, TILE_COLUMNS, MASKED>(ld, a, b + ld * j, c + ld * j, n, lastMask);
+  }
+  multiplyLeftoverColumns<VECTORS, MASKED, TILE_COLUMNS - 1>(ld, a, b + ld * j, c + ld * j, n, n - j, lastMask);
+}
+
+// The band of rows left below the last full band, in the given number of
+// vectors (from 1 to MOST), the last of them holding only the rows of
+// lastMask.
+template <std::int32_t MOST>
+KERNEL_TARGET void multiplyLeftoverBand(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
                                         std::int32_t vectors, __mmask8 lastMask) {
   if constexpr (MOST > 1) {
     if (vectors < MOST) {
-      multiplyLeftoverRows<MOST - 1, COLUMNS>(ld, a, b, c, n, vectors, lastMask);
+      multiplyLeftoverBand<MOST - 1>(ld, a, b, c, n, vectors, lastMask);
       return;
     }
   }
-  multiplyRows<MOST, COLUMNS>(ld, a, b, c, n, lastMask);
-}
-
-// Every row of COLUMNS columns of C.
-template <std::int32_t COLUMNS>
-KERNEL_TARGET void multiplyColumns(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n) {
-  constexpr auto ALL_LANES = static_cast<__mmask8>(0xFF);
-  std::int32_t i = 0;
-  for (; i + TILE_ROWS <= n; i += TILE_ROWS) multiplyRows<TILE_VECTORS, COLUMNS>(ld, a + i, b, c + i, n, ALL_LANES);
-  const std::int32_t rowsLeft = n - i;
-  if (rowsLeft == 0) return;
-  const std::int32_t vectors = (rowsLeft + LANES - 1) / LANES;
-  const std::int32_t lastRows = rowsLeft - LANES * (vectors - 1);
-  const auto lastMask = static_cast<__mmask8>((1U << static_cast<unsigned>(lastRows)) - 1U);
-  multiplyLeftoverRows<TILE_VECTORS, COLUMNS>(ld, a + i, b, c + i, n, vectors, lastMask);
-}
-
-// A block of the given number of columns of C, from 1 to MOST.
-template <std::int32_t MOST>
-KERNEL_TARGET void multiplyColumnBlock(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
-                                       std::int32_t columns) {
-  if constexpr (MOST > 1) {
-    if (columns < MOST) {
-      multiplyColumnBlock<MOST - 1>(ld, a, b, c, n, columns);
-      return;
-    }
-  }
-  multiplyColumns<MOST>(ld, a, b, c, n);
+  multiplyBand<MOST, true>(ld, a, b, c, n, lastMask);
 }
 
 }  // namespace
@@ -111,10 +115,14 @@ KERNEL_TARGET void multiplyColumnBlock(std::ptrdiff_t ld, const double* a, const
 KERNEL_TARGET void multiplyMatricesAvx512(std::int32_t leadingDimension, const double* a, const double* b, double* c,
                                           std::int32_t n) {
   const auto ld = static_cast<std::ptrdiff_t>(leadingDimension);
-  for (std::int32_t j = 0; j < n; j += TILE_COLUMNS) {
-    const std::int32_t columns = n - j < TILE_COLUMNS ? n - j : TILE_COLUMNS;
-    multiplyColumnBlock<TILE_COLUMNS>(ld, a, b + ld * j, c + ld * j, n, columns);
-  }
+  std::int32_t i = 0;
+  for (; i + TILE_ROWS <= n; i += TILE_ROWS) multiplyBand<TILE_VECTORS, false>(ld, a + i, b, c + i, n, 0);
+  const std::int32_t rowsLeft = n - i;
+  if (rowsLeft == 0) return;
+  const std::int32_t vectors = (rowsLeft + LANES - 1) / LANES;
+  const std::int32_t lastRows = rowsLeft - LANES * (vectors - 1);
+  const auto lastMask = static_cast<__mmask8>((1U << static_cast<unsigned>(lastRows)) - 1U);
+  multiplyLeftoverBand<TILE_VECTORS>(ld, a + i, b, c + i, n, vectors, lastMask);
 }
 
 }  // namespace lagtable
