@@ -1,6 +1,7 @@
 // The system's own platform table, called directly: the same answers from
 // every operating system's implementation for identity, existence, the open
-// attempts and their refusals, raw reads and writes, seeking and cutting.
+// attempts and their refusals, raw reads and writes, seeking and cutting,
+// memory and the large-page hint.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -155,6 +156,19 @@ TEST(SystemPlatformMemory, ObtainsAndReleases) {
   ASSERT_NE(memory, nullptr);
   std::memset(memory, 0xA5, 1024);
   system().releaseMemory(memory);
+}
+
+// The large-page hint changes nothing that is stored, whatever the stretch:
+// empty, smaller than a page, or reaching into pages that other data shares.
+TEST(SystemPlatformMemory, LargePageHintLeavesTheStretchAndItsNeighboursAsTheyWere) {
+  static unsigned char table[5 << 20];
+  for (std::size_t i = 0; i < sizeof table; ++i) table[i] = static_cast<unsigned char>(i * 7);
+  system().preferLargePages(table + 1, 0);
+  system().preferLargePages(table + 3, 100);
+  system().preferLargePages(table + 1, sizeof table - 2);
+  for (std::size_t i = 0; i < sizeof table; ++i) {
+    ASSERT_EQ(table[i], static_cast<unsigned char>(i * 7)) << "byte " << i;
+  }
 }
 
 }  // namespace
