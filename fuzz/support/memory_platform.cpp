@@ -140,10 +140,9 @@ void prepareFloatingPoint() {}
 void exitProcess(int status) { throw ProcessEnded{status}; }
 
 constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
-    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
-    exitProcess,
+    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
+    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
+    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
 };
 
 }  // namespace

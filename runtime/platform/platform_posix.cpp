@@ -206,10 +206,9 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
-    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
-    exitProcess,
+    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
+    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
+    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
 };
 
 }  // namespace

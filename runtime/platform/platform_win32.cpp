@@ -216,10 +216,9 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 constexpr PlatformServices WIN32_SERVICES{
-    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
-    exitProcess,
+    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
+    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
+    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
 };
 
 }  // namespace

@@ -111,10 +111,9 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 }  // namespace
 
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
-    standardHandle, writeStandard,    probeFileIdentity, handleIdentity, nameExists,
-    openFile,       readFile,         writeFile,         seekFile,       truncateAtPosition,
-    closeFile,      lastFailureCause, obtainMemory,      releaseMemory,  preferLargePages, prepareFloatingPoint,
-    exitProcess,
+    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
+    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
+    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
 };
 
 FakePlatform::FakePlatform() {
