@@ -48,6 +48,8 @@ double workOf(const char* format, const std::vector<std::int32_t>& markers, std:
         passes.push_back(multiplicity * std::max(1, resolved(instruction.count, markers)));
         break;
       case InstructionKind::GROUP_END:
+        // Every pass ends here, so an empty group still costs its passes.
+        work += multiplicity;
         passes.pop_back();
         break;
       case InstructionKind::SKIP_RIGHT:
