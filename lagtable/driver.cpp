@@ -101,11 +101,11 @@ std::int32_t valuesPerRecord() {
 // has long left the caches. While row i is handed over, column i of the
 // matrix of the next record is asked for, so that its walk finds every line
 // in the caches and the requests are spread over the record.
-void prefetchColumn(const TransitionMatrix* matrix, std::int32_t j, std::int32_t n) {
+void prefetchColumn(const TransitionMatrix* matrix, std::int32_t column, std::int32_t n) {
   if (matrix == nullptr) return;
   constexpr std::int32_t VALUES_PER_LINE = 8;
-  const double* column = matrix->element + MAX_STATES * (j - 1);
-  for (std::int32_t i = 0; i < n; i += VALUES_PER_LINE) __builtin_prefetch(column + i);
+  const double* first = matrix->element + MAX_STATES * (column - 1);
+  for (std::int32_t i = 0; i < n; i += VALUES_PER_LINE) __builtin_prefetch(first + i);
 }
 
 void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix, const TransitionMatrix* nextMatrix) {

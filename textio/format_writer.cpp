@@ -170,7 +170,7 @@ void writeItem(ItemCursor& cursor) {
   WriteItem item;
   if (realComesNext(statement.items, cursor)) {
     item.isReal = true;
-    item.realValue = statement.items.reals()[cursor.real++];
+    item.realValue = statement.items.reals[cursor.real++];
   } else {
     item.integerValue = statement.items.integers[cursor.integer++];
   }
@@ -220,14 +220,14 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
     if (fitting > 0) {
       char* fields =
           runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
-      formatProbabilityFields(statement.items.reals() + cursor.real, fitting, fields);
+      formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
       cursor.takenInRun += fitting;
       cursor.real += fitting;
       left -= fitting;
     } else {
       WriteItem item;
       item.isReal = true;
-      item.realValue = statement.items.reals()[cursor.real++];
+      item.realValue = statement.items.reals[cursor.real++];
       ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;

@@ -1,8 +1,6 @@
 // The items of a write statement and the walk through them.
 #include "textio/write_items.h"
 
-#include <algorithm>
-
 namespace textio {
 
 namespace {
@@ -21,26 +19,10 @@ std::size_t runLength(const WriteItems& items, std::size_t run) {
   lastKind = kind;
 }
 
-// Doubles the room, as a vector would; what was stored moves along.
-[[gnu::noinline]] void WriteItems::growReals() {
-  const std::size_t stored = realCount();
-  const std::size_t room = static_cast<std::size_t>(realsLimit - realsBegin);
-  constexpr std::size_t MOST = static_cast<std::size_t>(-1) / sizeof(double);
-  const std::size_t wanted = room == 0 ? 1024 : room > MOST / 2 ? MOST : 2 * room;
-  // Room for more than the address space is memory that cannot be had.
-  if (room == MOST) runtime::obtainMemory(static_cast<std::size_t>(-1));
-  auto* grown = static_cast<double*>(runtime::obtainMemory(wanted * sizeof(double)));
-  std::copy(realsBegin, realsEnd, grown);
-  runtime::releaseMemory(realsBegin);
-  realsBegin = grown;
-  realsEnd = grown + stored;
-  realsLimit = grown + wanted;
-}
-
 void WriteItems::clear() {
   runs.clear();
   integers.clear();
-  realsEnd = realsBegin;
+  reals.clear();
   lastKind = ItemKind::NONE;
 }
 

@@ -23,38 +23,30 @@ struct ItemRun {
 struct WriteItems {
   runtime::RunTimeVector<ItemRun> runs;
   runtime::RunTimeVector<std::int32_t> integers;
+  runtime::RunTimeVector<double> reals;
 
-  std::size_t count() const { return integers.size() + realCount(); }
-  std::size_t realCount() const { return static_cast<std::size_t>(realsEnd - realsBegin); }
-  const double* reals() const { return realsBegin; }
+  std::size_t count() const { return integers.size() + reals.size(); }
 
   void addInteger(std::int32_t value) {
     noteKind(ItemKind::INTEGER);
     integers.push_back(value);
   }
 
-  // Every probability of a lag record passes here: the common case is one
-  // compare, one store and one step of a pointer.
   void addReal(double value) {
     noteKind(ItemKind::REAL);
-    if (realsEnd == realsLimit) growReals();
-    *realsEnd++ = value;
+    reals.push_back(value);
   }
 
   void clear();
 
  private:
+  // The kind of the last item, kept apart so that an item of the same kind
+  // costs one compare instead of a look into the runs.
   void noteKind(ItemKind kind) {
     if (lastKind != kind) startRun(kind);
   }
   void startRun(ItemKind kind);
-  void growReals();
 
-  // The reals are kept by hand rather than in a vector, whose append the
-  // compiler does not bring down to a store and a step.
-  double* realsBegin = nullptr;
-  double* realsEnd = nullptr;
-  double* realsLimit = nullptr;
   ItemKind lastKind = ItemKind::NONE;
 };
 
