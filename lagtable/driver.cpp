@@ -10,8 +10,8 @@
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 #include "runtime/units.h"
-#include "textio/format_writer.h"
-#include "textio/free_form_reader.h"
+#include "textio/format/format_writer.h"
+#include "textio/reading/free_form_reader.h"
 
 namespace lagtable {
 

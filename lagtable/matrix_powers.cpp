@@ -4,7 +4,7 @@
 #include "lagtable/matrix_powers.h"
 
 #include "lagtable/matrix_kernels.h"
-#include "runtime/termination.h"
+#include "runtime/floating_point_traps.h"
 
 namespace lagtable {
 

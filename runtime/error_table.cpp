@@ -31,7 +31,7 @@ constexpr ErrorEntry RUN_TIME_ERRORS[] = {
     {RunTimeError::FORMAT_MISSING_NUMBER, "a width or a count of digits is missing in the format"},
     {RunTimeError::FORMAT_NO_OPENING_PARENTHESIS, "the format does not begin with '('"},
     {RunTimeError::FORMAT_BAD_REPEATED_ITEM, "a repeat count in the format is not followed by X, I, F or '('"},
-    {RunTimeError::FORMAT_GROUPS_TOO_DEEP, "groups in the format are nested more than 16 deep"},
+    {RunTimeError::FORMAT_GROUPS_TOO_DEEP, "groups in the format are nested more than {} deep"},
     {RunTimeError::FORMAT_F_WITHOUT_POINT, "an F field in the format has no '.d'"},
     {RunTimeError::FORMAT_UNEXPECTED_END, "the format ends before its closing ')'"},
     {RunTimeError::FORMAT_UNEXPECTED_CHARACTER, "the format has a character where an item must begin"},

@@ -14,40 +14,33 @@ namespace {
 
 constexpr unsigned char LINE_FEED = 10;
 
-[[noreturn]] void raiseWriteFailure() {
-  raiseRunTimeError(writeFailure(platform::activePlatform().lastFailureCause()));
-}
-
-void seekOrRaise(const platform::PlatformServices& platform, UnitConnection& connection, std::int64_t offset,
-                 platform::SeekOrigin origin, std::int64_t* position) {
-  if (!platform.seekFile(connection.handle, offset, origin, position)) raiseWriteFailure();
+// The new position in the file; a failure is raised as a failed write.
+std::int64_t seekOrRaise(const UnitConnection& connection, std::int64_t offset, platform::SeekOrigin origin) {
+  const auto moved = platform::activePlatform().seekFile(connection.handle, offset, origin);
+  if (!moved.succeeded()) raiseRunTimeError(writeFailure(moved.failure));
+  return moved.value;
 }
 
 // Cuts the file at the offset where the connection's next byte belongs,
 // when the file reaches beyond it; the file position is kept.
-void cutFileAt(UnitConnection& connection, std::int64_t cut) {
-  const auto& platform = platform::activePlatform();
-  std::int64_t previous = 0;
-  std::int64_t length = 0;
-  std::int64_t ignored = 0;
-  seekOrRaise(platform, connection, 0, platform::SeekOrigin::CURRENT, &previous);
-  seekOrRaise(platform, connection, 0, platform::SeekOrigin::END, &length);
+void cutFileAt(const UnitConnection& connection, std::int64_t cut) {
+  const std::int64_t previous = seekOrRaise(connection, 0, platform::SeekOrigin::CURRENT);
+  const std::int64_t length = seekOrRaise(connection, 0, platform::SeekOrigin::END);
   if (length > cut) {
-    seekOrRaise(platform, connection, cut, platform::SeekOrigin::BEGIN, &ignored);
-    if (!platform.truncateAtPosition(connection.handle)) raiseWriteFailure();
+    seekOrRaise(connection, cut, platform::SeekOrigin::BEGIN);
+    const platform::FailureCause failure = platform::activePlatform().truncateAtPosition(connection.handle);
+    if (failure != platform::FailureCause::NONE) raiseRunTimeError(writeFailure(failure));
   }
-  seekOrRaise(platform, connection, previous, platform::SeekOrigin::BEGIN, &ignored);
+  seekOrRaise(connection, previous, platform::SeekOrigin::BEGIN);
 }
 
 }  // namespace
 
 void refillBuffer(UnitConnection& connection) {
-  const auto& platform = platform::activePlatform();
   const unsigned char previousLast = connection.lastIndex >= 0 ? connection.buffer[connection.lastIndex] : LINE_FEED;
-  std::int32_t count = 0;
-  if (!platform.readFile(connection.handle, connection.buffer, BUFFER_CAPACITY, &count)) {
-    raiseRunTimeError(RunTimeError::READ_FAILED);
-  }
+  const auto read = platform::activePlatform().readFile(connection.handle, connection.buffer, BUFFER_CAPACITY);
+  if (!read.succeeded()) raiseRunTimeError(RunTimeError::READ_FAILED);
+  const std::int32_t count = read.value;
   connection.fileOffset += count;
   connection.position = 0;
   connection.lastIndex = count - 1;
@@ -58,10 +51,7 @@ void refillBuffer(UnitConnection& connection) {
       connection.lastIndex = count;
     }
   }
-  if (connection.lastIndex < 0) {
-    connection.atEndOfFile = true;
-    raiseRunTimeError(RunTimeError::END_OF_FILE);
-  }
+  if (connection.lastIndex < 0) raiseRunTimeError(RunTimeError::END_OF_FILE);
 }
 
 void skipRestOfRecord(UnitConnection& connection) {
@@ -85,9 +75,7 @@ void beginOutputStatement(UnitConnection& connection) {
     cutFileAt(connection, cut);
     connection.writing = true;
     if (connection.fileOffset != 0) {
-      std::int64_t ignored = 0;
-      seekOrRaise(platform::activePlatform(), connection, cut - connection.position, platform::SeekOrigin::BEGIN,
-                  &ignored);
+      seekOrRaise(connection, cut - connection.position, platform::SeekOrigin::BEGIN);
       connection.fileOffset = cut - connection.position;
     }
   }
@@ -102,10 +90,11 @@ void writeBuffer(UnitConnection& connection) {
   const std::int32_t count = connection.position;
   connection.position = 0;
   connection.unwrittenData = false;
-  std::int32_t written = 0;
-  const bool done = platform::activePlatform().writeFile(connection.handle, connection.buffer, count, &written);
+  const auto written = platform::activePlatform().writeFile(connection.handle, connection.buffer, count);
   connection.fileOffset += count;
-  if (!done || written != count) raiseWriteFailure();
+  if (!written.succeeded()) raiseRunTimeError(writeFailure(written.failure));
+  // A table that reports success for fewer bytes has left the rest unwritten.
+  if (written.value != count) raiseRunTimeError(writeFailure(platform::FailureCause::DISK_FULL));
 }
 
 }  // namespace

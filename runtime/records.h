@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/units.h"
+#include "runtime/unit_connection.h"
 
 namespace runtime {
 

@@ -23,6 +23,7 @@ RunTimeError openFailure(FailureCause cause) {
       return RunTimeError::FILE_ALREADY_EXISTS;
     case FailureCause::TOO_MANY_OPEN_FILES:
       return RunTimeError::TOO_MANY_OPEN_FILES;
+    case FailureCause::NONE:  // not a failure; callers ask only about refusals
     case FailureCause::DISK_FULL:
     case FailureCause::INVALID:
     case FailureCause::OTHER:

@@ -1,17 +1,7 @@
-// Start-up, the normal end, floating-point traps and the exit sequence.
-//
-// Trapping conditions are detected by testing the floating-point status
-// after the arithmetic that can raise them (checkFloatingPointTraps), rather
-// than by unmasking hardware exceptions: the test behaves the same on every
-// platform and for scalar and vector code, and arithmetic outside the
-// products (number conversion) can never set off a trap.
+// The normal end and the exit sequence.
 #include "runtime/termination.h"
 
-#include <cfenv>
-
-#include "runtime/error_table.h"
 #include "runtime/platform/platform.h"
-#include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
 #include "runtime/units.h"
 
@@ -32,21 +22,9 @@ constexpr char STOP_MESSAGE[] = "Stop - Program terminated.\r\n";
 
 }  // namespace
 
-void prepareRunTime() {
-  const auto& platform = platform::activePlatform();
+void prepareExitSequence() {
   exitFlag = false;
   exitStatus = 0;
-  setStatementKind(StatementKind::NONE);
-  setStatementFile({});
-  platform.prepareFloatingPoint();
-  prepareUnits();
-  std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-void startUpRunTime(void (*runDriver)()) {
-  prepareRunTime();
-  runDriver();
-  runExitSequence(0);
 }
 
 void stopProgram() {
@@ -67,37 +45,6 @@ void runExitSequence(int status) {
 void endAfterReport() {
   if (exitFlag) endProcess(exitStatus);
   runExitSequence(1);
-}
-
-void handleFloatingPointTrap(TrapCause cause) {
-  FloatingPointError error = FloatingPointError::OVERFLOW;
-  switch (cause) {
-    case TrapCause::INVALID:
-      error = FloatingPointError::INVALID;
-      break;
-    case TrapCause::DIVIDE_BY_ZERO:
-      error = FloatingPointError::DIVIDE_BY_ZERO;
-      break;
-    case TrapCause::OVERFLOW:
-      error = FloatingPointError::OVERFLOW;
-      break;
-    case TrapCause::STACK_FAULT:
-      error = FloatingPointError::STACK_OVERFLOW;
-      break;
-  }
-  setStatementKind(StatementKind::MATH);
-  writeErrorReport('M', static_cast<int>(error), errorMessage(error));
-  endAfterReport();
-}
-
-void checkFloatingPointTraps() {
-  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  if (raised == 0) return;
-  // With finite operands an overflow always comes first; the conditions it
-  // leads to (infinity times zero, say) are its consequences.
-  if ((raised & FE_OVERFLOW) != 0) handleFloatingPointTrap(TrapCause::OVERFLOW);
-  if ((raised & FE_INVALID) != 0) handleFloatingPointTrap(TrapCause::INVALID);
-  handleFloatingPointTrap(TrapCause::DIVIDE_BY_ZERO);
 }
 
 }  // namespace runtime

@@ -8,6 +8,7 @@
 #include "runtime/memory.h"
 #include "runtime/records.h"
 #include "runtime/run_time_error.h"
+#include "runtime/statement_kind.h"
 #include "runtime/system_errors.h"
 
 namespace runtime {
@@ -52,8 +53,8 @@ UnitConnection* connectionServing(std::int32_t unit) {
 }
 
 bool sameFile(const UnitConnection& connection, const platform::FileIdentity& identity) {
-  platform::FileIdentity other;
-  return platform::activePlatform().handleIdentity(connection.handle, &other) && other == identity;
+  const auto other = platform::activePlatform().handleIdentity(connection.handle);
+  return other.succeeded() && other.value == identity;
 }
 
 // Raises 6413 when the named file is already connected to a different unit.
@@ -82,16 +83,18 @@ void disconnect(UnitConnection& connection) {
 // Opens the connection's file with the first access the system grants:
 // read-write, then read, then write.
 void openWithFallback(UnitConnection& connection, platform::Disposition disposition) {
-  const auto& platform = platform::activePlatform();
+  platform::FailureCause lastRefusal = platform::FailureCause::OTHER;
   for (const AccessMode attempt : {AccessMode::READWRITE, AccessMode::READ, AccessMode::WRITE}) {
-    if (platform.openFile(connection.fileName, attempt, disposition, &connection.handle)) {
+    const auto opened = platform::activePlatform().openFile(connection.fileName, attempt, disposition);
+    if (opened.succeeded()) {
+      connection.handle = opened.value;
       connection.access = attempt;
       return;
     }
+    lastRefusal = opened.failure;
   }
-  const platform::FailureCause cause = platform.lastFailureCause();
   releaseMemory(&connection);
-  raiseRunTimeError(openFailure(cause));
+  raiseRunTimeError(openFailure(lastRefusal));
 }
 
 }  // namespace
@@ -99,16 +102,16 @@ void openWithFallback(UnitConnection& connection, platform::Disposition disposit
 void prepareUnits() {
   for (UnitSlot& slot : table.slots) slot = UnitSlot{};
   prepareConsole(table.consoleInput, platform::STANDARD_INPUT);
-  prepareConsole(table.consoleOutput, platform::STANDARD_OUTPUT);
 }
 
 const UnitTable& unitTable() { return table; }
 
-UnitConnection* findUnit(std::int32_t unit, StatementKind kind) {
+UnitConnection* findUnit(std::int32_t unit) {
   UnitConnection* connection = connectionServing(unit);
   if (connection == nullptr) return nullptr;
   setStatementFile(connection->name());
-  if (kind == StatementKind::READ && connection->kind == ConnectionKind::TEXT_FILE && connection->writing) {
+  if (currentStatementKind() == StatementKind::READ && connection->kind == ConnectionKind::TEXT_FILE &&
+      connection->writing) {
     flushUnit(*connection);
     connection->lastIndex = connection->position - 1;
     connection->writing = false;
@@ -116,23 +119,22 @@ UnitConnection* findUnit(std::int32_t unit, StatementKind kind) {
   return connection;
 }
 
-void openUnit(std::int32_t unit, std::string_view fileName, const char* status) {
+// The status is part of the operation's interface, but this tool has only
+// one, "UNKNOWN", which is also what an open without a status means.
+void openUnit(std::int32_t unit, std::string_view fileName, [[maybe_unused]] const char* status) {
   setStatementKind(StatementKind::OPEN);
   const std::string_view name = takeFileName(fileName);
   std::memcpy(openName, name.data(), name.size());
   openName[name.size()] = '\0';
   setStatementFile({openName, name.size()});
-  // The only status there is, "UNKNOWN", is also what an open without one
-  // means: an existing file is used and a missing one is created.
-  (void)status;
 
   const auto& platform = platform::activePlatform();
-  platform::FileIdentity identity;
-  const bool exists = platform.probeFileIdentity(openName, &identity);
-  if (exists) checkConflict(unit, identity);
+  const auto probe = platform.probeFileIdentity(openName);
+  const bool exists = probe.succeeded();
+  if (exists) checkConflict(unit, probe.value);
 
   if (UnitConnection* current = connectionServing(unit)) {
-    if (exists && sameFile(*current, identity)) {
+    if (exists && sameFile(*current, probe.value)) {
       if (current->kind != ConnectionKind::TEXT_FILE) raiseRunTimeError(RunTimeError::CONNECTED_TO_CONSOLE);
       return;
     }
@@ -140,7 +142,6 @@ void openUnit(std::int32_t unit, std::string_view fileName, const char* status) 
   }
 
   void* memory = obtainMemory(sizeof(UnitConnection));
-  setStatementKind(StatementKind::OPEN);
   auto* connection = new (memory) UnitConnection{};
   connection->kind = ConnectionKind::TEXT_FILE;
   std::memcpy(connection->fileName, openName, name.size());
@@ -165,7 +166,7 @@ void openUnit(std::int32_t unit, std::string_view fileName, const char* status) 
 
 void closeUnit(std::int32_t unit) {
   setStatementKind(StatementKind::CLOSE);
-  if (UnitConnection* connection = findUnit(unit, StatementKind::CLOSE)) disconnect(*connection);
+  if (UnitConnection* connection = findUnit(unit)) disconnect(*connection);
 }
 
 void closeAllUnits() {

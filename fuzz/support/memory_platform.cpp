@@ -17,6 +17,7 @@ using runtime::platform::Disposition;
 using runtime::platform::FailureCause;
 using runtime::platform::FileHandle;
 using runtime::platform::FileIdentity;
+using runtime::platform::Outcome;
 using runtime::platform::SeekOrigin;
 
 constexpr FileHandle FIRST_FILE_HANDLE = 100;
@@ -30,7 +31,6 @@ struct OpenFile {
 
 MemoryPlatform* active = nullptr;
 std::vector<OpenFile> openFiles;
-FailureCause lastCause = FailureCause::OTHER;
 
 OpenFile* fileOf(FileHandle handle) {
   const auto index = static_cast<std::size_t>(handle - FIRST_FILE_HANDLE);
@@ -38,9 +38,9 @@ OpenFile* fileOf(FileHandle handle) {
   return &openFiles[index];
 }
 
-bool fail(FailureCause cause) {
-  lastCause = cause;
-  return false;
+template <typename Value>
+Outcome<Value> failed(FailureCause cause) {
+  return {Value{}, cause};
 }
 
 std::uint64_t indexOf(const std::string& name) {
@@ -54,81 +54,72 @@ void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
   if (handle == runtime::platform::STANDARD_ERROR) active->standardError.append(bytes, count);
 }
 
-bool probeFileIdentity(const char* name, FileIdentity* identity) {
-  if (active->files.count(name) == 0) return fail(FailureCause::NOT_FOUND);
-  *identity = FileIdentity{1, indexOf(name)};
-  return true;
+Outcome<FileIdentity> probeFileIdentity(const char* name) {
+  if (active->files.count(name) == 0) return failed<FileIdentity>(FailureCause::NOT_FOUND);
+  return {FileIdentity{1, indexOf(name)}};
 }
 
-bool handleIdentity(FileHandle handle, FileIdentity* identity) {
+Outcome<FileIdentity> handleIdentity(FileHandle handle) {
   const OpenFile* file = fileOf(handle);
-  if (file == nullptr) return fail(FailureCause::INVALID);
-  *identity = FileIdentity{1, indexOf(file->name)};
-  return true;
+  if (file == nullptr) return failed<FileIdentity>(FailureCause::INVALID);
+  return {FileIdentity{1, indexOf(file->name)}};
 }
 
 bool nameExists(const char* name) { return active->files.count(name) != 0; }
 
-bool openFile(const char* name, AccessMode access, Disposition disposition, FileHandle* handle) {
+Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   const bool exists = active->files.count(name) != 0;
-  if (disposition == Disposition::OPEN_EXISTING && !exists) return fail(FailureCause::NOT_FOUND);
-  if (disposition == Disposition::CREATE_NEW && exists) return fail(FailureCause::EXISTS);
+  if (disposition == Disposition::OPEN_EXISTING && !exists) return failed<FileHandle>(FailureCause::NOT_FOUND);
+  if (disposition == Disposition::CREATE_NEW && exists) return failed<FileHandle>(FailureCause::EXISTS);
   active->files[name];
   openFiles.push_back(OpenFile{name, 0, access, true});
-  *handle = FIRST_FILE_HANDLE + static_cast<FileHandle>(openFiles.size() - 1);
-  return true;
+  return {FIRST_FILE_HANDLE + static_cast<FileHandle>(openFiles.size() - 1)};
 }
 
-bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count) {
+Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity) {
   OpenFile* file = fileOf(handle);
-  if (file == nullptr || file->access == AccessMode::WRITE) return fail(FailureCause::ACCESS);
+  if (file == nullptr || file->access == AccessMode::WRITE) return failed<std::int32_t>(FailureCause::ACCESS);
   const std::string& bytes = active->files[file->name];
   const auto start =
       static_cast<std::size_t>(std::min<std::int64_t>(file->position, static_cast<std::int64_t>(bytes.size())));
   const std::size_t n = std::min(static_cast<std::size_t>(capacity), bytes.size() - start);
   std::memcpy(buffer, bytes.data() + start, n);
   file->position += static_cast<std::int64_t>(n);
-  *count = static_cast<std::int32_t>(n);
-  return true;
+  return {static_cast<std::int32_t>(n)};
 }
 
-bool writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written) {
+Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count) {
   OpenFile* file = fileOf(handle);
-  *written = 0;
-  if (file == nullptr || file->access == AccessMode::READ) return fail(FailureCause::ACCESS);
+  if (file == nullptr || file->access == AccessMode::READ) return failed<std::int32_t>(FailureCause::ACCESS);
   std::string& contents = active->files[file->name];
   const auto at = static_cast<std::size_t>(file->position);
   if (contents.size() < at + static_cast<std::size_t>(count)) contents.resize(at + static_cast<std::size_t>(count));
   std::memcpy(contents.data() + at, bytes, static_cast<std::size_t>(count));
   file->position += count;
   active->bytesWritten += static_cast<std::uint64_t>(count);
-  *written = count;
-  return true;
+  return {count};
 }
 
-bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
+Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin) {
   OpenFile* file = fileOf(handle);
-  if (file == nullptr) return fail(FailureCause::INVALID);
+  if (file == nullptr) return failed<std::int64_t>(FailureCause::INVALID);
   const auto size = static_cast<std::int64_t>(active->files[file->name].size());
   const std::int64_t base = origin == SeekOrigin::BEGIN ? 0 : origin == SeekOrigin::CURRENT ? file->position : size;
-  if (base + offset < 0) return fail(FailureCause::INVALID);
+  if (base + offset < 0) return failed<std::int64_t>(FailureCause::INVALID);
   file->position = base + offset;
-  *position = file->position;
-  return true;
+  return {file->position};
 }
 
-bool truncateAtPosition(FileHandle handle) {
+FailureCause truncateAtPosition(FileHandle handle) {
   OpenFile* file = fileOf(handle);
-  if (file == nullptr || file->access == AccessMode::READ) return fail(FailureCause::ACCESS);
+  if (file == nullptr || file->access == AccessMode::READ) return FailureCause::ACCESS;
   active->files[file->name].resize(static_cast<std::size_t>(file->position));
-  return true;
+  return FailureCause::NONE;
 }
 
 void closeFile(FileHandle handle) {
   if (OpenFile* file = fileOf(handle)) file->open = false;
 }
-
-FailureCause lastFailureCause() { return lastCause; }
 
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
 
@@ -140,9 +131,22 @@ void prepareFloatingPoint() {}
 void exitProcess(int status) { throw ProcessEnded{status}; }
 
 constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
-    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
-    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
-    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
+    .standardHandle = standardHandle,
+    .writeStandard = writeStandard,
+    .probeFileIdentity = probeFileIdentity,
+    .handleIdentity = handleIdentity,
+    .nameExists = nameExists,
+    .openFile = openFile,
+    .readFile = readFile,
+    .writeFile = writeFile,
+    .seekFile = seekFile,
+    .truncateAtPosition = truncateAtPosition,
+    .closeFile = closeFile,
+    .obtainMemory = obtainMemory,
+    .releaseMemory = releaseMemory,
+    .preferLargePages = preferLargePages,
+    .prepareFloatingPoint = prepareFloatingPoint,
+    .exitProcess = exitProcess,
 };
 
 }  // namespace

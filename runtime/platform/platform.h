@@ -27,8 +27,9 @@ enum class AccessMode : std::uint8_t { READWRITE, READ, WRITE };
 enum class Disposition : std::uint8_t { OPEN_EXISTING, CREATE_NEW };
 enum class SeekOrigin : std::uint8_t { BEGIN, CURRENT, END };
 
-// Why the last failing call failed, in portable terms.
+// Why a file service failed, in portable terms; NONE when it succeeded.
 enum class FailureCause : std::uint8_t {
+  NONE,
   NOT_FOUND,            // the file or a part of its path does not exist, or the name is no valid path
   ACCESS,               // access denied, sharing or lock violation, write-protected, a directory
   EXISTS,               // a file of that name exists
@@ -36,6 +37,14 @@ enum class FailureCause : std::uint8_t {
   DISK_FULL,            // no room on the device, or nothing written and no error reported
   INVALID,              // invalid function, access code, data, parameter or name
   OTHER,                // any other reason
+};
+
+// What a file service gives back: its value, and why it failed, if it did.
+template <typename Value>
+struct Outcome {
+  Value value{};
+  FailureCause failure = FailureCause::NONE;
+  bool succeeded() const { return failure == FailureCause::NONE; }
 };
 
 inline constexpr int STANDARD_INPUT = 0;
@@ -48,32 +57,30 @@ struct PlatformServices {
   // Raw bytes to a standard handle, no line-end translation; failures are ignored.
   void (*writeStandard)(FileHandle handle, const char* bytes, std::size_t count);
 
-  // The identity of a named file, found without opening it for access.
-  // False when there is no such file (or it is a directory).
-  bool (*probeFileIdentity)(const char* name, FileIdentity* identity);
-  // The identity of the file behind an open handle. False when it has none.
-  bool (*handleIdentity)(FileHandle handle, FileIdentity* identity);
+  // The identity of a named file, found without opening it for access. A
+  // directory fails with cause ACCESS.
+  Outcome<FileIdentity> (*probeFileIdentity)(const char* name);
+  // The identity of the file behind an open handle.
+  Outcome<FileIdentity> (*handleIdentity)(FileHandle handle);
   // Whether a file or a directory of that name exists.
   bool (*nameExists)(const char* name);
 
   // One open attempt. A handle whose file type is unknown, or a directory,
   // counts as refused. Sharing allows other readers and writers.
-  bool (*openFile)(const char* name, AccessMode access, Disposition disposition, FileHandle* handle);
-  // Reads up to capacity bytes at the current position; *count = 0 at the end.
-  bool (*readFile)(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count);
-  // Writes count bytes at the current position; *written tells how many went.
-  // A short write is reported as a failure with cause DISK_FULL; a handle not
-  // open for writing fails with cause ACCESS.
-  bool (*writeFile)(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written);
-  // Moves the file position; *position receives the new absolute position.
-  bool (*seekFile)(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position);
+  Outcome<FileHandle> (*openFile)(const char* name, AccessMode access, Disposition disposition);
+  // Reads up to capacity bytes at the current position: the count read, 0 at the end.
+  Outcome<std::int32_t> (*readFile)(FileHandle handle, unsigned char* buffer, std::int32_t capacity);
+  // Writes count bytes at the current position: the count written, also
+  // when the write fails. A short write fails with cause DISK_FULL; a handle
+  // not open for writing fails with cause ACCESS.
+  Outcome<std::int32_t> (*writeFile)(FileHandle handle, const unsigned char* bytes, std::int32_t count);
+  // Moves the file position: the new absolute position.
+  Outcome<std::int64_t> (*seekFile)(FileHandle handle, std::int64_t offset, SeekOrigin origin);
   // Ends the file at the current position. A handle not open for writing
   // fails with cause ACCESS.
-  bool (*truncateAtPosition)(FileHandle handle);
+  FailureCause (*truncateAtPosition)(FileHandle handle);
   // Closes the handle; the result is not examined.
   void (*closeFile)(FileHandle handle);
-  // The cause of the most recent failing file call.
-  FailureCause (*lastFailureCause)();
 
   // Memory for connections and statements; null when none can be obtained.
   void* (*obtainMemory)(std::size_t size);

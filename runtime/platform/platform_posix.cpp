@@ -20,13 +20,6 @@ namespace runtime::platform {
 
 namespace {
 
-FailureCause lastCause = FailureCause::OTHER;
-
-bool fail(FailureCause cause) {
-  lastCause = cause;
-  return false;
-}
-
 FailureCause causeOf(int error) {
   switch (error) {
     case ENOENT:
@@ -57,17 +50,19 @@ FailureCause causeOf(int error) {
   }
 }
 
-bool failWithErrno() { return fail(causeOf(errno)); }
+template <typename Value>
+Outcome<Value> failed(FailureCause cause) {
+  return {Value{}, cause};
+}
 
 int descriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 
-// A write-side failure: a descriptor that was not opened for writing is
-// refused for access, whatever errno the call chose to say so with.
-bool failWriting(FileHandle handle) {
-  const int error = errno;
+// The cause of a write-side failure: a descriptor that was not opened for
+// writing is refused for access, whatever errno the call chose to say so with.
+FailureCause writingFailure(FileHandle handle, int error) {
   const int flags = ::fcntl(descriptorOf(handle), F_GETFL);
-  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return fail(FailureCause::ACCESS);
-  return fail(causeOf(error));
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return FailureCause::ACCESS;
+  return causeOf(error);
 }
 
 FileHandle standardHandle(int descriptor) { return descriptor; }
@@ -86,19 +81,17 @@ FileIdentity identityOf(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-bool probeFileIdentity(const char* name, FileIdentity* identity) {
+Outcome<FileIdentity> probeFileIdentity(const char* name) {
   struct stat status {};
-  if (::stat(name, &status) != 0) return failWithErrno();
-  if (S_ISDIR(status.st_mode)) return fail(FailureCause::ACCESS);
-  *identity = identityOf(status);
-  return true;
+  if (::stat(name, &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  if (S_ISDIR(status.st_mode)) return failed<FileIdentity>(FailureCause::ACCESS);
+  return {identityOf(status)};
 }
 
-bool handleIdentity(FileHandle handle, FileIdentity* identity) {
+Outcome<FileIdentity> handleIdentity(FileHandle handle) {
   struct stat status {};
-  if (::fstat(descriptorOf(handle), &status) != 0) return failWithErrno();
-  *identity = identityOf(status);
-  return true;
+  if (::fstat(descriptorOf(handle), &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  return {identityOf(status)};
 }
 
 bool nameExists(const char* name) {
@@ -106,71 +99,62 @@ bool nameExists(const char* name) {
   return ::stat(name, &status) == 0;
 }
 
-bool openFile(const char* name, AccessMode access, Disposition disposition, FileHandle* handle) {
+Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   int flags = access == AccessMode::READWRITE ? O_RDWR : access == AccessMode::READ ? O_RDONLY : O_WRONLY;
   if (disposition == Disposition::CREATE_NEW) flags |= O_CREAT | O_EXCL;
   int descriptor = -1;
   do {
     descriptor = ::open(name, flags, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return failWithErrno();
+  if (descriptor < 0) return failed<FileHandle>(causeOf(errno));
   // A directory opens for reading on POSIX; as a unit's file it is refused for access.
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    return fail(FailureCause::ACCESS);
+    return failed<FileHandle>(FailureCause::ACCESS);
   }
-  *handle = descriptor;
-  return true;
+  return {descriptor};
 }
 
-bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count) {
+Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity) {
   ssize_t got = -1;
   do {
     got = ::read(descriptorOf(handle), buffer, static_cast<std::size_t>(capacity));
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return failWithErrno();
-  *count = static_cast<std::int32_t>(got);
-  return true;
+  if (got < 0) return failed<std::int32_t>(causeOf(errno));
+  return {static_cast<std::int32_t>(got)};
 }
 
-bool writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written) {
+Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count) {
   std::int32_t done = 0;
   while (done < count) {
     const ssize_t step = ::write(descriptorOf(handle), bytes + done, static_cast<std::size_t>(count - done));
     if (step < 0 && errno == EINTR) continue;
-    if (step < 0) {
-      *written = done;
-      return failWriting(handle);
-    }
+    if (step < 0) return {done, writingFailure(handle, errno)};
     if (step == 0) break;
     done += static_cast<std::int32_t>(step);
   }
-  *written = done;
-  return done == count || fail(FailureCause::DISK_FULL);
+  return {done, done == count ? FailureCause::NONE : FailureCause::DISK_FULL};
 }
 
-bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
+Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin) {
   const int whence = origin == SeekOrigin::BEGIN ? SEEK_SET : origin == SeekOrigin::CURRENT ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(descriptorOf(handle), static_cast<off_t>(offset), whence);
-  if (result < 0) return failWithErrno();
-  *position = static_cast<std::int64_t>(result);
-  return true;
+  if (result < 0) return failed<std::int64_t>(causeOf(errno));
+  return {static_cast<std::int64_t>(result)};
 }
 
-bool truncateAtPosition(FileHandle handle) {
+FailureCause truncateAtPosition(FileHandle handle) {
   const off_t here = ::lseek(descriptorOf(handle), 0, SEEK_CUR);
-  if (here < 0) return failWithErrno();
+  if (here < 0) return causeOf(errno);
   int result = -1;
   do {
     result = ::ftruncate(descriptorOf(handle), here);
   } while (result < 0 && errno == EINTR);
-  return result == 0 || failWriting(handle);
+  return result == 0 ? FailureCause::NONE : writingFailure(handle, errno);
 }
 
 void closeFile(FileHandle handle) { ::close(descriptorOf(handle)); }
-
-FailureCause lastFailureCause() { return lastCause; }
 
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
 
@@ -206,9 +190,22 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
-    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
-    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
-    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
+    .standardHandle = standardHandle,
+    .writeStandard = writeStandard,
+    .probeFileIdentity = probeFileIdentity,
+    .handleIdentity = handleIdentity,
+    .nameExists = nameExists,
+    .openFile = openFile,
+    .readFile = readFile,
+    .writeFile = writeFile,
+    .seekFile = seekFile,
+    .truncateAtPosition = truncateAtPosition,
+    .closeFile = closeFile,
+    .obtainMemory = obtainMemory,
+    .releaseMemory = releaseMemory,
+    .preferLargePages = preferLargePages,
+    .prepareFloatingPoint = prepareFloatingPoint,
+    .exitProcess = exitProcess,
 };
 
 }  // namespace

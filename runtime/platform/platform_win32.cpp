@@ -24,13 +24,6 @@ namespace runtime::platform {
 
 namespace {
 
-FailureCause lastCause = FailureCause::OTHER;
-
-bool fail(FailureCause cause) {
-  lastCause = cause;
-  return false;
-}
-
 FailureCause causeOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -66,7 +59,12 @@ FailureCause causeOf(DWORD error) {
   }
 }
 
-bool failWithLastError() { return fail(causeOf(GetLastError())); }
+template <typename Value>
+Outcome<Value> failed(FailureCause cause) {
+  return {Value{}, cause};
+}
+
+FailureCause lastErrorCause() { return causeOf(GetLastError()); }
 
 HANDLE systemHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -94,27 +92,26 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
                       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32U) | information.nFileIndexLow};
 }
 
-bool handleIdentity(FileHandle handle, FileIdentity* identity) {
+Outcome<FileIdentity> handleIdentity(FileHandle handle) {
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(systemHandle(handle), &information)) return failWithLastError();
-  *identity = identityOf(information);
-  return true;
+  if (!GetFileInformationByHandle(systemHandle(handle), &information)) return failed<FileIdentity>(lastErrorCause());
+  return {identityOf(information)};
 }
 
 // Opening with no access reads neither data nor attributes; a directory is
 // refused, since the open does not ask for backup semantics.
-bool probeFileIdentity(const char* name, FileIdentity* identity) {
+Outcome<FileIdentity> probeFileIdentity(const char* name) {
   const HANDLE probe =
       CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING_FILE, 0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return failWithLastError();
-  const bool known = handleIdentity(portableHandle(probe), identity);
+  if (probe == INVALID_HANDLE_VALUE) return failed<FileIdentity>(lastErrorCause());
+  const Outcome<FileIdentity> identity = handleIdentity(portableHandle(probe));
   CloseHandle(probe);
-  return known;
+  return identity;
 }
 
 bool nameExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
-bool openFile(const char* name, AccessMode access, Disposition disposition, FileHandle* handle) {
+Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   const DWORD desired = access == AccessMode::READWRITE ? GENERIC_READ | GENERIC_WRITE
                         : access == AccessMode::READ    ? GENERIC_READ
                                                         : GENERIC_WRITE;
@@ -125,39 +122,37 @@ bool openFile(const char* name, AccessMode access, Disposition disposition, File
   const HANDLE opened = CreateFileA(name, desired, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                     disposition == Disposition::CREATE_NEW ? CREATE_NEW_FILE : OPEN_EXISTING_FILE,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return failWithLastError();
+  if (opened == INVALID_HANDLE_VALUE) return failed<FileHandle>(lastErrorCause());
   SetLastError(NO_ERROR);
   if (GetFileType(opened) == FILE_TYPE_UNKNOWN) {
     const DWORD error = GetLastError();
     CloseHandle(opened);
-    return fail(causeOf(error));
+    return failed<FileHandle>(causeOf(error));
   }
-  *handle = portableHandle(opened);
-  return true;
+  return {portableHandle(opened)};
 }
 
-bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count) {
+Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity) {
   DWORD got = 0;
   if (!ReadFile(systemHandle(handle), buffer, static_cast<DWORD>(capacity), &got, nullptr)) {
     // A pipe whose writer has gone ends like a file.
-    if (GetLastError() != ERROR_BROKEN_PIPE) return failWithLastError();
+    if (GetLastError() != ERROR_BROKEN_PIPE) return failed<std::int32_t>(lastErrorCause());
     got = 0;
   }
-  *count = static_cast<std::int32_t>(got);
-  return true;
+  return {static_cast<std::int32_t>(got)};
 }
 
-bool writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written) {
+Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count) {
   DWORD done = 0;
   const BOOL succeeded = WriteFile(systemHandle(handle), bytes, static_cast<DWORD>(count), &done, nullptr);
-  *written = static_cast<std::int32_t>(done);
-  if (!succeeded) return failWithLastError();
+  const auto written = static_cast<std::int32_t>(done);
+  if (!succeeded) return {written, lastErrorCause()};
   // A disk file takes all the bytes or reports why not; fewer bytes with no
   // error means there is no room.
-  return static_cast<std::int32_t>(done) == count || fail(FailureCause::DISK_FULL);
+  return {written, written == count ? FailureCause::NONE : FailureCause::DISK_FULL};
 }
 
-bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
+Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin) {
   const DWORD method = origin == SeekOrigin::BEGIN     ? FILE_BEGIN
                        : origin == SeekOrigin::CURRENT ? FILE_CURRENT
                                                        : FILE_END;
@@ -168,30 +163,25 @@ bool seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin, std::in
   SetLastError(NO_ERROR);
   const DWORD low =
       SetFilePointer(systemHandle(handle), static_cast<LONG>(static_cast<std::uint32_t>(distance)), &high, method);
-  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return failWithLastError();
-  *position = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32U) | low);
-  return true;
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return failed<std::int64_t>(lastErrorCause());
+  return {static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32U) | low)};
 }
 
 // A cut through a handle that is not open for writing is refused for access,
 // whatever code the call chose to say so with (wine, for one, answers
 // "invalid parameter"); a write of no bytes tells whether that is the case.
-bool failCutting(HANDLE handle) {
+FailureCause cuttingFailure(HANDLE handle) {
   const DWORD error = GetLastError();
   DWORD none = 0;
-  if (!WriteFile(handle, "", 0, &none, nullptr) && GetLastError() == ERROR_ACCESS_DENIED) {
-    return fail(FailureCause::ACCESS);
-  }
-  return fail(causeOf(error));
+  if (!WriteFile(handle, "", 0, &none, nullptr) && GetLastError() == ERROR_ACCESS_DENIED) return FailureCause::ACCESS;
+  return causeOf(error);
 }
 
-bool truncateAtPosition(FileHandle handle) {
-  return SetEndOfFile(systemHandle(handle)) || failCutting(systemHandle(handle));
+FailureCause truncateAtPosition(FileHandle handle) {
+  return SetEndOfFile(systemHandle(handle)) ? FailureCause::NONE : cuttingFailure(systemHandle(handle));
 }
 
 void closeFile(FileHandle handle) { CloseHandle(systemHandle(handle)); }
-
-FailureCause lastFailureCause() { return lastCause; }
 
 void* obtainMemory(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 
@@ -216,9 +206,22 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 constexpr PlatformServices WIN32_SERVICES{
-    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
-    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
-    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
+    .standardHandle = standardHandle,
+    .writeStandard = writeStandard,
+    .probeFileIdentity = probeFileIdentity,
+    .handleIdentity = handleIdentity,
+    .nameExists = nameExists,
+    .openFile = openFile,
+    .readFile = readFile,
+    .writeFile = writeFile,
+    .seekFile = seekFile,
+    .truncateAtPosition = truncateAtPosition,
+    .closeFile = closeFile,
+    .obtainMemory = obtainMemory,
+    .releaseMemory = releaseMemory,
+    .preferLargePages = preferLargePages,
+    .prepareFloatingPoint = prepareFloatingPoint,
+    .exitProcess = exitProcess,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
+#include "runtime/statements.h"
 #include "runtime/termination.h"
 #include "runtime/units.h"
 #include "tests/support/fake_platform.h"
@@ -27,8 +28,7 @@ constexpr int UNIT = 62;
 
 // What a read or write statement does first: its kind, then its unit.
 runtime::UnitConnection& statementOn(int unit, runtime::StatementKind kind) {
-  runtime::setStatementKind(kind);
-  return *runtime::findUnit(unit, kind);
+  return runtime::beginStatement(kind, unit);
 }
 
 // Every byte nextChar delivers for the file until the end of its data.

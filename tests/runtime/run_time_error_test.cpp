@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "runtime/floating_point_traps.h"
 #include "runtime/statement_kind.h"
-#include "runtime/termination.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -17,27 +17,26 @@ using runtime::platform::AccessMode;
 using runtime::platform::Disposition;
 using runtime::platform::FailureCause;
 using runtime::platform::FileHandle;
-using runtime::platform::FileIdentity;
 using runtime::platform::SeekOrigin;
 
 const runtime::platform::PlatformServices& system() { return runtime::platform::systemPlatform(); }
 
 FileHandle openOrFail(const char* name, AccessMode access, Disposition disposition = Disposition::OPEN_EXISTING) {
-  FileHandle handle = runtime::platform::NO_HANDLE;
-  EXPECT_TRUE(system().openFile(name, access, disposition, &handle)) << name;
-  return handle;
+  const auto opened = system().openFile(name, access, disposition);
+  EXPECT_TRUE(opened.succeeded()) << name;
+  return opened.value;
 }
 
 // The cause of a refused open attempt; an attempt that succeeds fails the
 // test.
 FailureCause refusal(const char* name, AccessMode access, Disposition disposition) {
-  FileHandle handle = runtime::platform::NO_HANDLE;
-  if (system().openFile(name, access, disposition, &handle)) {
-    system().closeFile(handle);
+  const auto opened = system().openFile(name, access, disposition);
+  if (opened.succeeded()) {
+    system().closeFile(opened.value);
     ADD_FAILURE() << name << " opened";
     return FailureCause::OTHER;
   }
-  return system().lastFailureCause();
+  return opened.failure;
 }
 
 class SystemPlatform : public ::testing::Test {
@@ -48,21 +47,21 @@ class SystemPlatform : public ::testing::Test {
 TEST_F(SystemPlatform, IdentityDependsOnTheFileNotOnItsName) {
   testsupport::writeFile("one.txt", "1");
   testsupport::writeFile("two.txt", "2");
-  FileIdentity one;
-  FileIdentity two;
-  FileIdentity viaPath;
-  ASSERT_TRUE(system().probeFileIdentity("one.txt", &one));
-  ASSERT_TRUE(system().probeFileIdentity("two.txt", &two));
-  ASSERT_TRUE(system().probeFileIdentity((scratch.path() / "one.txt").string().c_str(), &viaPath));
-  EXPECT_NE(one, two);
-  EXPECT_EQ(one, viaPath);
+  const auto one = system().probeFileIdentity("one.txt");
+  const auto two = system().probeFileIdentity("two.txt");
+  const auto viaPath = system().probeFileIdentity((scratch.path() / "one.txt").string().c_str());
+  ASSERT_TRUE(one.succeeded());
+  ASSERT_TRUE(two.succeeded());
+  ASSERT_TRUE(viaPath.succeeded());
+  EXPECT_NE(one.value, two.value);
+  EXPECT_EQ(one.value, viaPath.value);
 
   const FileHandle handle = openOrFail("one.txt", AccessMode::READ);
-  FileIdentity open;
-  ASSERT_TRUE(system().handleIdentity(handle, &open));
-  EXPECT_EQ(open, one);
+  const auto open = system().handleIdentity(handle);
+  ASSERT_TRUE(open.succeeded());
+  EXPECT_EQ(open.value, one.value);
   // Read and write sharing: the probe and a second open succeed meanwhile.
-  ASSERT_TRUE(system().probeFileIdentity("one.txt", &viaPath));
+  ASSERT_TRUE(system().probeFileIdentity("one.txt").succeeded());
   const FileHandle second = openOrFail("one.txt", AccessMode::READWRITE);
   system().closeFile(second);
   system().closeFile(handle);
@@ -75,10 +74,8 @@ TEST_F(SystemPlatform, MissingNamesAndDirectories) {
   EXPECT_TRUE(system().nameExists("folder"));
   EXPECT_FALSE(system().nameExists("missing.txt"));
 
-  FileIdentity identity;
-  EXPECT_FALSE(system().probeFileIdentity("missing.txt", &identity));
-  EXPECT_EQ(system().lastFailureCause(), FailureCause::NOT_FOUND);
-  EXPECT_FALSE(system().probeFileIdentity("folder", &identity));
+  EXPECT_EQ(system().probeFileIdentity("missing.txt").failure, FailureCause::NOT_FOUND);
+  EXPECT_FALSE(system().probeFileIdentity("folder").succeeded());
 
   for (const AccessMode access : {AccessMode::READWRITE, AccessMode::READ, AccessMode::WRITE}) {
     SCOPED_TRACE(static_cast<int>(access));
@@ -93,19 +90,20 @@ TEST_F(SystemPlatform, MissingNamesAndDirectories) {
 TEST_F(SystemPlatform, BytesPassUnchanged) {
   const std::string bytes("a\nb\r\n\x1a\r\r\n\0z", 11);
   const FileHandle handle = openOrFail("raw.txt", AccessMode::READWRITE, Disposition::CREATE_NEW);
-  std::int32_t written = 0;
-  ASSERT_TRUE(system().writeFile(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 static_cast<std::int32_t>(bytes.size()), &written));
-  EXPECT_EQ(written, 11);
-  std::int64_t position = -1;
-  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::BEGIN, &position));
-  EXPECT_EQ(position, 0);
+  const auto written = system().writeFile(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          static_cast<std::int32_t>(bytes.size()));
+  ASSERT_TRUE(written.succeeded());
+  EXPECT_EQ(written.value, 11);
+  const auto position = system().seekFile(handle, 0, SeekOrigin::BEGIN);
+  ASSERT_TRUE(position.succeeded());
+  EXPECT_EQ(position.value, 0);
   unsigned char buffer[32] = {};
-  std::int32_t count = 0;
-  ASSERT_TRUE(system().readFile(handle, buffer, 32, &count));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count)), bytes);
-  ASSERT_TRUE(system().readFile(handle, buffer, 32, &count));
-  EXPECT_EQ(count, 0);
+  auto count = system().readFile(handle, buffer, 32);
+  ASSERT_TRUE(count.succeeded());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(count.value)), bytes);
+  count = system().readFile(handle, buffer, 32);
+  ASSERT_TRUE(count.succeeded());
+  EXPECT_EQ(count.value, 0);
   system().closeFile(handle);
   EXPECT_EQ(testsupport::readFile("raw.txt"), bytes);
 }
@@ -113,17 +111,20 @@ TEST_F(SystemPlatform, BytesPassUnchanged) {
 TEST_F(SystemPlatform, SeekAndCut) {
   testsupport::writeFile("cut.txt", "0123456789");
   const FileHandle handle = openOrFail("cut.txt", AccessMode::READWRITE);
-  std::int64_t position = -1;
-  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::END, &position));
-  EXPECT_EQ(position, 10);
-  ASSERT_TRUE(system().seekFile(handle, 4, SeekOrigin::BEGIN, &position));
-  ASSERT_TRUE(system().seekFile(handle, -1, SeekOrigin::CURRENT, &position));
-  EXPECT_EQ(position, 3);
-  ASSERT_TRUE(system().truncateAtPosition(handle));
-  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::CURRENT, &position));
-  EXPECT_EQ(position, 3);
-  ASSERT_TRUE(system().seekFile(handle, 0, SeekOrigin::END, &position));
-  EXPECT_EQ(position, 3);
+  auto position = system().seekFile(handle, 0, SeekOrigin::END);
+  ASSERT_TRUE(position.succeeded());
+  EXPECT_EQ(position.value, 10);
+  ASSERT_TRUE(system().seekFile(handle, 4, SeekOrigin::BEGIN).succeeded());
+  position = system().seekFile(handle, -1, SeekOrigin::CURRENT);
+  ASSERT_TRUE(position.succeeded());
+  EXPECT_EQ(position.value, 3);
+  ASSERT_EQ(system().truncateAtPosition(handle), FailureCause::NONE);
+  position = system().seekFile(handle, 0, SeekOrigin::CURRENT);
+  ASSERT_TRUE(position.succeeded());
+  EXPECT_EQ(position.value, 3);
+  position = system().seekFile(handle, 0, SeekOrigin::END);
+  ASSERT_TRUE(position.succeeded());
+  EXPECT_EQ(position.value, 3);
   system().closeFile(handle);
   EXPECT_EQ(testsupport::readFile("cut.txt"), "012");
 }
@@ -132,21 +133,19 @@ TEST_F(SystemPlatform, WritingThroughAReadHandleIsRefusedForAccess) {
   testsupport::writeFile("kept.txt", "kept");
   const FileHandle handle = openOrFail("kept.txt", AccessMode::READ);
   const unsigned char byte = 'x';
-  std::int32_t written = -1;
-  EXPECT_FALSE(system().writeFile(handle, &byte, 1, &written));
-  EXPECT_EQ(system().lastFailureCause(), FailureCause::ACCESS);
-  EXPECT_EQ(written, 0);
-  EXPECT_FALSE(system().truncateAtPosition(handle));
-  EXPECT_EQ(system().lastFailureCause(), FailureCause::ACCESS);
+  const auto written = system().writeFile(handle, &byte, 1);
+  EXPECT_EQ(written.failure, FailureCause::ACCESS);
+  EXPECT_EQ(written.value, 0);
+  EXPECT_EQ(system().truncateAtPosition(handle), FailureCause::ACCESS);
   system().closeFile(handle);
   EXPECT_EQ(testsupport::readFile("kept.txt"), "kept");
 }
 
 TEST_F(SystemPlatform, WriteOnlyHandle) {
   const FileHandle handle = openOrFail("out.txt", AccessMode::WRITE, Disposition::CREATE_NEW);
-  std::int32_t written = 0;
-  ASSERT_TRUE(system().writeFile(handle, reinterpret_cast<const unsigned char*>("abc"), 3, &written));
-  EXPECT_EQ(written, 3);
+  const auto written = system().writeFile(handle, reinterpret_cast<const unsigned char*>("abc"), 3);
+  ASSERT_TRUE(written.succeeded());
+  EXPECT_EQ(written.value, 3);
   system().closeFile(handle);
   EXPECT_EQ(testsupport::readFile("out.txt"), "abc");
 }

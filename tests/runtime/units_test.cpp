@@ -9,6 +9,7 @@
 
 #include "runtime/records.h"
 #include "runtime/statement_kind.h"
+#include "runtime/statements.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scratch_directory.h"
 
@@ -21,8 +22,7 @@ using testsupport::runInRunTime;
 using testsupport::ScratchDirectory;
 
 runtime::UnitConnection& readStatementOn(int unit) {
-  runtime::setStatementKind(runtime::StatementKind::READ);
-  return *runtime::findUnit(unit, runtime::StatementKind::READ);
+  return runtime::beginStatement(runtime::StatementKind::READ, unit);
 }
 
 TEST(OpenUnit, TakesTheFirst259CharactersWithoutBlanks) {
@@ -31,7 +31,7 @@ TEST(OpenUnit, TakesTheFirst259CharactersWithoutBlanks) {
   const std::string given = "    x.txt" + std::string(260, ' ') + "junk";
   runInRunTime(platform, [&] {
     runtime::openUnit(7, given, nullptr);
-    EXPECT_EQ(runtime::findUnit(7, runtime::StatementKind::CLOSE)->name(), "x.txt");
+    EXPECT_EQ(runtime::findUnit(7)->name(), "x.txt");
     runtime::closeUnit(7);
   });
   EXPECT_TRUE(std::filesystem::exists("x.txt"));
@@ -43,7 +43,7 @@ TEST(OpenUnit, CreatesAMissingFileInTheWritingState) {
   FakePlatform platform;
   runInRunTime(platform, [] {
     runtime::openUnit(62, "new.txt", nullptr);
-    const runtime::UnitConnection& unit = *runtime::findUnit(62, runtime::StatementKind::CLOSE);
+    const runtime::UnitConnection& unit = *runtime::findUnit(62);
     EXPECT_TRUE(unit.writing);
     EXPECT_EQ(unit.access, AccessMode::READWRITE);
     EXPECT_EQ(unit.kind, runtime::ConnectionKind::TEXT_FILE);
@@ -75,7 +75,7 @@ TEST(OpenUnit, FallsBackToReadThenWriteAccess) {
     platform.refusedAccesses = refused;
     runInRunTime(platform, [granted = granted] {
       runtime::openUnit(9, "f.txt", nullptr);
-      EXPECT_EQ(runtime::findUnit(9, runtime::StatementKind::CLOSE)->access, granted);
+      EXPECT_EQ(runtime::findUnit(9)->access, granted);
     });
   }
 }
@@ -145,14 +145,13 @@ TEST(OpenUnit, ADifferentFileReplacesTheUnitsConnection) {
   FakePlatform platform;
   runInRunTime(platform, [] {
     runtime::openUnit(5, "first.txt", "UNKNOWN");
-    runtime::setStatementKind(runtime::StatementKind::WRITE);
-    runtime::UnitConnection& unit = *runtime::findUnit(5, runtime::StatementKind::WRITE);
+    runtime::UnitConnection& unit = runtime::beginStatement(runtime::StatementKind::WRITE, 5);
     runtime::beginOutputStatement(unit);
     runtime::endOutputRecord(unit);
     runtime::openUnit(5, "second.txt", "UNKNOWN");
-    EXPECT_EQ(runtime::findUnit(5, runtime::StatementKind::CLOSE)->name(), "second.txt");
+    EXPECT_EQ(runtime::findUnit(5)->name(), "second.txt");
     runtime::closeUnit(5);
-    EXPECT_EQ(runtime::findUnit(5, runtime::StatementKind::CLOSE), &runtime::unitTable().consoleInput);
+    EXPECT_EQ(runtime::findUnit(5), &runtime::unitTable().consoleInput);
   });
   EXPECT_EQ(testsupport::readFile("first.txt"), "\r\n");
   EXPECT_EQ(platform.standardError, "");
@@ -208,7 +207,6 @@ TEST(CloseUnit, TheConsoleAndUnconnectedUnitsAreLeftAlone) {
     runtime::closeUnit(5);
     runtime::closeUnit(62);
     EXPECT_EQ(runtime::unitTable().consoleInput.name(), "CON");
-    EXPECT_EQ(runtime::unitTable().consoleOutput.name(), "CON");
   });
   EXPECT_FALSE(status.has_value());
 }

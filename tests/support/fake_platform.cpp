@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runtime/termination.h"
+#include "runtime/start_up.h"
 #include "runtime/units.h"
 
 namespace testsupport {
@@ -15,16 +15,10 @@ using runtime::platform::FailureCause;
 using runtime::platform::FileHandle;
 using runtime::platform::systemPlatform;
 
-FakePlatform* active = nullptr;
-FailureCause injectedCause = FailureCause::OTHER;
-bool injectedLast = false;
-int writeIndex = 0;
+using runtime::platform::Outcome;
 
-bool injectFailure(FailureCause cause) {
-  injectedCause = cause;
-  injectedLast = true;
-  return false;
-}
+FakePlatform* active = nullptr;
+int writeIndex = 0;
 
 // The standard handles are their descriptor numbers here, whatever handles
 // the system uses, so that writeStandard can tell the channels apart.
@@ -39,65 +33,55 @@ void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
   if (handle == runtime::platform::STANDARD_ERROR) active->standardError.append(bytes, count);
 }
 
-bool probeFileIdentity(const char* name, runtime::platform::FileIdentity* identity) {
-  injectedLast = false;
-  return systemPlatform().probeFileIdentity(name, identity);
+Outcome<runtime::platform::FileIdentity> probeFileIdentity(const char* name) {
+  return systemPlatform().probeFileIdentity(name);
 }
 
-bool handleIdentity(FileHandle handle, runtime::platform::FileIdentity* identity) {
+Outcome<runtime::platform::FileIdentity> handleIdentity(FileHandle handle) {
   if (handle == runtime::platform::STANDARD_INPUT && !active->standardInputFile.empty()) {
-    return systemPlatform().probeFileIdentity(active->standardInputFile.c_str(), identity);
+    return systemPlatform().probeFileIdentity(active->standardInputFile.c_str());
   }
   if (isStandardHandle(handle)) handle = systemPlatform().standardHandle(static_cast<int>(handle));
-  return systemPlatform().handleIdentity(handle, identity);
+  return systemPlatform().handleIdentity(handle);
 }
 
 bool nameExists(const char* name) { return systemPlatform().nameExists(name); }
 
-bool openFile(const char* name, runtime::platform::AccessMode access, runtime::platform::Disposition disposition,
-              FileHandle* handle) {
+Outcome<FileHandle> openFile(const char* name, runtime::platform::AccessMode access,
+                             runtime::platform::Disposition disposition) {
   const auto& refused = active->refusedAccesses;
   if (std::find(refused.begin(), refused.end(), access) != refused.end()) {
-    return injectFailure(active->refusedOpenCause);
+    return {runtime::platform::NO_HANDLE, active->refusedOpenCause};
   }
-  injectedLast = false;
-  return systemPlatform().openFile(name, access, disposition, handle);
+  return systemPlatform().openFile(name, access, disposition);
 }
 
-bool readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity, std::int32_t* count) {
-  if (active->failRead) return injectFailure(FailureCause::OTHER);
-  injectedLast = false;
-  return systemPlatform().readFile(handle, buffer, capacity, count);
+Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::int32_t capacity) {
+  if (active->failRead) return {0, FailureCause::OTHER};
+  return systemPlatform().readFile(handle, buffer, capacity);
 }
 
-bool writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count, std::int32_t* written) {
+Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, std::int32_t count) {
   active->writeSizes.push_back(count);
   if (active->failingWrite && *active->failingWrite == writeIndex++) {
     const std::int32_t partial = std::min(count, active->writtenBeforeFailure);
-    std::int32_t ignored = 0;
-    if (partial > 0) systemPlatform().writeFile(handle, bytes, partial, &ignored);
-    *written = partial;
-    return injectFailure(active->writeFailureCause);
+    if (partial > 0) systemPlatform().writeFile(handle, bytes, partial);
+    return {partial, active->writeFailureCause};
   }
-  injectedLast = false;
-  return systemPlatform().writeFile(handle, bytes, count, written);
+  return systemPlatform().writeFile(handle, bytes, count);
 }
 
-bool seekFile(FileHandle handle, std::int64_t offset, runtime::platform::SeekOrigin origin, std::int64_t* position) {
-  injectedLast = false;
-  return systemPlatform().seekFile(handle, offset, origin, position);
+Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, runtime::platform::SeekOrigin origin) {
+  return systemPlatform().seekFile(handle, offset, origin);
 }
 
-bool truncateAtPosition(FileHandle handle) {
+FailureCause truncateAtPosition(FileHandle handle) {
   ++active->truncations;
-  if (active->failTruncation) return injectFailure(FailureCause::ACCESS);
-  injectedLast = false;
+  if (active->failTruncation) return FailureCause::ACCESS;
   return systemPlatform().truncateAtPosition(handle);
 }
 
 void closeFile(FileHandle handle) { systemPlatform().closeFile(handle); }
-
-FailureCause lastFailureCause() { return injectedLast ? injectedCause : systemPlatform().lastFailureCause(); }
 
 void* obtainMemory(std::size_t size) { return active->memoryExhausted ? nullptr : systemPlatform().obtainMemory(size); }
 
@@ -111,15 +95,27 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 }  // namespace
 
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
-    standardHandle, writeStandard, probeFileIdentity, handleIdentity,       nameExists,  openFile,
-    readFile,       writeFile,     seekFile,          truncateAtPosition,   closeFile,   lastFailureCause,
-    obtainMemory,   releaseMemory, preferLargePages,  prepareFloatingPoint, exitProcess,
+    .standardHandle = standardHandle,
+    .writeStandard = writeStandard,
+    .probeFileIdentity = probeFileIdentity,
+    .handleIdentity = handleIdentity,
+    .nameExists = nameExists,
+    .openFile = openFile,
+    .readFile = readFile,
+    .writeFile = writeFile,
+    .seekFile = seekFile,
+    .truncateAtPosition = truncateAtPosition,
+    .closeFile = closeFile,
+    .obtainMemory = obtainMemory,
+    .releaseMemory = releaseMemory,
+    .preferLargePages = preferLargePages,
+    .prepareFloatingPoint = prepareFloatingPoint,
+    .exitProcess = exitProcess,
 };
 
 FakePlatform::FakePlatform() {
   active = this;
   writeIndex = 0;
-  injectedLast = false;
   runtime::platform::installPlatform(&SERVICES);
 }
 

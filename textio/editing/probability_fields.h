@@ -1,0 +1,45 @@
+// Runs of F7.4 fields, the probabilities of a lag record: count fields of
+// seven characters one after the other, each exactly the characters that
+// formatFixedField(value, 7, 4, ...) gives. Where the processor has wide
+// vectors, several values are edited at once; every value the vector path
+// cannot decide goes through formatFixedField itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace textio {
+
+// F7.4: the field of every probability in the table.
+inline constexpr std::int32_t PROBABILITY_FIELD_WIDTH = 7;
+inline constexpr std::int32_t PROBABILITY_FRACTION_DIGITS = 4;
+
+// The magnitudes, as bit patterns, between which F7.4 is decided from
+// |value| * 10^4 in one 64-bit word: below 2^-15 (less than half of 10^-4)
+// every field shows zero; from 100 on the field needs the general path.
+inline constexpr std::uint64_t SMALLEST_SHOWN_PROBABILITY = 0x3F00000000000000U;  // 2^-15
+inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U;   // 100.0
+
+void formatProbabilityFields(const double* values, std::size_t count, char* fields);
+
+// The ways of editing a run, for tests and benchmarks: the fastest one the
+// processor supports is the one formatProbabilityFields uses.
+struct ProbabilityFieldsKernel {
+  const char* name;
+  bool (*supported)();
+  void (*edit)(const double* values, std::size_t count, char* fields);
+};
+
+std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels();
+
+// One value at a time, by formatFixedField.
+void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, char* fields);
+
+#if defined(__x86_64__) || defined(__i386__)
+#define LAGTABLE_X86_FIELD_KERNELS 1
+// Four values at a time in 256-bit vectors.
+void formatProbabilityFieldsAvx2(const double* values, std::size_t count, char* fields);
+#endif
+
+}  // namespace textio
