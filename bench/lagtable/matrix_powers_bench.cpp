@@ -71,7 +71,7 @@ void lagTable(benchmark::State& state, lagtable::MatrixKernelFunction multiply) 
   setMultiplyAddRate(state, std::int64_t{MAX_LAGS - 1} * n * n * n);
 }
 
-const bool registered = [] {
+const bool REGISTERED = [] {
   for (const lagtable::MatrixKernel& kernel : lagtable::matrixKernels()) {
     if (!kernel.supported()) continue;
     benchmark::RegisterBenchmark((std::string("Product/") + kernel.name).c_str(), product, kernel.multiply)

@@ -83,7 +83,7 @@ Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::in
   const auto start =
       static_cast<std::size_t>(std::min<std::int64_t>(file->position, static_cast<std::int64_t>(bytes.size())));
   const std::size_t n = std::min(static_cast<std::size_t>(capacity), bytes.size() - start);
-  std::memcpy(buffer, bytes.data() + start, n);
+  std::copy_n(bytes.data() + start, n, buffer);
   file->position += static_cast<std::int64_t>(n);
   return {static_cast<std::int32_t>(n)};
 }

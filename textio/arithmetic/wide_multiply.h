@@ -29,7 +29,7 @@ inline Uint128 multiply64ByHalves(std::uint64_t a, std::uint64_t b) {
 }
 
 #if defined(__SIZEOF_INT128__) && !defined(LAGTABLE_WITHOUT_INT128)
-__extension__ typedef unsigned __int128 NativeUint128;
+__extension__ using NativeUint128 = unsigned __int128;
 
 inline Uint128 multiply64(std::uint64_t a, std::uint64_t b) {
   const NativeUint128 product = static_cast<NativeUint128>(a) * b;

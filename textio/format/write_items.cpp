@@ -16,14 +16,14 @@ std::size_t runLength(const WriteItems& items, std::size_t run) {
 // Out of line: the common item continues the run before it.
 [[gnu::noinline]] void WriteItems::startRun(ItemKind kind) {
   runs.push_back(ItemRun{kind, count()});
-  lastKind = kind;
+  lastKind_ = kind;
 }
 
 void WriteItems::clear() {
   runs.clear();
   integers.clear();
   reals.clear();
-  lastKind = ItemKind::NONE;
+  lastKind_ = ItemKind::NONE;
 }
 
 std::size_t leftInRun(const WriteItems& items, ItemCursor& cursor) {

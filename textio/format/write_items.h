@@ -43,11 +43,11 @@ struct WriteItems {
   // The kind of the last item, kept apart so that an item of the same kind
   // costs one compare instead of a look into the runs.
   void noteKind(ItemKind kind) {
-    if (lastKind != kind) startRun(kind);
+    if (lastKind_ != kind) startRun(kind);
   }
   void startRun(ItemKind kind);
 
-  ItemKind lastKind = ItemKind::NONE;
+  ItemKind lastKind_ = ItemKind::NONE;
 };
 
 // How far a statement's execution has come through its items.

@@ -28,7 +28,7 @@ void probabilityRun(benchmark::State& state, const textio::ProbabilityFieldsKern
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 
-const int registered = [] {
+const int REGISTERED = [] {
   for (const textio::ProbabilityFieldsKernel& kernel : textio::probabilityFieldsKernels()) {
     benchmark::RegisterBenchmark((std::string("probabilityRun/") + kernel.name).c_str(), probabilityRun, &kernel);
   }

@@ -47,6 +47,7 @@ BENCHMARK(convertRealExactlyBenchmark)->DenseRange(0, 8);
 // A row of 80 probabilities as a matrix row statement converts them.
 void convertRealRowBenchmark(benchmark::State& state) {
   std::vector<std::string> row;
+  row.reserve(80);
   for (int i = 0; i < 80; ++i) row.push_back("0." + std::to_string(100000 + i * 7919 % 900000));
   for (auto _ : state) {
     for (const std::string& text : row) benchmark::DoNotOptimize(textio::convertReal(text.data(), text.size()));

@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 7) return 0;
   const std::size_t itemCount = data[0] % 32;
   std::vector<std::int32_t> markers;
+  markers.reserve(3);
   for (int k = 0; k < 3; ++k) markers.push_back(static_cast<std::int16_t>(data[1 + 2 * k] | data[2 + 2 * k] << 8));
   std::size_t at = 7;
   if (size < at + itemCount * 9) return 0;

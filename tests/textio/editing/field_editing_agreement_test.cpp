@@ -70,13 +70,13 @@ class Checker {
                     << ", exact " << exact.text() << " e" << exact.exponent;
     }
     for (const Format& format : FORMATS) {
-      textio::formatFixedField(value, format.width, format.digits, fastField);
-      textio::writeFixedField(exact, format.width, format.digits, exactField);
+      textio::formatFixedField(value, format.width, format.digits, fastField_);
+      textio::writeFixedField(exact, format.width, format.digits, exactField_);
       const std::size_t width = static_cast<std::size_t>(format.width);
-      if (std::memcmp(fastField, exactField, width) != 0) {
+      if (std::memcmp(fastField_, exactField_, width) != 0) {
         ++failures;
         ADD_FAILURE() << "F" << format.width << "." << format.digits << " of " << std::hexfloat << value << ": fast \""
-                      << std::string(fastField, width) << "\", exact \"" << std::string(exactField, width) << "\"";
+                      << std::string(fastField_, width) << "\", exact \"" << std::string(exactField_, width) << "\"";
       }
     }
   }
@@ -94,8 +94,8 @@ class Checker {
   }
 
  private:
-  char fastField[WIDEST] = {};
-  char exactField[WIDEST] = {};
+  char fastField_[WIDEST] = {};
+  char exactField_[WIDEST] = {};
 };
 
 // Runs visit(index, random, checker) for every index below count, spread

@@ -36,7 +36,7 @@ std::string field(std::int32_t width, Writer writer) {
 }
 
 std::string fixed(double value, std::int32_t width, std::int32_t digits) {
-  const std::string fast = field(width, [&](char* out) { textio::formatFixedField(value, width, digits, out); });
+  std::string fast = field(width, [&](char* out) { textio::formatFixedField(value, width, digits, out); });
   const std::string exact = field(width, [&](char* out) { textio::exactFixedField(value, width, digits, out); });
   EXPECT_EQ(fast, exact) << "fast and exact fields differ for " << value;
   return fast;

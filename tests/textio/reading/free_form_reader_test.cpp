@@ -56,7 +56,7 @@ std::string readStatements(const std::string& input, const std::string& items, c
   std::string result = values.str();
   if (status.has_value()) {
     const std::string& report = platform.standardError;
-    const auto start = report.find("F");
+    const auto start = report.find('F');
     result += "error " + report.substr(start, report.find(':') - start);
   }
   return result;
