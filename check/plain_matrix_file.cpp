@@ -70,6 +70,13 @@ std::optional<double> plainReal(std::string_view word) {
   return value;
 }
 
+std::string quoted(std::string_view word) {
+  std::string text(1, '\'');
+  text.append(word);
+  text += '\'';
+  return text;
+}
+
 std::string lineProblem(const std::string& path, std::size_t line, const std::string& what) {
   return path + " line " + std::to_string(line) + ": " + what;
 }
@@ -118,7 +125,7 @@ std::variant<PlainMatrixFile, std::string> readPlainMatrixFile(const std::string
     }
     for (std::size_t column = 0; column < order; ++column) {
       const std::optional<double> value = plainReal((*words)[column]);
-      if (!value) return lineProblem(path, line, "'" + std::string((*words)[column]) + "' is not a plain number");
+      if (!value) return lineProblem(path, line, quoted((*words)[column]) + " is not a plain number");
       file.matrix(row, column) = *value;
     }
   }
