@@ -18,7 +18,7 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     err << "lagcheck: " << *problem << '\n';
     return STATUS_WARNINGS;
   }
-  const PlainMatrixFile& file = std::get<PlainMatrixFile>(read);
+  const auto& file = std::get<PlainMatrixFile>(read);
   const ChainAnalysis analysis = analyseChain(file.matrix, file.lagCount, options.settings);
   const bool somethingWrong = !analysis.analysed();
   if (!options.quiet || somethingWrong) out << formatSettlingReport(analysis);

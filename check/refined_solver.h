@@ -28,7 +28,7 @@ class RefinedSolver {
   std::vector<double> solve(const std::vector<double>& rightHandSide) const;
 
  private:
-  std::vector<double> solveWithFactors(std::vector<double> rightHandSide) const;
+  std::vector<double> solveWithFactors(std::vector<double> values) const;
   std::vector<double> residual(const std::vector<double>& rightHandSide, const std::vector<double>& solution) const;
 
   std::size_t order_;

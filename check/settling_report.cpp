@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t MAX_LISTED_PROBLEMS = 5;
 
-std::string padLeft(std::string text, std::size_t width) {
+std::string padLeft(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
