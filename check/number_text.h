@@ -1,0 +1,19 @@
+// The texts of numbers in lagcheck's messages: doubles in the shortest form
+// that reads back as the same double, and lists of states with runs shown
+// as ranges.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lagcheck {
+
+// The shortest text that converts back to exactly the same double: 0.4 as
+// "0.4" and 1e-4 as "0.0001", but 1e-6 as "1e-06".
+std::string shortestText(double value);
+
+// States numbered from 0, shown from 1: {0, 1, 2, 4} as "1-3 5".
+std::string stateListText(const std::vector<std::size_t>& ascendingStates);
+
+}  // namespace lagcheck
