@@ -2,6 +2,8 @@
 # has no man command to read the page itself.
 #
 # Usage: cmake -DMANDOC=<program> -DINPUT=<page> -DOUTPUT=<file.html> -P HtmlManual.cmake
+get_filename_component(folder "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
 execute_process(
   COMMAND "${MANDOC}" -T html "${INPUT}"
   OUTPUT_FILE "${OUTPUT}"
