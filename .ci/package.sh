@@ -123,6 +123,7 @@ with zipfile.ZipFile(archive) as package:
 EOF
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml="
 export TMPDIR="$build/windows/tmp"
+mkdir -p "$TMPDIR"
 [[ -f "$WINEPREFIX/system.reg" ]] || fail "no wine prefix in $WINEPREFIX: run .ci/windows.sh first"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 LAGTABLE_EMULATOR=wine run_example "$scratch/$folder/lagtable.exe"
