@@ -59,32 +59,35 @@ function(lagtable_manual_page program output_variable)
   set(${output_variable} ${output} PARENT_SCOPE)
 endfunction()
 
+# A copy of a text of the source tree with CR LF line ends, made at build
+# time under the given name; sets <output_variable> to its path.
+function(lagtable_crlf_text source name output_variable)
+  set(output ${PROJECT_BINARY_DIR}/windows-texts/${name})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${output}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CrLfText.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/CrLfText.cmake
+    COMMENT "Writing ${name} with CR LF line ends"
+    VERBATIM)
+  set(${output_variable} ${output} PARENT_SCOPE)
+endfunction()
+
 # The README and the licence: as they are on POSIX, as .txt files with CR LF
 # line ends for Windows.
 function(lagtable_install_documentation)
   if(WIN32)
-    set(texts)
-    foreach(pair IN ITEMS "README.md:README.txt" "LICENSE:LICENSE.txt")
-      string(REPLACE ":" ";" pair ${pair})
-      list(GET pair 0 source)
-      list(GET pair 1 name)
-      set(output ${PROJECT_BINARY_DIR}/windows-texts/${name})
-      add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${output}
-                -P ${PROJECT_SOURCE_DIR}/cmake/CrLfText.cmake
-        DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/CrLfText.cmake
-        COMMENT "Writing ${name} with CR LF line ends"
-        VERBATIM)
-      list(APPEND texts ${output})
-    endforeach()
-    add_custom_target(windows-texts ALL DEPENDS ${texts})
-    install(FILES ${texts} DESTINATION ${LAGTABLE_INSTALL_DOCDIR} COMPONENT documentation)
+    lagtable_crlf_text(README.md README.txt readme)
+    lagtable_crlf_text(LICENSE LICENSE.txt licence)
+    add_custom_target(windows-texts ALL DEPENDS ${readme} ${licence})
+    install(FILES ${readme} DESTINATION ${LAGTABLE_INSTALL_DOCDIR} COMPONENT documentation)
+    install(FILES ${licence} DESTINATION ${LAGTABLE_INSTALL_DOCDIR} COMPONENT licence)
   else()
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LAGTABLE_INSTALL_DOCDIR} COMPONENT documentation)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${LAGTABLE_INSTALL_DOCDIR} COMPONENT licence)
   endif()
 endfunction()
 
+# Each program of the tree with its manual page.
 function(lagtable_install_programs)
   foreach(program IN LISTS LAGTABLE_PROGRAMS)
     if(NOT TARGET ${program})
@@ -98,7 +101,7 @@ function(lagtable_install_programs)
       install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
     endif()
   endforeach()
-  lagtable_install_documentation()
 endfunction()
 
 cmake_language(DEFER CALL lagtable_install_programs)
+lagtable_install_documentation()
