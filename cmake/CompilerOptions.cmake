@@ -22,3 +22,14 @@ endif()
 if(LAGTABLE_BUILD_FUZZERS)
   target_compile_options(lagtable_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# The programs are self-contained executables, as on Windows, so that their
+# packages depend on nothing. The sanitizers need the dynamic run-time, so
+# those builds stay dynamic; so do builds for tools that watch the C
+# library's allocations (valgrind).
+option(LAGTABLE_STATIC_EXECUTABLE "Link the programs statically" ON)
+function(lagtable_static_executable target)
+  if(LAGTABLE_STATIC_EXECUTABLE AND NOT LAGTABLE_SANITIZE AND NOT LAGTABLE_BUILD_FUZZERS)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
