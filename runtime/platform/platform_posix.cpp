@@ -1,9 +1,13 @@
-// The platform layer on POSIX systems: descriptors for handles, stat identity
-// (device and inode), open(2) with the three dispositions and accesses of the
-// unit layer, and errno turned into the portable failure causes.
+// The platform layer on POSIX systems: the start-up of the process (standard
+// descriptors held open, the signals of failed writes ignored), descriptors
+// for handles, stat identity (device and inode), open(2) with the three
+// dispositions and accesses of the unit layer, and errno turned into the
+// portable failure causes.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -63,6 +67,39 @@ FailureCause writingFailure(FileHandle handle, int error) {
   const int flags = ::fcntl(descriptorOf(handle), F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return FailureCause::ACCESS;
   return causeOf(error);
+}
+
+// A standard descriptor that the process was started without is opened on
+// the null device: otherwise the first file the run opens would take its
+// number, and a report or the stop message meant for the channel would land
+// in that file. Opening the lowest free descriptor gives each one its own
+// number, since those below it are open by then. Where the null device
+// cannot be opened the descriptor stays closed; there is nothing better to
+// put there.
+void holdStandardDescriptors() {
+  for (const int descriptor : {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR}) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", descriptor == STANDARD_INPUT ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) ::close(opened);
+  }
+}
+
+// A write to a pipe whose reader has gone raises SIGPIPE, and one past the
+// file-size limit SIGXFSZ; both end the process by default, in the middle of
+// a table and without a report. Ignored, they make the write fail with
+// EPIPE or EFBIG, which take the paths of every other failed write, as on
+// systems without these signals. An interrupt keeps its default action.
+void ignoreSignalsOfFailedWrites() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void prepareProcess() {
+  holdStandardDescriptors();
+  ignoreSignalsOfFailedWrites();
 }
 
 FileHandle standardHandle(int descriptor) { return descriptor; }
@@ -190,6 +227,7 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
+    .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
     .probeFileIdentity = probeFileIdentity,
