@@ -35,6 +35,7 @@ enum class FailureCause : std::uint8_t {
   EXISTS,               // a file of that name exists
   TOO_MANY_OPEN_FILES,  // the process has no room for another open file
   DISK_FULL,            // no room on the device, or nothing written and no error reported
+  FILE_TOO_LARGE,       // the write would take the file past the process's file-size limit
   INVALID,              // invalid function, access code, data, parameter or name
   OTHER,                // any other reason
 };

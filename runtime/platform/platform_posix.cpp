@@ -19,12 +19,11 @@
 #endif
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/posix_errors.h"
 
 namespace runtime::platform {
 
-namespace {
-
-FailureCause causeOf(int error) {
+FailureCause causeOfError(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -46,6 +45,8 @@ FailureCause causeOf(int error) {
     case EDQUOT:
 #endif
       return FailureCause::DISK_FULL;
+    case EFBIG:
+      return FailureCause::FILE_TOO_LARGE;
     case EINVAL:
     case EBADF:
       return FailureCause::INVALID;
@@ -53,6 +54,8 @@ FailureCause causeOf(int error) {
       return FailureCause::OTHER;
   }
 }
+
+namespace {
 
 template <typename Value>
 Outcome<Value> failed(FailureCause cause) {
@@ -66,7 +69,7 @@ int descriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 FailureCause writingFailure(FileHandle handle, int error) {
   const int flags = ::fcntl(descriptorOf(handle), F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return FailureCause::ACCESS;
-  return causeOf(error);
+  return causeOfError(error);
 }
 
 // A standard descriptor that the process was started without is opened on
@@ -120,14 +123,14 @@ FileIdentity identityOf(const struct stat& status) {
 
 Outcome<FileIdentity> probeFileIdentity(const char* name) {
   struct stat status {};
-  if (::stat(name, &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  if (::stat(name, &status) != 0) return failed<FileIdentity>(causeOfError(errno));
   if (S_ISDIR(status.st_mode)) return failed<FileIdentity>(FailureCause::ACCESS);
   return {identityOf(status)};
 }
 
 Outcome<FileIdentity> handleIdentity(FileHandle handle) {
   struct stat status {};
-  if (::fstat(descriptorOf(handle), &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  if (::fstat(descriptorOf(handle), &status) != 0) return failed<FileIdentity>(causeOfError(errno));
   return {identityOf(status)};
 }
 
@@ -143,7 +146,7 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   do {
     descriptor = ::open(name, flags, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return failed<FileHandle>(causeOf(errno));
+  if (descriptor < 0) return failed<FileHandle>(causeOfError(errno));
   // A directory opens for reading on POSIX; as a unit's file it is refused for access.
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -158,7 +161,7 @@ Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::in
   do {
     got = ::read(descriptorOf(handle), buffer, static_cast<std::size_t>(capacity));
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return failed<std::int32_t>(causeOf(errno));
+  if (got < 0) return failed<std::int32_t>(causeOfError(errno));
   return {static_cast<std::int32_t>(got)};
 }
 
@@ -177,13 +180,13 @@ Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, s
 Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin) {
   const int whence = origin == SeekOrigin::BEGIN ? SEEK_SET : origin == SeekOrigin::CURRENT ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(descriptorOf(handle), static_cast<off_t>(offset), whence);
-  if (result < 0) return failed<std::int64_t>(causeOf(errno));
+  if (result < 0) return failed<std::int64_t>(causeOfError(errno));
   return {static_cast<std::int64_t>(result)};
 }
 
 FailureCause truncateAtPosition(FileHandle handle) {
   const off_t here = ::lseek(descriptorOf(handle), 0, SEEK_CUR);
-  if (here < 0) return causeOf(errno);
+  if (here < 0) return causeOfError(errno);
   int result = -1;
   do {
     result = ::ftruncate(descriptorOf(handle), here);
