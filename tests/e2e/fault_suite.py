@@ -151,6 +151,8 @@ CASES = [
               "a parenthesised or quoted value cannot be read as a number"),
     bad_value("value_longer_than_the_token", b"1 1\n0." + b"3" * 300 + b"\n", "F6103: READ(TPM.TXT)",
               "'0." + "3" * 38 + "...' is not a real number"),
+    bad_value("value_one_longer_than_the_token", b"1 1\n0." + b"3" * 258 + b"\n", "F6103: READ(TPM.TXT)",
+              "'0." + "3" * 38 + "...' is not a real number"),
     bad_value("too_many_states", b"81 2\n", "F6510: READ(TPM.TXT)", "number of states 81 is more than 80"),
     bad_value("too_many_lags", b"2 1001\n", "F6510: READ(TPM.TXT)", "number of lags 1001 is more than 1000"),
     # Binary files as input.
@@ -179,6 +181,10 @@ CASES = [
          systems=("windows",)),
     # Arithmetic.
     Case("overflowing_powers", report("M6104: MATH", "floating-point error: overflow"), tpm=b"1 3\n1E200\n"),
+    Case("overflowing_powers_at_the_last_lag", report("M6104: MATH", "floating-point error: overflow"),
+         tpm=b"1 2\n1E200\n"),
+    Case("overflow_before_inf_minus_inf", report("M6104: MATH", "floating-point error: overflow"),
+         tpm=b"2 2\n1E200 1E200\n1E200 -1E200\n"),
     Case("interrupted_while_reading", b"", tpm=None, setup=lambda scratch: os.mkfifo(scratch / INPUT),
          status=-signal.SIGINT, interrupt_after=0.3, systems=("posix",)),
     # The output cannot be made or written.
