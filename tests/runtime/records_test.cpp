@@ -240,11 +240,12 @@ TEST(Writing, AFullDeviceIs6422AndTheFailedBlockIsNotRepeated) {
 
 // The cause of a failed write chooses the number and the message.
 struct WriteFailureCase {
+  const char* name;
   runtime::platform::FailureCause cause;
   const char* report;
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << "cause " << static_cast<int>(c.cause); }
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailedWrite : public ::testing::TestWithParam<WriteFailureCase> {};
 
@@ -265,14 +266,15 @@ TEST_P(FailedWrite, ReportsTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     EveryCause, FailedWrite,
     ::testing::Values(
-        WriteFailureCase{runtime::platform::FailureCause::ACCESS,
+        WriteFailureCase{"Access", runtime::platform::FailureCause::ACCESS,
                          "F6421: WRITE(out.txt)\r\n- writing to the file is not allowed"},
-        WriteFailureCase{runtime::platform::FailureCause::DISK_FULL,
+        WriteFailureCase{"DiskFull", runtime::platform::FailureCause::DISK_FULL,
                          "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"},
-        WriteFailureCase{runtime::platform::FailureCause::FILE_TOO_LARGE,
+        WriteFailureCase{"FileTooLarge", runtime::platform::FailureCause::FILE_TOO_LARGE,
                          "F6422: WRITE(out.txt)\r\n- the file cannot be written: the file-size limit was reached"},
-        WriteFailureCase{runtime::platform::FailureCause::OTHER,
-                         "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"}));
+        WriteFailureCase{"Other", runtime::platform::FailureCause::OTHER,
+                         "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Writing, TheExitSequenceWritesWhatIsBuffered) {
   ScratchDirectory directory;
