@@ -65,8 +65,9 @@ enum class FloatingPointError : std::int16_t {
 
 // The message line of an error; every enumerator above has one.
 const char* errorMessage(RunTimeError error);
+const char* errorMessage(FloatingPointError error);
+
 // The number a report of the error shows.
 int errorNumber(RunTimeError error);
-const char* errorMessage(FloatingPointError error);
 
 }  // namespace runtime
