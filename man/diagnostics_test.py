@@ -3,7 +3,8 @@
 
 The table is the run-time's: error_table.h gives each error its number,
 error_table.cpp its message, and the order of the entries there is the order
-of the page. Errors of the RunTimeError kind carry the letter F, the
+of the page. An entry that names a second error after its message is a second
+message of that error's number, and is listed under that number. Errors of the RunTimeError kind carry the letter F, the
 floating-point ones (FloatingPointError) the letter M.
 
 In the page, each error is a .TP entry whose tag begins with the letter and
@@ -77,14 +78,17 @@ def table_entries(header, table):
     numbers = error_numbers(header)
     code = without_comments(table.read_text())
     # The enumerator, then the first string literals in the same braces,
-    # after any other fields.
-    entry = re.compile(r"\b(" + "|".join(LETTERS) + r")::(\w+)\s*,[^\"{};]*?((?:" + STRING_LITERAL + r"\s*)+)")
+    # after any other fields, and the error a second message of a number is
+    # reported as, when the entry names one after its message.
+    entry = re.compile(r"\b(" + "|".join(LETTERS) + r")::(\w+)\s*,[^\"{};]*?((?:" + STRING_LITERAL +
+                       r"\s*)+)(?:,\s*(?:" + "|".join(LETTERS) + r")::(\w+)\s*)?\}")
     entries = []
     for match in entry.finditer(code):
-        kind, name, literals = match.groups()
-        if name not in numbers[kind]:
-            sys.exit(f"{table}: {kind}::{name} has no number in {header}")
-        entries.append((LETTERS[kind], numbers[kind][name], decode_literals(literals)))
+        kind, name, literals, reported_as = match.groups()
+        for enumerator in (name, reported_as or name):
+            if enumerator not in numbers[kind]:
+                sys.exit(f"{table}: {kind}::{enumerator} has no number in {header}")
+        entries.append((LETTERS[kind], numbers[kind][reported_as or name], decode_literals(literals)))
     if not entries:
         sys.exit(f"{table}: no entries found")
     return entries

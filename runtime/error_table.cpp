@@ -11,6 +11,9 @@ namespace {
 struct ErrorEntry {
   RunTimeError error;
   const char* message;
+  // The error whose number the report shows: a second message of a number
+  // names the first.
+  RunTimeError reportedAs = error;
 };
 
 constexpr ErrorEntry RUN_TIME_ERRORS[] = {
@@ -47,6 +50,8 @@ constexpr ErrorEntry RUN_TIME_ERRORS[] = {
     {RunTimeError::TOO_MANY_UNITS, "too many units are connected"},
     {RunTimeError::WRITE_ACCESS_DENIED, "writing to the file is not allowed"},
     {RunTimeError::DISK_FULL, "the file cannot be written: the device is full or failed"},
+    {RunTimeError::FILE_SIZE_LIMIT, "the file cannot be written: the file-size limit was reached",
+     RunTimeError::DISK_FULL},
     {RunTimeError::READ_FAILED, "the file cannot be read"},
     {RunTimeError::END_OF_FILE, "end of file"},
     {RunTimeError::OUT_OF_MEMORY, "not enough memory"},
@@ -75,6 +80,13 @@ const char* lookUp(const Entry (&table)[COUNT], Error error) {
 }  // namespace
 
 const char* errorMessage(RunTimeError error) { return lookUp(RUN_TIME_ERRORS, error); }
+
+int errorNumber(RunTimeError error) {
+  for (const ErrorEntry& entry : RUN_TIME_ERRORS) {
+    if (entry.error == error) return static_cast<int>(entry.reportedAs);
+  }
+  return static_cast<int>(error);
+}
 
 const char* errorMessage(FloatingPointError error) { return lookUp(FLOATING_POINT_ERRORS, error); }
 

@@ -7,6 +7,9 @@
 
 namespace runtime {
 
+// Each enumerator's value is its error number. A number with a second
+// message has one more enumerator, with a value outside 6000 to 6999; the
+// table reports it under the number of the first (see errorNumber).
 enum class RunTimeError : std::int16_t {
   // Values read by the free-form reader.
   INTEGER_OVERFLOW = 6100,
@@ -48,6 +51,8 @@ enum class RunTimeError : std::int16_t {
   READ_FAILED = 6500,
   END_OF_FILE = 6501,
   OUT_OF_MEMORY = 6700,
+  // Second messages.
+  FILE_SIZE_LIMIT = 16422,  // 6422: the write passed the file-size limit of the process
 };
 
 // The floating-point traps, reported with the letter "M".
@@ -61,5 +66,8 @@ enum class FloatingPointError : std::int16_t {
 // The message line of an error; every enumerator above has one.
 const char* errorMessage(RunTimeError error);
 const char* errorMessage(FloatingPointError error);
+
+// The number a report of the error shows.
+int errorNumber(RunTimeError error);
 
 }  // namespace runtime

@@ -139,7 +139,7 @@ void writeErrorReport(char letter, int number, std::string_view message) {
 void raiseRunTimeError(RunTimeError error, std::initializer_list<MessageValue> values) {
   char message[512];
   const std::size_t length = composeMessage(error, values, message, sizeof message);
-  writeErrorReport('F', static_cast<int>(error), std::string_view(message, length));
+  writeErrorReport('F', errorNumber(error), std::string_view(message, length));
   endAfterReport();
 }
 

@@ -12,6 +12,8 @@ namespace runtime {
 void prepareRunTime() {
   setStatementKind(StatementKind::NONE);
   setStatementFile({});
+  // Before any file is opened: the standard channels keep their numbers.
+  platform::activePlatform().prepareProcess();
   platform::activePlatform().prepareFloatingPoint();
   prepareUnits();
   clearFloatingPointStatus();

@@ -4,9 +4,10 @@
 //           too many open files -> 6417, anything else -> 6412 (invalid
 //           arguments, and reasons such as lack of memory, a full disk or a
 //           busy resource, which have no number of their own).
-// Writing and cutting: access -> 6421; a full disk, a short write and every
-//           other failure -> 6422, whose message says the file cannot be
-//           written.
+// Writing and cutting: access -> 6421; the file-size limit of the process
+//           -> 6422 with a message of its own; a full disk, a short write
+//           and every other failure -> 6422, whose message says the file
+//           cannot be written.
 #include "runtime/system_errors.h"
 
 namespace runtime {
@@ -25,6 +26,7 @@ RunTimeError openFailure(FailureCause cause) {
       return RunTimeError::TOO_MANY_OPEN_FILES;
     case FailureCause::NONE:  // not a failure; callers ask only about refusals
     case FailureCause::DISK_FULL:
+    case FailureCause::FILE_TOO_LARGE:
     case FailureCause::INVALID:
     case FailureCause::OTHER:
       break;
@@ -33,7 +35,9 @@ RunTimeError openFailure(FailureCause cause) {
 }
 
 RunTimeError writeFailure(FailureCause cause) {
-  return cause == FailureCause::ACCESS ? RunTimeError::WRITE_ACCESS_DENIED : RunTimeError::DISK_FULL;
+  if (cause == FailureCause::ACCESS) return RunTimeError::WRITE_ACCESS_DENIED;
+  if (cause == FailureCause::FILE_TOO_LARGE) return RunTimeError::FILE_SIZE_LIMIT;
+  return RunTimeError::DISK_FULL;
 }
 
 }  // namespace runtime

@@ -47,6 +47,8 @@ std::uint64_t indexOf(const std::string& name) {
   return static_cast<std::uint64_t>(std::distance(active->files.begin(), active->files.find(name))) + 1;
 }
 
+void prepareProcess() {}
+
 FileHandle standardHandle(int descriptor) { return descriptor; }
 
 void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
@@ -131,6 +133,7 @@ void prepareFloatingPoint() {}
 void exitProcess(int status) { throw ProcessEnded{status}; }
 
 constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
+    .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
     .probeFileIdentity = probeFileIdentity,

@@ -35,6 +35,7 @@ enum class FailureCause : std::uint8_t {
   EXISTS,               // a file of that name exists
   TOO_MANY_OPEN_FILES,  // the process has no room for another open file
   DISK_FULL,            // no room on the device, or nothing written and no error reported
+  FILE_TOO_LARGE,       // the write would take the file past the process's file-size limit
   INVALID,              // invalid function, access code, data, parameter or name
   OTHER,                // any other reason
 };
@@ -52,6 +53,12 @@ inline constexpr int STANDARD_OUTPUT = 1;
 inline constexpr int STANDARD_ERROR = 2;
 
 struct PlatformServices {
+  // Readies the process before anything else runs, so that the outcome of a
+  // run is the same on every system: no file the run opens takes the number
+  // of a standard channel, and a write that fails comes back as an error
+  // rather than as a signal that ends the process.
+  void (*prepareProcess)();
+
   // The process's standard input, output or error handle (descriptor 0, 1, 2).
   FileHandle (*standardHandle)(int descriptor);
   // Raw bytes to a standard handle, no line-end translation; failures are ignored.

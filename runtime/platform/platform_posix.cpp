@@ -1,9 +1,13 @@
-// The platform layer on POSIX systems: descriptors for handles, stat identity
-// (device and inode), open(2) with the three dispositions and accesses of the
-// unit layer, and errno turned into the portable failure causes.
+// The platform layer on POSIX systems: the start-up of the process (standard
+// descriptors held open, the signals of failed writes ignored), descriptors
+// for handles, stat identity (device and inode), open(2) with the three
+// dispositions and accesses of the unit layer, and errno turned into the
+// portable failure causes.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,12 +19,11 @@
 #endif
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/posix_errors.h"
 
 namespace runtime::platform {
 
-namespace {
-
-FailureCause causeOf(int error) {
+FailureCause causeOfError(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -42,6 +45,8 @@ FailureCause causeOf(int error) {
     case EDQUOT:
 #endif
       return FailureCause::DISK_FULL;
+    case EFBIG:
+      return FailureCause::FILE_TOO_LARGE;
     case EINVAL:
     case EBADF:
       return FailureCause::INVALID;
@@ -49,6 +54,8 @@ FailureCause causeOf(int error) {
       return FailureCause::OTHER;
   }
 }
+
+namespace {
 
 template <typename Value>
 Outcome<Value> failed(FailureCause cause) {
@@ -62,7 +69,40 @@ int descriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 FailureCause writingFailure(FileHandle handle, int error) {
   const int flags = ::fcntl(descriptorOf(handle), F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return FailureCause::ACCESS;
-  return causeOf(error);
+  return causeOfError(error);
+}
+
+// A standard descriptor that the process was started without is opened on
+// the null device: otherwise the first file the run opens would take its
+// number, and a report or the stop message meant for the channel would land
+// in that file. Opening the lowest free descriptor gives each one its own
+// number, since those below it are open by then. Where the null device
+// cannot be opened the descriptor stays closed; there is nothing better to
+// put there.
+void holdStandardDescriptors() {
+  for (const int descriptor : {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR}) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", descriptor == STANDARD_INPUT ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) ::close(opened);
+  }
+}
+
+// A write to a pipe whose reader has gone raises SIGPIPE, and one past the
+// file-size limit SIGXFSZ; both end the process by default, in the middle of
+// a table and without a report. Ignored, they make the write fail with
+// EPIPE or EFBIG, which take the paths of every other failed write, as on
+// systems without these signals. An interrupt keeps its default action.
+void ignoreSignalsOfFailedWrites() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void prepareProcess() {
+  holdStandardDescriptors();
+  ignoreSignalsOfFailedWrites();
 }
 
 FileHandle standardHandle(int descriptor) { return descriptor; }
@@ -83,14 +123,14 @@ FileIdentity identityOf(const struct stat& status) {
 
 Outcome<FileIdentity> probeFileIdentity(const char* name) {
   struct stat status {};
-  if (::stat(name, &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  if (::stat(name, &status) != 0) return failed<FileIdentity>(causeOfError(errno));
   if (S_ISDIR(status.st_mode)) return failed<FileIdentity>(FailureCause::ACCESS);
   return {identityOf(status)};
 }
 
 Outcome<FileIdentity> handleIdentity(FileHandle handle) {
   struct stat status {};
-  if (::fstat(descriptorOf(handle), &status) != 0) return failed<FileIdentity>(causeOf(errno));
+  if (::fstat(descriptorOf(handle), &status) != 0) return failed<FileIdentity>(causeOfError(errno));
   return {identityOf(status)};
 }
 
@@ -106,7 +146,7 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   do {
     descriptor = ::open(name, flags, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return failed<FileHandle>(causeOf(errno));
+  if (descriptor < 0) return failed<FileHandle>(causeOfError(errno));
   // A directory opens for reading on POSIX; as a unit's file it is refused for access.
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -121,7 +161,7 @@ Outcome<std::int32_t> readFile(FileHandle handle, unsigned char* buffer, std::in
   do {
     got = ::read(descriptorOf(handle), buffer, static_cast<std::size_t>(capacity));
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return failed<std::int32_t>(causeOf(errno));
+  if (got < 0) return failed<std::int32_t>(causeOfError(errno));
   return {static_cast<std::int32_t>(got)};
 }
 
@@ -140,13 +180,13 @@ Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, s
 Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin) {
   const int whence = origin == SeekOrigin::BEGIN ? SEEK_SET : origin == SeekOrigin::CURRENT ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(descriptorOf(handle), static_cast<off_t>(offset), whence);
-  if (result < 0) return failed<std::int64_t>(causeOf(errno));
+  if (result < 0) return failed<std::int64_t>(causeOfError(errno));
   return {static_cast<std::int64_t>(result)};
 }
 
 FailureCause truncateAtPosition(FileHandle handle) {
   const off_t here = ::lseek(descriptorOf(handle), 0, SEEK_CUR);
-  if (here < 0) return causeOf(errno);
+  if (here < 0) return causeOfError(errno);
   int result = -1;
   do {
     result = ::ftruncate(descriptorOf(handle), here);
@@ -190,6 +230,7 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
+    .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
     .probeFileIdentity = probeFileIdentity,

@@ -70,6 +70,11 @@ HANDLE systemHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle)
 
 FileHandle portableHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
+// Nothing to do on Windows: a failed write comes back as an error code, no
+// signal ends the process, and a file the run opens never takes the place of
+// a standard handle.
+void prepareProcess() {}
+
 FileHandle standardHandle(int descriptor) {
   const DWORD which = descriptor == STANDARD_INPUT    ? STD_INPUT_HANDLE
                       : descriptor == STANDARD_OUTPUT ? STD_OUTPUT_HANDLE
@@ -206,6 +211,7 @@ void prepareFloatingPoint() {
 [[noreturn]] void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 constexpr PlatformServices WIN32_SERVICES{
+    .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
     .probeFileIdentity = probeFileIdentity,

@@ -68,6 +68,9 @@ class Case:
     interrupt_after: Optional[float] = None  # seconds before SIGINT
     in_removed_folder: bool = False
     on_full_file_system: bool = False  # the run folder is a file system of one page, which TPM.TXT fills
+    closed_channels: tuple = ()         # standard descriptors the run starts without
+    stdout_reader_gone: bool = False    # standard output is a pipe whose reader has gone
+    file_size_limit: Optional[int] = None  # bytes a file of the run may reach (ulimit -f)
     systems: tuple = ("posix", "windows")  # where the starting state can be made
 
 
@@ -113,6 +116,22 @@ UTF16_TEXT = "\ufeff2 2\n0.9 0.1\n0.5 0.5\n".encode("utf-16-le")
 LONG_OUTPUT_INPUT = rows(4, 20, b"0.25 0.25 0.25 0.25")  # 2,451 bytes of output
 LONG_OUTPUT_HEAD = b"  h " + b" ".join(f"p({i},{j})".encode() for i in range(1, 5) for j in range(1, 5)) + b"\r\n"
 
+
+def uniform_table(states, lags, shown):
+    """The output for a matrix whose entries, and those of its powers, all show as the given field."""
+    def index(k):
+        return str(k) if k < 10 else "*"
+    head = "  h " + " ".join(f"p({index(i)},{index(j)})" for i in range(1, states + 1) for j in range(1, states + 1))
+    identity = "".join(" 1.0000" if i == j else "  .0000" for i in range(states) for j in range(states))
+    powers = "".join(f" {lag:3d}" + shown * states * states + "\r\n" for lag in range(1, lags + 1))
+    return (head + "\r\n" + "   0" + identity + "\r\n" + powers).encode()
+
+
+# Under `ulimit -f 100` a table of 566,811 bytes stops after 100 blocks of 1024 bytes.
+SIZE_LIMIT = 100 * 1024
+LARGE_TABLE_INPUT = rows(20, 200, b" ".join([b"0.05"] * 20))
+LARGE_TABLE_OUTPUT = uniform_table(20, 200, "  .0500")
+
 CASES = [
     # Values that cannot be read.
     bad_value("integer_out_of_range", b"99999999999 2\n", "F6100: READ(TPM.TXT)",
@@ -131,6 +150,8 @@ CASES = [
     bad_value("complex_value", b"1 1\n(0.5,0)\n", "F6504: READ(TPM.TXT)",
               "a parenthesised or quoted value cannot be read as a number"),
     bad_value("value_longer_than_the_token", b"1 1\n0." + b"3" * 300 + b"\n", "F6103: READ(TPM.TXT)",
+              "'0." + "3" * 38 + "...' is not a real number"),
+    bad_value("value_one_longer_than_the_token", b"1 1\n0." + b"3" * 258 + b"\n", "F6103: READ(TPM.TXT)",
               "'0." + "3" * 38 + "...' is not a real number"),
     bad_value("too_many_states", b"81 2\n", "F6510: READ(TPM.TXT)", "number of states 81 is more than 80"),
     bad_value("too_many_lags", b"2 1001\n", "F6510: READ(TPM.TXT)", "number of lags 1001 is more than 1000"),
@@ -160,6 +181,10 @@ CASES = [
          systems=("windows",)),
     # Arithmetic.
     Case("overflowing_powers", report("M6104: MATH", "floating-point error: overflow"), tpm=b"1 3\n1E200\n"),
+    Case("overflowing_powers_at_the_last_lag", report("M6104: MATH", "floating-point error: overflow"),
+         tpm=b"1 2\n1E200\n"),
+    Case("overflow_before_inf_minus_inf", report("M6104: MATH", "floating-point error: overflow"),
+         tpm=b"2 2\n1E200 1E200\n1E200 -1E200\n"),
     Case("interrupted_while_reading", b"", tpm=None, setup=lambda scratch: os.mkfifo(scratch / INPUT),
          status=-signal.SIGINT, interrupt_after=0.3, systems=("posix",)),
     # The output cannot be made or written.
@@ -195,6 +220,19 @@ CASES = [
     Case("read_only_empty_output_large_table",
          report("F6421: WRITE(Dravolin.TXT)", "writing to the file is not allowed"), previous=b"",
          tpm=LONG_OUTPUT_INPUT, setup=read_only(OUTPUT), unprivileged=True, systems=("posix",)),
+    Case("output_past_the_file_size_limit",
+         report("F6422: WRITE(Dravolin.TXT)", "the file cannot be written: the file-size limit was reached"),
+         tpm=LARGE_TABLE_INPUT, output=LARGE_TABLE_OUTPUT[:SIZE_LIMIT], file_size_limit=SIZE_LIMIT,
+         systems=("posix",)),
+    # The standard channels: a reader that has gone, channels the run starts without.
+    Case("standard_output_reader_gone", b"", status=0, output=EXAMPLE_OUTPUT, stdout_reader_gone=True),
+    Case("standard_channels_closed", b"", status=0, output=EXAMPLE_OUTPUT, closed_channels=(0, 1, 2),
+         systems=("posix",)),
+    Case("standard_error_closed_with_a_failing_write", b"", tpm=LARGE_TABLE_INPUT,
+         output=LARGE_TABLE_OUTPUT[:SIZE_LIMIT], file_size_limit=SIZE_LIMIT, closed_channels=(2,),
+         systems=("posix",)),
+    Case("standard_error_closed_with_a_bad_value", b"", tpm=b"1 1\n0.5x\n", closed_channels=(2,),
+         systems=("posix",)),
 ]
 
 
@@ -290,6 +328,23 @@ def mount_one_page(folder):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
+def child_setup(case):
+    """What the child does before the binary starts: the limits of the case,
+    and closing the standard channels the run starts without."""
+    if case.open_files is None and case.file_size_limit is None and not case.closed_channels:
+        return None
+
+    def setup():
+        import resource
+        if case.open_files is not None:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (case.open_files, case.open_files))
+        if case.file_size_limit is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_size_limit, case.file_size_limit))
+        for descriptor in case.closed_channels:
+            os.close(descriptor)
+    return setup
+
+
 def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
     """Lays out the starting files, runs the binary and checks what it left."""
     if case.tpm is not None:
@@ -308,18 +363,21 @@ def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
     if case.in_removed_folder:
         command = ["sh", "-c", 'folder=$1; shift; cd "$folder" && rmdir "$folder" && exec "$@"', "sh",
                    str(scratch)] + command
-    limits = None
-    if case.open_files is not None:
-        limits = lambda: __import__("resource").setrlimit(
-            __import__("resource").RLIMIT_NOFILE, (case.open_files, case.open_files))
+    limits = child_setup(case)
     console = Path(holder_folder)
     stdin = open(scratch / case.stdin, "rb") if case.stdin and not emulator() else subprocess.DEVNULL
     held = FileHolder(holder, scratch, console) if case.name == "input_held_open_without_sharing" else None
     try:
         # Standard output and error go to files, as in a redirection.
         with open(console / "stdout", "wb") as out, open(console / "stderr", "wb") as err:
+            standard_output = out
+            if case.stdout_reader_gone:
+                reader, standard_output = os.pipe()
+                os.close(reader)
             process = subprocess.Popen(command, cwd=holder_folder if case.in_removed_folder else scratch,
-                                       stdin=stdin, stdout=out, stderr=err, preexec_fn=limits)
+                                       stdin=stdin, stdout=standard_output, stderr=err, preexec_fn=limits)
+            if standard_output is not out:
+                os.close(standard_output)
             if case.interrupt_after is not None:
                 time.sleep(case.interrupt_after)
                 process.send_signal(signal.SIGINT)
@@ -335,7 +393,8 @@ def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
     problems = []
     if process.returncode != case.status:
         problems.append(f"status {process.returncode}, expected {case.status}")
-    expected_stdout = b"Stop - Program terminated.\r\n" if case.status == 0 else b""
+    stdout_seen = not case.stdout_reader_gone and 1 not in case.closed_channels
+    expected_stdout = b"Stop - Program terminated.\r\n" if case.status == 0 and stdout_seen else b""
     if stdout != expected_stdout:
         problems.append(f"stdout {stdout[:200]!r}, expected {expected_stdout!r}")
     if stderr != case.report:

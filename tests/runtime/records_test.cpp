@@ -238,6 +238,44 @@ TEST(Writing, AFullDeviceIs6422AndTheFailedBlockIsNotRepeated) {
   EXPECT_EQ(file.size(), 1124U);
 }
 
+// The cause of a failed write chooses the number and the message.
+struct WriteFailureCase {
+  const char* name;
+  runtime::platform::FailureCause cause;
+  const char* report;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedWrite : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(FailedWrite, ReportsTheCause) {
+  ScratchDirectory directory;
+  FakePlatform platform;
+  platform.failingWrite = 0;
+  platform.writeFailureCause = GetParam().cause;
+  std::optional<int> status;
+  writeRecords(platform, {3000}, &status);
+  EXPECT_EQ(status, 1);
+  std::string expected = "\r\nrun-time error ";
+  expected += GetParam().report;
+  expected += "\r\n";
+  EXPECT_EQ(platform.standardError, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCause, FailedWrite,
+    ::testing::Values(
+        WriteFailureCase{"Access", runtime::platform::FailureCause::ACCESS,
+                         "F6421: WRITE(out.txt)\r\n- writing to the file is not allowed"},
+        WriteFailureCase{"DiskFull", runtime::platform::FailureCause::DISK_FULL,
+                         "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"},
+        WriteFailureCase{"FileTooLarge", runtime::platform::FailureCause::FILE_TOO_LARGE,
+                         "F6422: WRITE(out.txt)\r\n- the file cannot be written: the file-size limit was reached"},
+        WriteFailureCase{"Other", runtime::platform::FailureCause::OTHER,
+                         "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
 TEST(Writing, TheExitSequenceWritesWhatIsBuffered) {
   ScratchDirectory directory;
   FakePlatform platform;

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{FailureCause::TOO_MANY_OPEN_FILES, "F6417: OPEN(Dravolin.TXT)\r\n- too many files are open"},
         RefusalCase{FailureCause::INVALID, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"},
         RefusalCase{FailureCause::DISK_FULL, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"},
+        RefusalCase{FailureCause::FILE_TOO_LARGE, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"},
         RefusalCase{FailureCause::OTHER, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"}));
 
 TEST(OpenUnit, AFileConnectedToAnotherUnitIs6413) {

@@ -20,6 +20,9 @@ using runtime::platform::Outcome;
 FakePlatform* active = nullptr;
 int writeIndex = 0;
 
+// The test process keeps its own standard channels and signal actions.
+void prepareProcess() {}
+
 // The standard handles are their descriptor numbers here, whatever handles
 // the system uses, so that writeStandard can tell the channels apart.
 FileHandle standardHandle(int descriptor) { return descriptor; }
@@ -95,6 +98,7 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 }  // namespace
 
 const runtime::platform::PlatformServices FakePlatform::SERVICES{
+    .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
     .probeFileIdentity = probeFileIdentity,

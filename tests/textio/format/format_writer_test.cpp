@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"XLeavesNoTrailingBlanks", "(I2,5X)", 0, {1}, " 1\r\n", ""},
         RecordCase{"XBetweenFields", "(I1,2X,I1)", 0, {1, 2}, "1  2\r\n", ""},
         RecordCase{"XBeforeALiteral", "(3X,'a')", 0, {}, "   a\r\n", ""},
+        RecordCase{"MarkerOfZeroBeforeXWritesNoBlanks", "('a',^X,X,'b')", 0, {}, "a b\r\n", ""},
+        RecordCase{"NegativeMarkerBeforeXWritesNoBlanks", "('a',^X,X,'b')", -1, {}, "a b\r\n", ""},
         RecordCase{"RepeatedDescriptorAndReversion", "(3I2)", 0, {1, 2, 3, 4}, " 1 2 3\r\n 4\r\n", ""},
         RecordCase{"RepeatedDescriptorEndsTheStatement", "(2I2,'x')", 0, {1}, " 1\r\n", ""},
         RecordCase{"MinimumDigits", "(I5.3,I5.3,I3.0)", 0, {7, -7, 0}, "  007 -007   \r\n", ""},

@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"*5\n", "i", "", "error F6502"}, ReaderCase{"-2*5\n", "i", "", "error F6502"},
                       ReaderCase{"2*3*5\n", "i", "", "error F6503"}, ReaderCase{"1*3*5\n", "i", "", "error F6503"},
                       ReaderCase{"1.5 2\n", "ii", "", "error F6101"},
-                      ReaderCase{"99999999999\n", "i", "", "error F6100"},
+                      // A quote after value text is part of the value; it starts no quoted one.
+                      ReaderCase{"0.5'\n", "r", "", "error F6103"}, ReaderCase{"99999999999\n", "i", "", "error F6100"},
                       ReaderCase{"16#F#F\n", "i", "", "error F6302"}, ReaderCase{"37#1\n", "i", "", "error F6303"},
                       ReaderCase{"1E999\n", "r", "", "error F6102"}, ReaderCase{"1.5x\n", "r", "", "error F6103"},
                       ReaderCase{"1 2 x\n", "iii", "", "error F6101"}));
