@@ -188,7 +188,9 @@ void readQuotedValue(runtime::UnitConnection& unit, unsigned char quote) {
     if (c == COMMA || c == SLASH) {
       state.lastSeparator = static_cast<char>(c);
     } else {
-      if (c == CARRIAGE_RETURN || c == LINE_FEED) runtime::ungetChar(unit);
+      // Only a line feed is met again, as the end of the record; a carriage
+      // return here is consumed like any other separator.
+      if (c == LINE_FEED) runtime::ungetChar(unit);
       state.lastSeparator = BLANK;
     }
     return;

@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"16#2*1\n", "ii", "", "1 1"}, ReaderCase{"1 2 /\n5\n", "iii", "i", "1 2 9 | 5"},
                       ReaderCase{"1 / 2\n", "ii", "", "1 9"}, ReaderCase{"2*5/\n", "iii", "", "5 5 9"},
                       ReaderCase{"/\n", "rr", "", "9 9"}, ReaderCase{"''\n", "i", "", "9"},
-                      ReaderCase{"'' 4\n", "ii", "", "9 4"}));
+                      ReaderCase{"'' 4\n", "ii", "", "9 4"},
+                      ReaderCase{"''\r0.3\n0.5 0.5\n", "rr", "rr", "9 0.3 | 0.5 0.5"},
+                      ReaderCase{"''\r\n5\n", "i", "i", "9 | 5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, FreeFormReader,
