@@ -193,8 +193,9 @@ std::int32_t tokenAsInteger() {
   return result.value;
 }
 
-// The text read so far is a repeat count: "r*". The value c begins after the
-// asterisk; a fault of the count stays placed at the count.
+// The text read so far is a repeat count: "r*". The value c of a plain value
+// begins after the asterisk; a fault of the count stays placed at the count,
+// and a parenthesised value at its parenthesis.
 void takeRepeatCount(const runtime::UnitConnection& unit) {
   if (state.repeatPrefixRead) raiseValueError(RunTimeError::SECOND_REPEAT_COUNT);
   const std::int32_t count = tokenAsInteger();
@@ -203,7 +204,7 @@ void takeRepeatCount(const runtime::UnitConnection& unit) {
   state.pendingRepeat = static_cast<std::uint32_t>(count) - 1;
   state.repeatPrefixRead = true;
   state.tokenLength = 0;
-  noteValueStart(unit);
+  if (state.tokenKind == TokenKind::PLAIN) noteValueStart(unit);
 }
 
 // The characters of a quoted value up to its closing quote; the character

@@ -253,6 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "1\n\t( 1 ,\n 2 )\n",
                      {"ir"},
                      "a parenthesised or quoted value cannot be read as a number (line 2, column 2)"},
+        PositionCase{"ARepeatInsideParentheses",
+                     "1 (2* 3)\n",
+                     {"ii"},
+                     "a parenthesised or quoted value cannot be read as a number (line 1, column 3)"},
         PositionCase{
             "AfterAQuotedValueOverAnEmptyRecord", "'\n\n' 7 y\n", {"iii"}, "'y' is not an integer (line 3, column 5)"},
         PositionCase{"LongerThanTheToken",
