@@ -102,15 +102,16 @@ constexpr CharacterTable PLAIN_VALUE_CHARACTERS;
 
 void noteValueStart(const runtime::UnitConnection& unit) { state.valueStart = runtime::nextCharPosition(unit); }
 
-// Blanks and tabs before a value, skipped straight in the buffer.
-void skipBlanks(runtime::UnitConnection& unit) {
+// Blanks and tabs before a value, skipped straight in the buffer; returns
+// the byte after them, which nextChar returns next.
+unsigned char skipBlanks(runtime::UnitConnection& unit) {
   for (;;) {
     if (unit.position > unit.lastIndex) runtime::refillBuffer(unit);
     const unsigned char* next = unit.buffer + unit.position;
     const unsigned char* end = unit.buffer + unit.lastIndex + 1;
     while (next < end && (*next == BLANK || *next == TAB)) ++next;
     unit.position = static_cast<std::int32_t>(next - unit.buffer);
-    if (next < end) return;
+    if (next < end) return *next;
   }
 }
 
@@ -255,10 +256,9 @@ void readNewValue() {
   state.repeatPrefixRead = false;
   for (;;) {
     if (state.tokenKind == TokenKind::PLAIN) {
-      if (!valueTextRead()) {
-        skipBlanks(unit);
-        noteValueStart(unit);
-      }
+      // A record end here begins no value: blank records are passed over
+      // without noting a place.
+      if (!valueTextRead() && skipBlanks(unit) != LINE_FEED) noteValueStart(unit);
       takePlainCharacters(unit);
     }
     unsigned char c = runtime::nextChar(unit);
