@@ -4,10 +4,12 @@
 //
 // A report about a value ends with where the value stands in the file,
 // "(line L, column C)": L counts the records from 1, C the bytes of that
-// record from 1. The position is that of the value's first character; for
-// r*c, that of c, and for a fault of the count r (0, too large, not an
-// integer), that of r; the copies a repeat hands out have the position of
-// the repeated text; a quoted or parenthesised value is placed at its opening
+// record from 1 (a tab is one column). The position is that of the value's
+// first character, wherever the buffer was refilled and however long the
+// value is. For r*c it is that of c (a second repeat count, "2*3*5", is c's
+// fault), and for a fault of the count r (0, missing, too large, not an
+// integer) that of r; the copies a repeat hands out have the position of the
+// repeated text; a quoted or parenthesised value is placed at its opening
 // quote or parenthesis. An end of file has no position: the statement's
 // naming says what was left unread instead.
 #pragma once
