@@ -7,6 +7,7 @@
 #include "lagtable/matrix_powers.h"
 #include "lagtable/transition_matrix.h"
 #include "runtime/memory.h"
+#include "runtime/report_text.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 #include "runtime/units.h"
@@ -61,9 +62,46 @@ void prepareLagTable() {
   }
 }
 
+// What the reports of the read statements call their items: "the number of
+// states", "row 2, value 2", and what an end of file left unread.
+void nameCount(const void* /*context*/, std::int32_t index, runtime::ReportText& out) {
+  out.add(index == 0 ? "the number of states" : "the number of lags");
+}
+
+void nameUnreadCount(const void* context, std::int32_t index, runtime::ReportText& out) {
+  nameCount(context, index, out);
+  out.add(" was not read");
+}
+
+// The context of a row's naming is the row number.
+std::int32_t rowOf(const void* context) { return *static_cast<const std::int32_t*>(context); }
+
+void nameRowValue(const void* context, std::int32_t index, runtime::ReportText& out) {
+  out.add("row ");
+  out.addNumber(rowOf(context));
+  out.add(", value ");
+  out.addNumber(index + 1);
+}
+
+void nameUnreadRowValues(const void* context, std::int32_t index, runtime::ReportText& out) {
+  out.add("row ");
+  out.addNumber(rowOf(context));
+  out.add(" needs ");
+  out.addNumber(stateCount);
+  out.add(stateCount == 1 ? " value, " : " values, ");
+  if (index == 0) {
+    out.add("none was read");
+  } else {
+    out.addNumber(index);
+    out.add(index == 1 ? " was read" : " were read");
+  }
+}
+
+constexpr textio::ItemNaming COUNT_NAMING{nameCount, nameUnreadCount, nullptr};
+
 void readInput() {
   runtime::openUnit(INPUT_UNIT, INPUT_FILE, nullptr);
-  textio::beginListRead(INPUT_UNIT);
+  textio::beginListRead(INPUT_UNIT, &COUNT_NAMING);
   textio::readInteger(stateCount);
   textio::readInteger(lagCount);
   textio::endRead();
@@ -71,7 +109,8 @@ void readInput() {
   prepareLagTable();
   const std::int32_t n = stateCount;
   for (std::int32_t i = 1; i <= n; ++i) {
-    textio::beginListRead(INPUT_UNIT);
+    const textio::ItemNaming rowNaming{nameRowValue, nameUnreadRowValues, &i};
+    textio::beginListRead(INPUT_UNIT, &rowNaming);
     for (std::int32_t j = 1; j <= n; ++j) textio::readReal(tpm.at(i, j));
     textio::endRead();
   }

@@ -41,6 +41,7 @@ void refillBuffer(UnitConnection& connection) {
   const auto read = platform::activePlatform().readFile(connection.handle, connection.buffer, BUFFER_CAPACITY);
   if (!read.succeeded()) raiseRunTimeError(RunTimeError::READ_FAILED);
   const std::int32_t count = read.value;
+  connection.bufferStart = connection.fileOffset;
   connection.fileOffset += count;
   connection.position = 0;
   connection.lastIndex = count - 1;
@@ -62,6 +63,8 @@ void skipRestOfRecord(UnitConnection& connection) {
     const void* lineFeed = std::memchr(start, LINE_FEED, available);
     if (lineFeed != nullptr) {
       connection.position += static_cast<std::int32_t>(static_cast<const unsigned char*>(lineFeed) - start) + 1;
+      ++connection.recordNumber;
+      connection.recordStart = connection.bufferStart + connection.position;
       return;
     }
     connection.position = connection.lastIndex + 1;

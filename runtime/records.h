@@ -23,8 +23,22 @@ inline unsigned char nextChar(UnitConnection& connection) {
 // Steps back over the byte nextChar has just returned.
 inline void ungetChar(UnitConnection& connection) { --connection.position; }
 
-// Drops bytes up to and including the next line feed.
+// Drops bytes up to and including the next line feed. Record ends are
+// counted here, and only here: a line feed that nextChar returns is stepped
+// back over and skipped, so that the record numbers hold.
 void skipRestOfRecord(UnitConnection& connection);
+
+// Where a byte of the data stands: its record and its column in that record
+// (every byte one column, a tab too), both from 1.
+struct RecordPosition {
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+};
+
+// The position of the byte nextChar returns next.
+inline RecordPosition nextCharPosition(const UnitConnection& connection) {
+  return {connection.recordNumber, connection.bufferStart + connection.position - connection.recordStart + 1};
+}
 
 // Prepares the connection at the start of every write statement: the first
 // one cuts an existing file at the write position.

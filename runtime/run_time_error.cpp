@@ -2,69 +2,15 @@
 // their fixed layout, and the end of the run that follows.
 #include "runtime/run_time_error.h"
 
-#include <cstring>
-
 #include "runtime/platform/platform.h"
+#include "runtime/report_additions.h"
+#include "runtime/report_text.h"
 #include "runtime/statement_kind.h"
 #include "runtime/termination.h"
 
 namespace runtime {
 
 namespace {
-
-// Longest piece of an input text a message shows; the rest is cut with "...".
-constexpr std::size_t SHOWN_INPUT_BYTES = 40;
-
-// A bounded text under construction; what does not fit is dropped.
-class TextBuilder {
- public:
-  TextBuilder(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
-  void add(char c) {
-    if (length_ + 1 < capacity_) out_[length_++] = c;
-  }
-  void add(std::string_view text) {
-    for (char c : text) add(c);
-  }
-  void addNumber(std::int64_t value) {
-    char digits[24];
-    int count = 0;
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) add('-');
-    while (count > 0) add(digits[--count]);
-  }
-  void addInputText(std::string_view text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    add('\'');
-    for (std::size_t i = 0; i < text.size() && i < SHOWN_INPUT_BYTES; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte == '\\' || byte == '\'') {
-        add('\\');
-        add(static_cast<char>(byte));
-      } else if (byte >= 0x20 && byte < 0x7F) {
-        add(static_cast<char>(byte));
-      } else {
-        add("\\x");
-        add(HEX[byte >> 4]);
-        add(HEX[byte & 0xF]);
-      }
-    }
-    if (text.size() > SHOWN_INPUT_BYTES) add("...");
-    add('\'');
-  }
-  std::size_t finish() {
-    if (capacity_ > 0) out_[length_] = '\0';
-    return length_;
-  }
-
- private:
-  char* out_;
-  std::size_t capacity_;
-  std::size_t length_ = 0;
-};
 
 std::string_view labelOf(StatementKind kind) {
   switch (kind) {
@@ -89,11 +35,7 @@ bool namesFile(StatementKind kind) {
          kind == StatementKind::CLOSE;
 }
 
-}  // namespace
-
-std::size_t composeMessage(RunTimeError error, std::initializer_list<MessageValue> values, char* out,
-                           std::size_t capacity) {
-  TextBuilder message(out, capacity);
+void addMessage(ReportText& message, RunTimeError error, std::initializer_list<MessageValue> values) {
   const MessageValue* next = values.begin();
   for (const char* p = errorMessage(error); *p != '\0'; ++p) {
     if (p[0] == '{' && p[1] == '}' && next != values.end()) {
@@ -114,12 +56,47 @@ std::size_t composeMessage(RunTimeError error, std::initializer_list<MessageValu
       message.add(*p);
     }
   }
+}
+
+// The message with what the statement in progress adds around it.
+void addMessageInContext(ReportText& message, RunTimeError error, std::initializer_list<MessageValue> values) {
+  const StatementReportHook hook = statementReportHook();
+  if (hook == nullptr) {
+    addMessage(message, error, values);
+    return;
+  }
+  ReportAdditions additions;
+  hook(error, additions);
+  if (!additions.lead().empty()) {
+    message.add(additions.lead().view());
+    message.add(": ");
+  }
+  addMessage(message, error, values);
+  if (!additions.trail().empty()) {
+    message.add(": ");
+    message.add(additions.trail().view());
+  }
+  if (additions.placed()) {
+    message.add(" (line ");
+    message.addNumber(additions.line());
+    message.add(", column ");
+    message.addNumber(additions.column());
+    message.add(')');
+  }
+}
+
+}  // namespace
+
+std::size_t composeMessage(RunTimeError error, std::initializer_list<MessageValue> values, char* out,
+                           std::size_t capacity) {
+  ReportText message(out, capacity);
+  addMessage(message, error, values);
   return message.finish();
 }
 
 void writeErrorReport(char letter, int number, std::string_view message) {
   char report[1024];
-  TextBuilder text(report, sizeof report);
+  ReportText text(report, sizeof report);
   const StatementKind kind = currentStatementKind();
   text.add("\r\nrun-time error ");
   text.add(letter);
@@ -138,7 +115,9 @@ void writeErrorReport(char letter, int number, std::string_view message) {
 
 void raiseRunTimeError(RunTimeError error, std::initializer_list<MessageValue> values) {
   char message[512];
-  const std::size_t length = composeMessage(error, values, message, sizeof message);
+  ReportText text(message, sizeof message);
+  addMessageInContext(text, error, values);
+  const std::size_t length = text.finish();
   writeErrorReport('F', errorNumber(error), std::string_view(message, length));
   endAfterReport();
 }

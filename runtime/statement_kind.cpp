@@ -1,6 +1,8 @@
 // The statement kind and file name that label run-time error reports.
 #include "runtime/statement_kind.h"
 
+#include "runtime/report_additions.h"
+
 namespace runtime {
 
 namespace {
@@ -8,7 +10,11 @@ StatementKind kindInProgress = StatementKind::NONE;
 std::string_view fileInProgress;
 }  // namespace
 
-void setStatementKind(StatementKind kind) { kindInProgress = kind; }
+// A statement that begins its work has added nothing to reports yet.
+void setStatementKind(StatementKind kind) {
+  kindInProgress = kind;
+  setStatementReportHook(nullptr);
+}
 StatementKind currentStatementKind() { return kindInProgress; }
 
 void setStatementFile(std::string_view fileName) { fileInProgress = fileName; }

@@ -1,5 +1,7 @@
 // The kind of statement in progress, and the file it works on. Each operation
 // sets them as it begins its work; an error report is labelled with them.
+// Setting the kind also clears the report hook of the statement before
+// (report_additions.h).
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,12 @@ struct UnitConnection {
   std::int32_t lastIndex = -1;
   // Offset in the file just past the bytes moved between buffer and file.
   std::int64_t fileOffset = 0;
+  // Reading: the offset in the file of buffer[0]; the record the next byte
+  // belongs to, counted from 1 over the line feeds skipRestOfRecord has
+  // passed, and the offset where that record starts.
+  std::int64_t bufferStart = 0;
+  std::int64_t recordNumber = 1;
+  std::int64_t recordStart = 0;
   // The file is prepared for writing: created by the open, or cut by the
   // first write statement.
   bool writing = false;

@@ -101,6 +101,37 @@ TEST(Reading, SkipRestOfRecordStopsAfterTheLineFeed) {
   EXPECT_EQ(rest, "next\n\n");
 }
 
+TEST(Reading, PositionsCountRecordsWhereTheirEndsAreSkipped) {
+  ScratchDirectory directory;
+  FakePlatform platform;
+  writeFile("in.txt", "ab\n" + std::string(3000, 'x') + "\n\r\nz");
+  std::vector<std::pair<std::int64_t, std::int64_t>> positions;
+  runInRunTime(platform, [&] {
+    runtime::openUnit(UNIT, "in.txt", nullptr);
+    runtime::UnitConnection& unit = statementOn(UNIT, runtime::StatementKind::READ);
+    auto note = [&] {
+      const runtime::RecordPosition at = runtime::nextCharPosition(unit);
+      positions.emplace_back(at.line, at.column);
+    };
+    note();
+    runtime::nextChar(unit);
+    runtime::nextChar(unit);
+    note();
+    runtime::skipRestOfRecord(unit);
+    note();
+    for (int i = 0; i < 1500; ++i) runtime::nextChar(unit);  // across a refill
+    note();
+    runtime::skipRestOfRecord(unit);
+    runtime::nextChar(unit);  // the carriage return of a CR LF pair
+    note();
+    runtime::ungetChar(unit);
+    runtime::skipRestOfRecord(unit);
+    note();
+  });
+  const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{1, 1}, {1, 3}, {2, 1}, {2, 1501}, {3, 2}, {4, 1}};
+  EXPECT_EQ(positions, expected);
+}
+
 // Writes records of the given lengths (plus CR LF each) in one statement per
 // record on unit 5; returns the file's bytes.
 std::string writeRecords(FakePlatform& platform, const std::vector<int>& lengths,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/floating_point_traps.h"
+#include "runtime/report_additions.h"
 #include "runtime/statement_kind.h"
 #include "tests/support/fake_platform.h"
 
@@ -47,6 +48,47 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{StatementKind::CLOSE, "CLOSE", "\r\nrun-time error F6501: CLOSE(TPM.TXT)\r\n- end of file\r\n"},
         ReportCase{StatementKind::NONE, "NONE", "\r\nrun-time error F6501\r\n- end of file\r\n"}),
     [](const ::testing::TestParamInfo<ReportCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// What a statement's hook adds: every part, and only the parts it fills.
+void addEveryPart(RunTimeError error, runtime::ReportAdditions& additions) {
+  if (error == RunTimeError::END_OF_FILE) {
+    additions.trail().add("row 2 needs 2 values, 1 was read");
+    return;
+  }
+  additions.lead().add("row 2, value ");
+  additions.lead().addNumber(2);
+  additions.placeAt(3, 5);
+}
+
+TEST(ReportAdditions, StandAroundTheMessageOfTheTable) {
+  const std::pair<RunTimeError, const char*> cases[] = {
+      {RunTimeError::INVALID_REAL, "- row 2, value 2: 'abc' is not a real number (line 3, column 5)\r\n"},
+      {RunTimeError::END_OF_FILE, "- end of file: row 2 needs 2 values, 1 was read\r\n"},
+  };
+  for (const auto& [error, message] : cases) {
+    testsupport::FakePlatform platform;
+    testsupport::runInRunTime(platform, [error = error] {
+      runtime::setStatementKind(StatementKind::READ);
+      runtime::setStatementFile("TPM.TXT");
+      runtime::setStatementReportHook(addEveryPart);
+      runtime::raiseRunTimeError(error, {MessageValue::inputText("abc")});
+    });
+    EXPECT_EQ(platform.standardError,
+              "\r\nrun-time error F" + std::to_string(static_cast<int>(error)) + ": READ(TPM.TXT)\r\n" + message);
+  }
+}
+
+TEST(ReportAdditions, EndWithTheStatement) {
+  testsupport::FakePlatform platform;
+  testsupport::runInRunTime(platform, [] {
+    runtime::setStatementKind(StatementKind::READ);
+    runtime::setStatementReportHook(addEveryPart);
+    runtime::setStatementKind(StatementKind::CLOSE);
+    runtime::setStatementFile("TPM.TXT");
+    runtime::raiseRunTimeError(RunTimeError::END_OF_FILE);
+  });
+  EXPECT_EQ(platform.standardError, "\r\nrun-time error F6501: CLOSE(TPM.TXT)\r\n- end of file\r\n");
+}
 
 TEST(RunTimeError, MathReportHasNoFileName) {
   testsupport::FakePlatform platform;

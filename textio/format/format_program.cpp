@@ -160,6 +160,7 @@ class FormatCompiler {
   bool compileField(InstructionKind kind, const FormatNumber& repeat, bool hasRepeat) {
     FormatNumber width;
     FormatNumber digits;
+    bool digitsGiven = false;
     if (!readRequiredNumber(width)) return false;
     if (kind == InstructionKind::FIXED_FIELD) {
       if (peek() != '.') return fail(RunTimeError::FORMAT_F_WITHOUT_POINT);
@@ -171,12 +172,14 @@ class FormatCompiler {
       if (!width.isMarker && !digits.isMarker && digits.value > width.value) {
         return fail(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
       }
+      digitsGiven = true;
     }
     FormatInstruction& field = emit(kind);
     field.count = repeat;
     field.hasCount = hasRepeat;
     field.width = width;
     field.digits = digits;
+    field.digitsGiven = digitsGiven;
     return true;
   }
 

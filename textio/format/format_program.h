@@ -38,6 +38,8 @@ struct FormatInstruction {
   bool hasCount = false;
   FormatNumber width;   // w of a field
   FormatNumber digits;  // m of an I field (1 when absent), d of an F field
+  // An I field was written Iw.m: only that form can ask for more digits than w.
+  bool digitsGiven = false;
   // LITERAL: where its text lies in the program's literal text.
   std::int32_t textStart = 0;
   std::int32_t textLength = 0;

@@ -191,7 +191,9 @@ void writeItem(ItemCursor& cursor) {
   }
   const std::int32_t width = std::max(valueOf(descriptor.width), 0);
   const std::int32_t digits = std::max(valueOf(descriptor.digits), 0);
-  if (descriptor.kind == InstructionKind::INTEGER_FIELD && digits > width) {
+  // Without ".m" the one digit asked for is no fault: a text longer than w,
+  // as any text is for w = 0, fills the field with asterisks.
+  if (descriptor.kind == InstructionKind::INTEGER_FIELD && descriptor.digitsGiven && digits > width) {
     runtime::raiseRunTimeError(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
   }
   placeField(item, width, digits);

@@ -1,13 +1,17 @@
 // The free-form reader: cuts the characters of a unit into values and
-// converts each into the next item of the statement.
+// converts each into the next item of the statement. Where a value begins is
+// noted once per value from the record layer's counters; only a report or an
+// observer looks at it.
 #include "textio/reading/free_form_reader.h"
 
 #include <cstring>
 
 #include "runtime/records.h"
+#include "runtime/report_additions.h"
 #include "runtime/run_time_error.h"
 #include "runtime/statements.h"
 #include "textio/reading/number_conversion.h"
+#include "textio/reading/read_observer.h"
 
 namespace textio {
 
@@ -28,7 +32,16 @@ enum class TokenKind : std::uint8_t { PLAIN, PARENTHESISED, QUOTED };
 struct ListReadState {
   std::int32_t unitNumber = 0;
   runtime::UnitConnection* unit = nullptr;
+  const ItemNaming* naming = nullptr;
   bool started = false;
+  // The item being read (from 0; -1 between items at the statement's end),
+  // and the number of items begun.
+  std::int32_t itemIndex = -1;
+  std::int32_t itemCount = 0;
+  // Where the current value's text begins.
+  runtime::RecordPosition valueStart;
+  // The error being raised is about the current value.
+  bool raisingValueError = false;
   // The character that ended the previous value: ',', '/' or a blank.
   char lastSeparator = COMMA;
   // Further items that still receive the previous value.
@@ -44,6 +57,7 @@ struct ListReadState {
 };
 
 ListReadState state;
+const ReadObserver* observer = nullptr;
 
 std::string_view tokenText() { return {state.token, static_cast<std::size_t>(state.tokenLength)}; }
 
@@ -86,15 +100,18 @@ struct CharacterTable {
 
 constexpr CharacterTable PLAIN_VALUE_CHARACTERS;
 
-// Blanks and tabs before a value, skipped straight in the buffer.
-void skipBlanks(runtime::UnitConnection& unit) {
+void noteValueStart(const runtime::UnitConnection& unit) { state.valueStart = runtime::nextCharPosition(unit); }
+
+// Blanks and tabs before a value, skipped straight in the buffer; returns
+// the byte after them, which nextChar returns next.
+unsigned char skipBlanks(runtime::UnitConnection& unit) {
   for (;;) {
     if (unit.position > unit.lastIndex) runtime::refillBuffer(unit);
     const unsigned char* next = unit.buffer + unit.position;
     const unsigned char* end = unit.buffer + unit.lastIndex + 1;
     while (next < end && (*next == BLANK || *next == TAB)) ++next;
     unit.position = static_cast<std::int32_t>(next - unit.buffer);
-    if (next < end) return;
+    if (next < end) return *next;
   }
 }
 
@@ -118,12 +135,37 @@ void takePlainCharacters(runtime::UnitConnection& unit) {
   }
 }
 
+// What a report raised during the statement adds: the item's name and the
+// value's place for an error of the value, what was left unread for an end
+// of file met inside an item.
+void addStatementContext(RunTimeError error, runtime::ReportAdditions& additions) {
+  const ItemNaming* naming = state.naming;
+  if (state.raisingValueError) {
+    if (naming != nullptr && naming->nameItem != nullptr) {
+      naming->nameItem(naming->context, state.itemIndex, additions.lead());
+    }
+    additions.placeAt(state.valueStart.line, state.valueStart.column);
+  } else if (error == RunTimeError::END_OF_FILE && state.itemIndex >= 0 && naming != nullptr &&
+             naming->nameShortfall != nullptr) {
+    naming->nameShortfall(naming->context, state.itemIndex, additions.trail());
+  }
+}
+
 void startStatement() {
   state.unit = &runtime::beginStatement(runtime::StatementKind::READ, state.unitNumber);
+  runtime::setStatementReportHook(addStatementContext);
   state.started = true;
+  state.itemIndex = -1;
+  state.itemCount = 0;
+  state.raisingValueError = false;
   state.lastSeparator = COMMA;
   state.pendingRepeat = 0;
   state.recordFinished = false;
+}
+
+[[noreturn]] void raiseValueError(RunTimeError error, std::initializer_list<MessageValue> values = {}) {
+  state.raisingValueError = true;
+  runtime::raiseRunTimeError(error, values);
 }
 
 [[noreturn]] void raiseForInteger(IntegerStatus status) {
@@ -142,26 +184,28 @@ void startStatement() {
     case IntegerStatus::INVALID_CHARACTER:
       break;
   }
-  runtime::raiseRunTimeError(error, {MessageValue::inputText(tokenText())});
+  raiseValueError(error, {MessageValue::inputText(tokenText())});
 }
 
 std::int32_t tokenAsInteger() {
-  if (state.tokenOverflowed)
-    runtime::raiseRunTimeError(RunTimeError::INVALID_INTEGER, {MessageValue::inputText(tokenText())});
+  if (state.tokenOverflowed) raiseValueError(RunTimeError::INVALID_INTEGER, {MessageValue::inputText(tokenText())});
   const IntegerConversion result = convertInteger(state.token, static_cast<std::size_t>(state.tokenLength));
   if (result.status != IntegerStatus::OK) raiseForInteger(result.status);
   return result.value;
 }
 
-// The text read so far is a repeat count: "r*".
-void takeRepeatCount() {
-  if (state.repeatPrefixRead) runtime::raiseRunTimeError(RunTimeError::SECOND_REPEAT_COUNT);
+// The text read so far is a repeat count: "r*". The value c of a plain value
+// begins after the asterisk; a fault of the count stays placed at the count,
+// and a parenthesised value at its parenthesis.
+void takeRepeatCount(const runtime::UnitConnection& unit) {
+  if (state.repeatPrefixRead) raiseValueError(RunTimeError::SECOND_REPEAT_COUNT);
   const std::int32_t count = tokenAsInteger();
   // A count below 1 would hand the value to no item, or to 4 billion.
-  if (count <= 0) runtime::raiseRunTimeError(RunTimeError::ZERO_REPEAT_COUNT, {MessageValue::number(count)});
+  if (count <= 0) raiseValueError(RunTimeError::ZERO_REPEAT_COUNT, {MessageValue::number(count)});
   state.pendingRepeat = static_cast<std::uint32_t>(count) - 1;
   state.repeatPrefixRead = true;
   state.tokenLength = 0;
+  if (state.tokenKind == TokenKind::PLAIN) noteValueStart(unit);
 }
 
 // The characters of a quoted value up to its closing quote; the character
@@ -170,10 +214,15 @@ void readQuotedValue(runtime::UnitConnection& unit, unsigned char quote) {
   for (;;) {
     unsigned char c = runtime::nextChar(unit);
     if (c == CARRIAGE_RETURN || c == LINE_FEED) {
-      // The value goes on in the next record, whose first character is dropped.
+      // The value goes on in the next record, whose first character is
+      // dropped; in an empty record that is its line feed, which is skipped
+      // so that the record is counted.
       runtime::ungetChar(unit);
       runtime::skipRestOfRecord(unit);
-      runtime::nextChar(unit);
+      if (runtime::nextChar(unit) == LINE_FEED) {
+        runtime::ungetChar(unit);
+        runtime::skipRestOfRecord(unit);
+      }
       continue;
     }
     if (c != quote) {
@@ -188,7 +237,9 @@ void readQuotedValue(runtime::UnitConnection& unit, unsigned char quote) {
     if (c == COMMA || c == SLASH) {
       state.lastSeparator = static_cast<char>(c);
     } else {
-      if (c == CARRIAGE_RETURN || c == LINE_FEED) runtime::ungetChar(unit);
+      // Only a line feed is met again, as the end of the record; a carriage
+      // return here is consumed like any other separator.
+      if (c == LINE_FEED) runtime::ungetChar(unit);
       state.lastSeparator = BLANK;
     }
     return;
@@ -205,7 +256,9 @@ void readNewValue() {
   state.repeatPrefixRead = false;
   for (;;) {
     if (state.tokenKind == TokenKind::PLAIN) {
-      if (!valueTextRead()) skipBlanks(unit);
+      // A record end here begins no value: blank records are passed over
+      // without noting a place.
+      if (!valueTextRead() && skipBlanks(unit) != LINE_FEED) noteValueStart(unit);
       takePlainCharacters(unit);
     }
     unsigned char c = runtime::nextChar(unit);
@@ -244,7 +297,7 @@ void readNewValue() {
         readQuotedValue(unit, c);
         return;
       case '*':
-        takeRepeatCount();
+        takeRepeatCount(unit);
         continue;
       case COMMA:
         if (!valueTextRead() && state.lastSeparator == BLANK) {
@@ -263,28 +316,61 @@ void readNewValue() {
   }
 }
 
+[[gnu::noinline]] void tellItem(ItemReceipt receipt) {
+  if (observer->itemRead == nullptr) return;
+  ItemRead item;
+  item.index = state.itemIndex;
+  item.receipt = receipt;
+  if (receipt != ItemReceipt::SLASHED) {
+    item.text = tokenText();
+    item.line = state.valueStart.line;
+    item.column = state.valueStart.column;
+  }
+  observer->itemRead(observer->context, item);
+}
+
+[[gnu::noinline]] void tellStatementEnd() {
+  if (observer->statementEnded == nullptr) return;
+  StatementEnd end;
+  end.restSkipped = !state.recordFinished;
+  if (end.restSkipped) {
+    const runtime::RecordPosition rest = runtime::nextCharPosition(*state.unit);
+    end.line = rest.line;
+    end.column = rest.column;
+  }
+  observer->statementEnded(observer->context, end);
+}
+
 // Makes the token the value of the next item: the previous value again while
 // a repeat is pending, else a new one. False when the statement's slash has
 // left the item without a value.
 bool fetchValue() {
   if (!state.started) startStatement();
-  if (state.lastSeparator == SLASH && state.pendingRepeat == 0) return false;
+  state.itemIndex = state.itemCount++;
+  if (state.lastSeparator == SLASH && state.pendingRepeat == 0) {
+    if (observer != nullptr) tellItem(ItemReceipt::SLASHED);
+    return false;
+  }
+  ItemReceipt receipt = ItemReceipt::REPEATED_COPY;
   if (state.pendingRepeat > 0) {
     --state.pendingRepeat;
   } else {
     readNewValue();
+    receipt = state.tokenLength == 0 && !state.tokenOverflowed ? ItemReceipt::NULL_VALUE : ItemReceipt::VALUE;
   }
+  if (observer != nullptr) tellItem(receipt);
   if (state.tokenLength == 0 && !state.tokenOverflowed) return false;  // a null value
-  if (state.tokenKind != TokenKind::PLAIN) runtime::raiseRunTimeError(RunTimeError::NOT_A_NUMBER_VALUE);
+  if (state.tokenKind != TokenKind::PLAIN) raiseValueError(RunTimeError::NOT_A_NUMBER_VALUE);
   return true;
 }
 
 }  // namespace
 
-void beginListRead(std::int32_t unit) {
+void beginListRead(std::int32_t unit, const ItemNaming* naming) {
   runtime::checkUnitNumber(unit);
   state.unitNumber = unit;
   state.unit = nullptr;
+  state.naming = naming;
   state.started = false;
 }
 
@@ -294,21 +380,23 @@ void readInteger(std::int32_t& destination) {
 
 void readReal(double& destination) {
   if (!fetchValue()) return;
-  if (state.tokenOverflowed)
-    runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
+  if (state.tokenOverflowed) raiseValueError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
   const RealConversion result = convertReal(state.token, static_cast<std::size_t>(state.tokenLength));
-  if (result.flags.overflow)
-    runtime::raiseRunTimeError(RunTimeError::REAL_OVERFLOW, {MessageValue::inputText(tokenText())});
-  if (result.flags.notAllUsed)
-    runtime::raiseRunTimeError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
+  if (result.flags.overflow) raiseValueError(RunTimeError::REAL_OVERFLOW, {MessageValue::inputText(tokenText())});
+  if (result.flags.notAllUsed) raiseValueError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
   destination = result.value;
 }
 
 void endRead() {
   if (!state.started) startStatement();
+  state.itemIndex = -1;
   state.pendingRepeat = 0;
+  if (observer != nullptr) tellStatementEnd();
   if (!state.recordFinished) runtime::skipRestOfRecord(*state.unit);
+  runtime::setStatementReportHook(nullptr);
   state.started = false;
 }
+
+void observeListReads(const ReadObserver* readObserver) { observer = readObserver; }
 
 }  // namespace textio

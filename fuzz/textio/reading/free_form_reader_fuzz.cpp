@@ -1,10 +1,13 @@
 // Fuzzes the free-form reader over arbitrary TPM.TXT bytes through the real
 // record layer. The first bytes choose the statements: a count, then for each
 // statement its number of items and their kinds. Every input must end with
-// its values read or with one of the reader's numbered errors.
+// its values read or with one of the reader's numbered errors; a report
+// about a value must place it at a byte of the file that can begin a value.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz/support/memory_platform.h"
 #include "runtime/start_up.h"
@@ -34,6 +37,34 @@ bool isReaderError(int number) {
 
 void check(bool condition) {
   if (!condition) __builtin_trap();
+}
+
+// Whether the report ends with "(line L, column C)" for a byte of the file
+// that is no blank, tab or record end.
+bool placesAValue(const std::string& file, std::string_view report) {
+  constexpr std::string_view LINE = " (line ";
+  constexpr std::string_view COLUMN = ", column ";
+  const std::size_t at = report.rfind(LINE);
+  if (at == std::string_view::npos) return false;
+  std::string_view rest = report.substr(at + LINE.size());
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  auto parsed = std::from_chars(rest.data(), rest.data() + rest.size(), line);
+  rest.remove_prefix(static_cast<std::size_t>(parsed.ptr - rest.data()));
+  if (parsed.ec != std::errc() || rest.substr(0, COLUMN.size()) != COLUMN) return false;
+  rest.remove_prefix(COLUMN.size());
+  parsed = std::from_chars(rest.data(), rest.data() + rest.size(), column);
+  if (parsed.ec != std::errc() || std::string_view(parsed.ptr) != ")\r\n" || line < 1 || column < 1) return false;
+  std::size_t recordStart = 0;
+  for (std::int64_t record = 1; record < line; ++record) {
+    recordStart = file.find('\n', recordStart);
+    if (recordStart == std::string::npos) return false;
+    ++recordStart;
+  }
+  const std::size_t index = recordStart + static_cast<std::size_t>(column) - 1;
+  if (index >= file.size() || file.find('\n', recordStart) < index) return false;
+  const char first = file[index];
+  return first != ' ' && first != '\t' && first != '\r' && first != '\n';
 }
 
 }  // namespace
@@ -72,6 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(platform.standardError.find(": READ(TPM.TXT)\r\n- ") != std::string::npos);
       check(platform.standardError.size() >= 2 &&
             platform.standardError.substr(platform.standardError.size() - 2) == "\r\n");
+      const std::string& file = platform.files["TPM.TXT"];
+      if (fuzzsupport::reportedNumber(platform.standardError) == 6501) {
+        check(platform.standardError.ends_with("- end of file\r\n"));
+      } else {
+        check(placesAValue(file, platform.standardError));
+      }
     }
   }
   return 0;

@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RepeatedDescriptorAndReversion", "(3I2)", 0, {1, 2, 3, 4}, " 1 2 3\r\n 4\r\n", ""},
         RecordCase{"RepeatedDescriptorEndsTheStatement", "(2I2,'x')", 0, {1}, " 1\r\n", ""},
         RecordCase{"MinimumDigits", "(I5.3,I5.3,I3.0)", 0, {7, -7, 0}, "  007 -007   \r\n", ""},
+        RecordCase{"ZeroWidthWithoutDigits", "('a',I0,'b')", 0, {5}, "ab\r\n", ""},
+        RecordCase{"OnlyAZeroWidthField", "(I0)", 0, {5}, "\r\n", ""},
+        RecordCase{"MarkerWidthOfZero", "('a',I^,'b')", 0, {5}, "ab\r\n", ""},
+        RecordCase{"NegativeMarkerWidth", "('a',I^,'b')", -4, {5}, "ab\r\n", ""},
         RecordCase{"MarkerAsRepeatOfADescriptor", "(^I2)", 3, {1, 2, 3, 4}, " 1 2 3\r\n 4\r\n", ""},
         RecordCase{"NestedGroups", "(2(I1,2('-')),'|')", 0, {1, 2}, "1--2--|\r\n", ""},
         RecordCase{
@@ -184,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RepeatBeforeALiteral", "(2'ab')", 0, {}, "", "F6983: WRITE(out.txt)"},
         RecordCase{"GroupsTooDeep", "((((((((((((((((((I1))))))))))))))))))", 0, {1}, "", "F6986: WRITE(out.txt)"},
         RecordCase{"DigitsExceedWidth", "(I3.4)", 0, {1}, "", "F6990: WRITE(out.txt)"},
+        RecordCase{"DigitsExceedAMarkerWidth", "('a',I^.2)", 1, {5}, "a", "F6990: WRITE(out.txt)"},
         RecordCase{"NumberTooLarge", "('a',I2147483648)", 0, {1}, "a", "F6991: WRITE(out.txt)"},
         RecordCase{"RealMeetsI", "(I3)", 0, {1.5}, "", "F6206: WRITE(out.txt)"},
         RecordCase{"IntegerMeetsF", "(F7.4)", 0, {1}, "", "F6207: WRITE(out.txt)"},

@@ -7,10 +7,12 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/units.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scratch_directory.h"
+#include "textio/reading/read_observer.h"
 
 namespace {
 
@@ -123,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"16#2*1\n", "ii", "", "1 1"}, ReaderCase{"1 2 /\n5\n", "iii", "i", "1 2 9 | 5"},
                       ReaderCase{"1 / 2\n", "ii", "", "1 9"}, ReaderCase{"2*5/\n", "iii", "", "5 5 9"},
                       ReaderCase{"/\n", "rr", "", "9 9"}, ReaderCase{"''\n", "i", "", "9"},
-                      ReaderCase{"'' 4\n", "ii", "", "9 4"}));
+                      ReaderCase{"'' 4\n", "ii", "", "9 4"},
+                      ReaderCase{"''\r0.3\n0.5 0.5\n", "rr", "rr", "9 0.3 | 0.5 0.5"},
+                      ReaderCase{"''\r\n5\n", "i", "i", "9 | 5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     BadValues, FreeFormReader,
@@ -167,7 +171,163 @@ TEST(FreeFormReaderValues, ReportsShowTheValueText) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(values[0], 2.0);
   EXPECT_EQ(platform.standardError,
-            "\r\nrun-time error F6103: READ(TPM.TXT)\r\n- '0.9x\\x07' is not a real number\r\n");
+            "\r\nrun-time error F6103: READ(TPM.TXT)\r\n- '0.9x\\x07' is not a real number (line 1, column 3)\r\n");
+}
+
+// Runs the statements (one string of item kinds each) with the naming;
+// returns the message line of the report that ends the run, without "- ".
+std::string reportMessage(const std::string& input, const std::vector<std::string>& statements,
+                          const textio::ItemNaming* naming = nullptr) {
+  testsupport::ScratchDirectory directory;
+  testsupport::writeFile("TPM.TXT", input);
+  testsupport::FakePlatform platform;
+  testsupport::runInRunTime(platform, [&] {
+    runtime::openUnit(UNIT, "TPM.TXT", nullptr);
+    for (const std::string& kinds : statements) {
+      textio::beginListRead(UNIT, naming);
+      for (char kind : kinds) {
+        std::int32_t integer = 0;
+        double real = 0.0;
+        if (kind == 'i') {
+          textio::readInteger(integer);
+        } else {
+          textio::readReal(real);
+        }
+      }
+      textio::endRead();
+    }
+  });
+  const std::string& report = platform.standardError;
+  const std::size_t start = report.find("\r\n- ");
+  if (start == std::string::npos) return "no report: " + report;
+  return report.substr(start + 4, report.size() - start - 6);
+}
+
+struct PositionCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> statements;
+  std::string message;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.name; }
+
+class ValuePositions : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(ValuePositions, EndTheReport) {
+  const PositionCase& c = GetParam();
+  EXPECT_EQ(reportMessage(c.input, c.statements), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfValue, ValuePositions,
+    ::testing::Values(
+        PositionCase{"AcrossABufferRefill",
+                     std::string(1020, ' ') + "12345x\n",
+                     {"i"},
+                     "'12345x' is not an integer (line 1, column 1021)"},
+        PositionCase{"FarInALaterBuffer",
+                     "1\n" + std::string(3000, ' ') + "y\n",
+                     {"ii"},
+                     "'y' is not an integer (line 2, column 3001)"},
+        PositionCase{"AfterBlankRecords", "\n\r\n \t\n   x\n", {"i"}, "'x' is not an integer (line 4, column 4)"},
+        PositionCase{"AfterALoneCarriageReturn", "1 2\r3 4\nx\n", {"iii"}, "'x' is not an integer (line 2, column 1)"},
+        PositionCase{"AfterASlash", "1 / 2\n x\n", {"ii", "i"}, "'x' is not an integer (line 2, column 2)"},
+        PositionCase{"EndedByItsRecordEnd", "1\nabc\n2\n", {"ir"}, "'abc' is not a real number (line 2, column 1)"},
+        PositionCase{"InCrLfRecords", "1\r\n2\r\n x\r\n", {"iii"}, "'x' is not an integer (line 3, column 2)"},
+        PositionCase{"TheValueOfARepeat", "1 3*abc\n", {"ir"}, "'abc' is not a real number (line 1, column 5)"},
+        PositionCase{"ACopyOfARepeat", "7\n  2*1.5\n", {"iri"}, "'1.5' is not an integer (line 2, column 5)"},
+        PositionCase{"ARepeatCountOfZero", "1 0*5\n", {"ii"}, "a repeat count of 0 is not allowed (line 1, column 3)"},
+        PositionCase{"AMissingRepeatCount", "1\t*5\n", {"ii"}, "a repeat count of 0 is not allowed (line 1, column 3)"},
+        PositionCase{"ABadRepeatCount", "1 x*5\n", {"ii"}, "'x' is not an integer (line 1, column 3)"},
+        PositionCase{
+            "ASecondRepeatCount", "1 2*3*5\n", {"ii"}, "a value cannot have a second repeat count (line 1, column 5)"},
+        PositionCase{"AQuotedValue",
+                     "1 'x'\n",
+                     {"ii"},
+                     "a parenthesised or quoted value cannot be read as a number (line 1, column 3)"},
+        PositionCase{"ARepeatedQuotedValue",
+                     "2*'x'\n",
+                     {"i"},
+                     "a parenthesised or quoted value cannot be read as a number (line 1, column 3)"},
+        PositionCase{"AParenthesisedValueOverTwoRecords",
+                     "1\n\t( 1 ,\n 2 )\n",
+                     {"ir"},
+                     "a parenthesised or quoted value cannot be read as a number (line 2, column 2)"},
+        PositionCase{"ARepeatInsideParentheses",
+                     "1 (2* 3)\n",
+                     {"ii"},
+                     "a parenthesised or quoted value cannot be read as a number (line 1, column 3)"},
+        PositionCase{
+            "AfterAQuotedValueOverAnEmptyRecord", "'\n\n' 7 y\n", {"iii"}, "'y' is not an integer (line 3, column 5)"},
+        PositionCase{"LongerThanTheToken",
+                     "  " + std::string(300, '1') + "\n",
+                     {"i"},
+                     "'" + std::string(40, '1') + "...' is not an integer (line 1, column 3)"},
+        PositionCase{"BeyondTheLargestDouble",
+                     "1 1E999\n",
+                     {"ir"},
+                     "real number '1E999' is too large for a double (line 1, column 3)"}),
+    [](const ::testing::TestParamInfo<PositionCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+void nameTestItem(const void* context, std::int32_t index, runtime::ReportText& out) {
+  out.add(static_cast<const char*>(context));
+  out.add(" item ");
+  out.addNumber(index + 1);
+}
+
+void nameTestShortfall(const void* context, std::int32_t index, runtime::ReportText& out) {
+  nameTestItem(context, index, out);
+  out.add(" was not read");
+}
+
+TEST(FreeFormReaderValues, ReportsNameTheItemsAsTheStatementSays) {
+  const textio::ItemNaming naming{nameTestItem, nameTestShortfall, "the"};
+  EXPECT_EQ(reportMessage("1 x\n", {"ii"}, &naming), "the item 2: 'x' is not an integer (line 1, column 3)");
+  EXPECT_EQ(reportMessage("1 2\n", {"iii"}, &naming), "end of file: the item 3 was not read");
+  // An end of file outside any item, or in a statement without a naming.
+  EXPECT_EQ(reportMessage("1\n", {"i", ""}, &naming), "end of file");
+  EXPECT_EQ(reportMessage("1 2\n", {"iii"}), "end of file");
+  const textio::ItemNaming itemsOnly{nameTestItem, nullptr, "an"};
+  EXPECT_EQ(reportMessage("1 2\n", {"iii"}, &itemsOnly), "end of file");
+}
+
+// Records what the observer is told, one line per item or statement end.
+void recordItem(void* context, const textio::ItemRead& item) {
+  static constexpr const char* RECEIPTS[] = {"value", "null", "slashed", "copy"};
+  auto& log = *static_cast<std::ostringstream*>(context);
+  log << item.index << ' ' << RECEIPTS[static_cast<int>(item.receipt)] << " '" << item.text << "' " << item.line << ':'
+      << item.column << '\n';
+}
+
+void recordEnd(void* context, const textio::StatementEnd& end) {
+  auto& log = *static_cast<std::ostringstream*>(context);
+  log << "end " << (end.restSkipped ? "skips from " : "skips nothing ") << end.line << ':' << end.column << '\n';
+}
+
+TEST(FreeFormReaderValues, AnObserverIsToldWhatEveryItemReceivedAndWhere) {
+  testsupport::ScratchDirectory directory;
+  testsupport::writeFile("TPM.TXT", "5,,2*7/ 9\n  2*\n0.5 tail\n");
+  testsupport::FakePlatform platform;
+  std::ostringstream log;
+  const textio::ReadObserver observer{recordItem, recordEnd, &log};
+  const auto status = testsupport::runInRunTime(platform, [&] {
+    textio::observeListReads(&observer);
+    runtime::openUnit(UNIT, "TPM.TXT", nullptr);
+    for (int items : {6, 2, 1}) {
+      double values[6] = {};
+      textio::beginListRead(UNIT);
+      for (int i = 0; i < items; ++i) textio::readReal(values[i]);
+      textio::endRead();
+    }
+    textio::observeListReads(nullptr);
+  });
+  EXPECT_EQ(status, std::nullopt);
+  EXPECT_EQ(log.str(),
+            "0 value '5' 1:1\n1 null '' 1:3\n2 value '7' 1:6\n3 copy '7' 1:6\n4 slashed '' 0:0\n5 slashed '' 0:0\n"
+            "end skips from 1:8\n"
+            "0 null '' 2:5\n1 copy '' 2:5\nend skips nothing 0:0\n"
+            "0 value '0.5' 3:1\nend skips from 3:5\n");
 }
 
 TEST(FreeFormReaderValues, AUnitNumberOutOfRangeHasNoStatementKind) {
