@@ -1,0 +1,261 @@
+// The grid of transition curves: a panel per (from, to) pair, rows for the
+// from-state and columns for the to-state, each with its lag and
+// probability axes, and the curve of p(i,j) against the lag. All panels share
+// one scale, so that curves compare across the grid. The mapping from table
+// to drawing is linear and stated on the root element (data-lags, data-p),
+// and each panel's frame is its plot area, so the values can be read back.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "plot/curve_thinning.h"
+#include "plot/svg_document.h"
+#include "plot/svg_text.h"
+#include "plot/views.h"
+
+namespace lagplot {
+namespace {
+
+constexpr int PANEL_WIDTH = 200;
+constexpr int PANEL_HEIGHT = 150;
+constexpr int PLOT_LEFT = 46;  // within the panel
+constexpr int PLOT_TOP = 22;
+constexpr int PLOT_WIDTH = 144;
+constexpr int PLOT_HEIGHT = 96;
+constexpr int MAX_LAG_INTERVALS = 5;
+constexpr int MAX_VALUE_INTERVALS = 4;
+constexpr int TICK_LENGTH = 3;
+
+const char* const GRID_STYLE =
+    ".frame{fill:none;stroke:#888;stroke-width:.6}\n"
+    ".rule{stroke:#e2e2e2;stroke-width:.6}\n"
+    ".tick{stroke:#888;stroke-width:.6}\n"
+    ".curve{fill:none;stroke:#1f5fa8;stroke-width:1.2;stroke-linejoin:round;stroke-linecap:round}\n"
+    ".ptitle{font-size:11px;font-weight:bold;text-anchor:middle}\n"
+    ".xlabel{text-anchor:middle}\n.ylabel{text-anchor:end}\n.axis{fill:#444;text-anchor:middle}\n";
+
+// The probability scale: from 0 to 1, widened to whole ticks where a value
+// of the drawing falls outside.
+struct ValueScale {
+  std::int64_t low = 0;  // units
+  std::int64_t high = UNITS_PER_ONE;
+  std::int64_t step = 0;
+};
+
+ValueScale valueScale(const TransitionTable& table, const std::vector<int>& states, LagRange lags) {
+  std::int32_t lowest = 0;
+  std::int32_t highest = UNITS_PER_ONE;
+  for (int lag = lags.first; lag <= lags.last; ++lag) {
+    for (const int i : states) {
+      for (const int j : states) {
+        const auto value = table.at(lag, i, j);
+        if (value == MISSING_VALUE) continue;
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+    }
+  }
+  ValueScale scale{lowest, highest, tickStep(highest - lowest, MAX_VALUE_INTERVALS)};
+  if (scale.low < 0) scale.low = -((-scale.low + scale.step - 1) / scale.step * scale.step);
+  if (scale.high > UNITS_PER_ONE) scale.high = (scale.high + scale.step - 1) / scale.step * scale.step;
+  return scale;
+}
+
+// The fewest decimals at which one step of the coordinates is at most one
+// unit of the table (y) or a tenth of a lag (x): the drawing resolves
+// everything the table does.
+int decimalsFor(std::int64_t unitsAcross, int pixels) {
+  int decimals = 0;
+  std::int64_t scaled = pixels;
+  while (scaled < unitsAcross && decimals < 6) {
+    scaled *= 10;
+    ++decimals;
+  }
+  return decimals;
+}
+
+class GridDrawing {
+ public:
+  GridDrawing(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out)
+      : table_(table), states_(states), lags_(lags), out_(out), scale_(valueScale(table, states, lags)) {
+    // A table of lag 0 alone has no span of lags; its axis runs from 0 to 1.
+    lagSpan_ = std::max(1, lags.last - lags.first);
+    xDecimals_ = decimalsFor(10 * static_cast<std::int64_t>(lagSpan_), PLOT_WIDTH);
+    yDecimals_ = std::max(2, decimalsFor(scale_.high - scale_.low, PLOT_HEIGHT));
+    lagTicks_ = ticksBetween(lags.first, lags.first + lagSpan_, tickStep(lagSpan_, MAX_LAG_INTERVALS));
+    valueTicks_ = ticksBetween(scale_.low, scale_.high, scale_.step);
+  }
+
+  void draw() {
+    const int count = static_cast<int>(states_.size());
+    const int gaps = countGaps();
+    std::vector<std::string> notes;
+    if (count == 0) notes.emplace_back("The table has no states: there is nothing to draw.");
+    if (gaps > 0) {
+      notes.push_back(std::to_string(gaps) + (gaps == 1 ? " value" : " values") +
+                      " of this drawing did not fit the table's field (shown there as *******): the curves have "
+                      "gaps there.");
+    }
+    DrawingFrame frame;
+    frame.width = std::max(MIN_DRAWING_WIDTH, 2 * MARGIN + count * PANEL_WIDTH);
+    const int notesTop = HEADING_HEIGHT + count * PANEL_HEIGHT;
+    frame.height = notesTop + notesHeight(notes) + MARGIN;
+    frame.title = "n-step transition probabilities p(i,j)";
+    frame.subtitle = "rows: from state i; columns: to state j; lags " + std::to_string(lags_.first) + " to " +
+                     std::to_string(lags_.last);
+    frame.rootAttributes =
+        " data-lags=\"" + std::to_string(lags_.first) + ':' + std::to_string(lags_.first + lagSpan_) + "\"";
+    frame.rootAttributes += " data-p=\"" + valueText(static_cast<std::int32_t>(scale_.low)) + ':' +
+                            valueText(static_cast<std::int32_t>(scale_.high)) + "\"";
+    frame.style = GRID_STYLE;
+    beginDrawing(frame, out_);
+    for (int row = 0; row < count; ++row) {
+      for (int column = 0; column < count; ++column) {
+        drawPanel(MARGIN + column * PANEL_WIDTH, HEADING_HEIGHT + row * PANEL_HEIGHT,
+                  states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)]);
+      }
+    }
+    endDrawing(notes, notesTop, out_);
+  }
+
+ private:
+  int countGaps() const {
+    int gaps = 0;
+    for (int lag = lags_.first; lag <= lags_.last; ++lag) {
+      for (const int i : states_) {
+        for (const int j : states_) gaps += table_.at(lag, i, j) == MISSING_VALUE ? 1 : 0;
+      }
+    }
+    return gaps;
+  }
+
+  double xOf(double left, int lag) const {
+    return left + static_cast<double>(lag - lags_.first) * PLOT_WIDTH / static_cast<double>(lagSpan_);
+  }
+  double yOf(double top, std::int64_t units) const {
+    return top + static_cast<double>(scale_.high - units) * PLOT_HEIGHT / static_cast<double>(scale_.high - scale_.low);
+  }
+
+  void point(double x, double y) {
+    appendNumber(out_, x, xDecimals_);
+    out_ += ',';
+    appendNumber(out_, y, yDecimals_);
+  }
+
+  void drawPanel(int panelX, int panelY, int fromState, int toState) {
+    const std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
+    const int left = panelX + PLOT_LEFT;
+    const int top = panelY + PLOT_TOP;
+    const int bottom = top + PLOT_HEIGHT;
+    out_ += "<g class=\"panel\">\n<text class=\"ptitle\" x=\"";
+    appendInteger(out_, left + PLOT_WIDTH / 2);
+    out_ += "\" y=\"";
+    appendInteger(out_, top - 7);
+    out_ += "\">" + name + "</text>\n";
+    // Rules and labels of the probability axis.
+    for (const auto tick : valueTicks_) {
+      const double y = yOf(top, tick);
+      out_ += "<path class=\"rule\" d=\"M";
+      point(left, y);
+      out_ += "h";
+      appendInteger(out_, PLOT_WIDTH);
+      out_ += "\"/><text class=\"ylabel\" x=\"";
+      appendInteger(out_, left - TICK_LENGTH - 2);
+      out_ += "\" y=\"";
+      appendNumber(out_, y + 3.5, 1);
+      out_ += "\">";
+      appendNumber(out_, toProbability(static_cast<std::int32_t>(tick)), 4);
+      out_ += "</text>\n";
+    }
+    // Ticks and labels of the lag axis.
+    out_ += "<path class=\"tick\" d=\"";
+    for (const auto tick : lagTicks_) {
+      out_ += 'M';
+      point(xOf(left, static_cast<int>(tick)), bottom);
+      out_ += "v";
+      appendInteger(out_, TICK_LENGTH);
+    }
+    out_ += "\"/>\n";
+    for (const auto tick : lagTicks_) {
+      out_ += "<text class=\"xlabel\" x=\"";
+      appendNumber(out_, xOf(left, static_cast<int>(tick)), xDecimals_);
+      out_ += "\" y=\"";
+      appendInteger(out_, bottom + TICK_LENGTH + 10);
+      out_ += "\">";
+      appendInteger(out_, tick);
+      out_ += "</text>\n";
+    }
+    out_ += "<text class=\"axis\" x=\"";
+    appendInteger(out_, left + PLOT_WIDTH / 2);
+    out_ += "\" y=\"";
+    appendInteger(out_, bottom + TICK_LENGTH + 23);
+    out_ += "\">lag</text>\n<text class=\"axis\" x=\"";
+    appendInteger(out_, panelX + 8);
+    out_ += "\" y=\"";
+    appendInteger(out_, top + PLOT_HEIGHT / 2 + 3);
+    out_ += "\">p</text>\n<rect class=\"frame\" x=\"";
+    appendInteger(out_, left);
+    out_ += "\" y=\"";
+    appendInteger(out_, top);
+    out_ += "\" width=\"";
+    appendInteger(out_, PLOT_WIDTH);
+    out_ += "\" height=\"";
+    appendInteger(out_, PLOT_HEIGHT);
+    out_ += "\"/>\n";
+    drawCurve(left, top, fromState, toState);
+    out_ += "<title>" + name + "</title></path>\n</g>\n";
+  }
+
+  // The path of one curve, a subpath per run of values between gaps; a
+  // run of a single value is a dot.
+  void drawCurve(int left, int top, int fromState, int toState) {
+    run_.clear();
+    out_ += "<path class=\"curve\" d=\"";
+    bool firstRun = true;
+    const auto flushRun = [&](int lastLag) {
+      if (run_.empty()) return;
+      const int firstLag = lastLag - static_cast<int>(run_.size()) + 1;
+      keptPoints(std::span<const std::int32_t>(run_), kept_);
+      if (!firstRun) out_ += ' ';
+      firstRun = false;
+      out_ += 'M';
+      for (std::size_t k = 0; k < kept_.size(); ++k) {
+        if (k > 0) out_ += ' ';
+        point(xOf(left, firstLag + static_cast<int>(kept_[k])), yOf(top, run_[kept_[k]]));
+      }
+      if (kept_.size() == 1) out_ += "h0";
+      run_.clear();
+    };
+    for (int lag = lags_.first; lag <= lags_.last; ++lag) {
+      const auto value = table_.at(lag, fromState, toState);
+      if (value == MISSING_VALUE) {
+        flushRun(lag - 1);
+      } else {
+        run_.push_back(value);
+      }
+    }
+    flushRun(lags_.last);
+    out_ += "\">";
+  }
+
+  const TransitionTable& table_;
+  const std::vector<int>& states_;
+  LagRange lags_;
+  std::string& out_;
+  ValueScale scale_;
+  int lagSpan_ = 1;
+  int xDecimals_ = 0;
+  int yDecimals_ = 0;
+  std::vector<std::int64_t> lagTicks_;
+  std::vector<std::int64_t> valueTicks_;
+  std::vector<std::int32_t> run_;
+  std::vector<std::size_t> kept_;
+};
+
+}  // namespace
+
+void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out) {
+  GridDrawing(table, states, lags, out).draw();
+}
+
+}  // namespace lagplot
