@@ -1,25 +1,53 @@
-// Exact thinning of a curve: runs of collinear points are cut down to their
-// ends.
+// Thinning of a curve, a segment at a time: from a kept point the segment
+// goes to the farthest point such that every point it passes over stays
+// within half a unit of it. The slopes that keep the points passed over
+// within reach narrow to an interval as the segment grows, and the search
+// ends when none is left, or at a turn. The slopes are doubles, so a point
+// may be left out that lies a rounding error of a double beyond the half
+// unit; the branches that are hard to predict become min, max and
+// selections, which is most of the drawing's time saved.
 #include "plot/curve_thinning.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace lagplot {
+namespace {
+
+bool isTurn(std::span<const std::int32_t> values, std::size_t k) {
+  return (values[k] > values[k - 1] && values[k] > values[k + 1]) ||
+         (values[k] < values[k - 1] && values[k] < values[k + 1]);
+}
+
+}  // namespace
 
 void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kept) {
+  constexpr double HALF_UNIT = 0.5;
   kept.clear();
   if (run.empty()) return;
   kept.push_back(0);
-  std::size_t last = 0;
-  for (std::size_t k = 1; k + 1 < run.size(); ++k) {
-    // Point k lies on the line from the last kept point to point k + 1 when
-    // the slopes agree; every point left out before it lies on that line too.
-    const auto rise = static_cast<std::int64_t>(run[k]) - run[last];
-    const auto nextRise = static_cast<std::int64_t>(run[k + 1]) - run[last];
-    if (rise * static_cast<std::int64_t>(k + 1 - last) != nextRise * static_cast<std::int64_t>(k - last)) {
-      kept.push_back(k);
-      last = k;
+  std::size_t start = 0;
+  while (start + 1 < run.size()) {
+    const std::int32_t from = run[start];
+    double lowest = -std::numeric_limits<double>::infinity();
+    double highest = std::numeric_limits<double>::infinity();
+    std::size_t end = start + 1;
+    for (std::size_t k = start + 1; k < run.size(); ++k) {
+      const double perLag = 1.0 / static_cast<double>(k - start);
+      const auto rise = static_cast<double>(run[k] - from);
+      const double chord = rise * perLag;
+      end = chord >= lowest && chord <= highest ? k : end;
+      if (k + 1 == run.size() || isTurn(run, k)) break;
+      // Point k is passed over by any longer segment: its slope must keep
+      // within half a unit of the point. Once no slope is left, no longer
+      // segment can start here.
+      lowest = std::max(lowest, (rise - HALF_UNIT) * perLag);
+      highest = std::min(highest, (rise + HALF_UNIT) * perLag);
+      if (highest < lowest) break;
     }
+    kept.push_back(end);
+    start = end;
   }
-  if (run.size() > 1) kept.push_back(run.size() - 1);
 }
 
 }  // namespace lagplot

@@ -1,8 +1,9 @@
-// Which points of a curve the drawing needs. The lags of a curve are equally
-// spaced and its values are whole ten-thousandths, so a point that lies on
-// the straight line between its neighbours can be found exactly, in
-// integers: leaving it out changes nothing that is drawn. Every other point,
-// every turn of the curve, is kept.
+// Which points of a curve the drawing needs. The table shows each value to
+// the nearest ten-thousandth, so a point that lies within half of that of
+// the straight line between the points kept around it coincides with that
+// line at the table's resolution, which the drawing resolves: it can be left
+// out. A turn of the curve (a value above both its neighbours or below both)
+// is always kept, and so are the first and the last point.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace lagplot {
 
 // Positions in a run of values at consecutive lags (no gaps) that the
-// polyline through all of them needs; the first and the last always.
+// polyline through the run needs, in order.
 void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kept);
 
 }  // namespace lagplot

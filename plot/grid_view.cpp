@@ -25,6 +25,8 @@ constexpr int PLOT_HEIGHT = 96;
 constexpr int MAX_LAG_INTERVALS = 5;
 constexpr int MAX_VALUE_INTERVALS = 4;
 constexpr int TICK_LENGTH = 3;
+constexpr std::size_t PANEL_ROOM = 4096;        // more than a panel takes besides its curve
+constexpr std::size_t POINT_ROOM = 2 * 24 + 2;  // two numbers, a comma and a blank
 
 const char* const GRID_STYLE =
     ".frame{fill:none;stroke:#888;stroke-width:.6}\n"
@@ -82,6 +84,13 @@ class GridDrawing {
     lagSpan_ = std::max(1, lags.last - lags.first);
     xDecimals_ = decimalsFor(10 * static_cast<std::int64_t>(lagSpan_), PLOT_WIDTH);
     yDecimals_ = std::max(2, decimalsFor(scale_.high - scale_.low, PLOT_HEIGHT));
+    xScale_ = powerOfTen(xDecimals_);
+    yScale_ = powerOfTen(yDecimals_);
+    yPerUnit_ = static_cast<double>(PLOT_HEIGHT * yScale_) / static_cast<double>(scale_.high - scale_.low);
+    // x of each lag from the plot's left edge, the same in every panel.
+    for (std::int64_t k = 0; k <= lagSpan_; ++k) {
+      xOffsets_.push_back((k * PLOT_WIDTH * xScale_ * 2 + lagSpan_) / (2 * lagSpan_));
+    }
     lagTicks_ = ticksBetween(lags.first, lags.first + lagSpan_, tickStep(lagSpan_, MAX_LAG_INTERVALS));
     valueTicks_ = ticksBetween(scale_.low, scale_.high, scale_.step);
   }
@@ -108,11 +117,16 @@ class GridDrawing {
     frame.rootAttributes += " data-p=\"" + valueText(static_cast<std::int32_t>(scale_.low)) + ':' +
                             valueText(static_cast<std::int32_t>(scale_.high)) + "\"";
     frame.style = GRID_STYLE;
+    gatherCurves();
+    // Room for the longest text the curves can take, so that it is never
+    // moved as it grows; pages of it that are not written cost nothing.
+    out_.reserve(out_.size() + curves_.size() * POINT_ROOM / 2 + static_cast<std::size_t>(count * count) * PANEL_ROOM);
     beginDrawing(frame, out_);
     for (int row = 0; row < count; ++row) {
       for (int column = 0; column < count; ++column) {
         drawPanel(MARGIN + column * PANEL_WIDTH, HEADING_HEIGHT + row * PANEL_HEIGHT,
-                  states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)]);
+                  states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)],
+                  static_cast<std::size_t>(row * count + column));
       }
     }
     endDrawing(notes, notesTop, out_);
@@ -129,20 +143,22 @@ class GridDrawing {
     return gaps;
   }
 
-  double xOf(double left, int lag) const {
-    return left + static_cast<double>(lag - lags_.first) * PLOT_WIDTH / static_cast<double>(lagSpan_);
+  // Coordinates in units of the last decimal they are written with,
+  // rounded half up from the exact ratio.
+  std::int64_t xOf(int left, int lag) const {
+    return left * xScale_ + xOffsets_[static_cast<std::size_t>(lag - lags_.first)];
   }
-  double yOf(double top, std::int64_t units) const {
-    return top + static_cast<double>(scale_.high - units) * PLOT_HEIGHT / static_cast<double>(scale_.high - scale_.low);
+  std::int64_t yOf(int top, std::int64_t units) const {
+    return top * yScale_ + static_cast<std::int64_t>(static_cast<double>(scale_.high - units) * yPerUnit_ + 0.5);
   }
 
-  void point(double x, double y) {
-    appendNumber(out_, x, xDecimals_);
+  void point(std::int64_t x, std::int64_t y) {
+    appendScaled(out_, x, xDecimals_);
     out_ += ',';
-    appendNumber(out_, y, yDecimals_);
+    appendScaled(out_, y, yDecimals_);
   }
 
-  void drawPanel(int panelX, int panelY, int fromState, int toState) {
+  void drawPanel(int panelX, int panelY, int fromState, int toState, std::size_t pair) {
     const std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
     const int left = panelX + PLOT_LEFT;
     const int top = panelY + PLOT_TOP;
@@ -154,15 +170,15 @@ class GridDrawing {
     out_ += "\">" + name + "</text>\n";
     // Rules and labels of the probability axis.
     for (const auto tick : valueTicks_) {
-      const double y = yOf(top, tick);
+      const std::int64_t y = yOf(top, tick);
       out_ += "<path class=\"rule\" d=\"M";
-      point(left, y);
+      point(left * xScale_, y);
       out_ += "h";
       appendInteger(out_, PLOT_WIDTH);
       out_ += "\"/><text class=\"ylabel\" x=\"";
       appendInteger(out_, left - TICK_LENGTH - 2);
       out_ += "\" y=\"";
-      appendNumber(out_, y + 3.5, 1);
+      appendScaled(out_, y + 7 * yScale_ / 2, yDecimals_);
       out_ += "\">";
       appendNumber(out_, toProbability(static_cast<std::int32_t>(tick)), 4);
       out_ += "</text>\n";
@@ -171,14 +187,14 @@ class GridDrawing {
     out_ += "<path class=\"tick\" d=\"";
     for (const auto tick : lagTicks_) {
       out_ += 'M';
-      point(xOf(left, static_cast<int>(tick)), bottom);
+      point(xOf(left, static_cast<int>(tick)), bottom * yScale_);
       out_ += "v";
       appendInteger(out_, TICK_LENGTH);
     }
     out_ += "\"/>\n";
     for (const auto tick : lagTicks_) {
       out_ += "<text class=\"xlabel\" x=\"";
-      appendNumber(out_, xOf(left, static_cast<int>(tick)), xDecimals_);
+      appendScaled(out_, xOf(left, static_cast<int>(tick)), xDecimals_);
       out_ += "\" y=\"";
       appendInteger(out_, bottom + TICK_LENGTH + 10);
       out_ += "\">";
@@ -202,40 +218,65 @@ class GridDrawing {
     out_ += "\" height=\"";
     appendInteger(out_, PLOT_HEIGHT);
     out_ += "\"/>\n";
-    drawCurve(left, top, fromState, toState);
+    drawCurve(left, top, pair);
     out_ += "<title>" + name + "</title></path>\n</g>\n";
   }
 
   // The path of one curve, a subpath per run of values between gaps; a
   // run of a single value is a dot.
-  void drawCurve(int left, int top, int fromState, int toState) {
-    run_.clear();
+  void drawCurve(int left, int top, std::size_t pair) {
     out_ += "<path class=\"curve\" d=\"";
+    const std::span<const std::int32_t> curve(curves_.data() + pair * lagCount(), lagCount());
     bool firstRun = true;
-    const auto flushRun = [&](int lastLag) {
-      if (run_.empty()) return;
-      const int firstLag = lastLag - static_cast<int>(run_.size()) + 1;
-      keptPoints(std::span<const std::int32_t>(run_), kept_);
-      if (!firstRun) out_ += ' ';
-      firstRun = false;
-      out_ += 'M';
-      for (std::size_t k = 0; k < kept_.size(); ++k) {
-        if (k > 0) out_ += ' ';
-        point(xOf(left, firstLag + static_cast<int>(kept_[k])), yOf(top, run_[kept_[k]]));
+    std::size_t runStart = 0;
+    for (std::size_t k = 0; k <= curve.size(); ++k) {
+      if (k < curve.size() && curve[k] != MISSING_VALUE) continue;
+      if (k > runStart) {
+        if (!firstRun) out_ += ' ';
+        firstRun = false;
+        drawRun(left, top, runStart, curve.subspan(runStart, k - runStart));
       }
-      if (kept_.size() == 1) out_ += "h0";
-      run_.clear();
-    };
-    for (int lag = lags_.first; lag <= lags_.last; ++lag) {
-      const auto value = table_.at(lag, fromState, toState);
-      if (value == MISSING_VALUE) {
-        flushRun(lag - 1);
-      } else {
-        run_.push_back(value);
+      runStart = k + 1;
+    }
+    out_ += "\">";
+  }
+
+  // One subpath through the points of a run of values without gaps that
+  // starts at the given position among the lags; a run of one value is a
+  // dot.
+  void drawRun(int left, int top, std::size_t start, std::span<const std::int32_t> run) {
+    keptPoints(run, kept_);
+    runText_.resize(std::max(runText_.size(), kept_.size() * POINT_ROOM + 4));
+    char* text = runText_.data();
+    *text++ = 'M';
+    for (const std::size_t k : kept_) {
+      text = writeScaled(text, left * xScale_ + xOffsets_[start + k], xDecimals_);
+      *text++ = ',';
+      text = writeScaled(text, yOf(top, run[k]), yDecimals_);
+      *text++ = ' ';
+    }
+    --text;  // the blank after the last point
+    if (kept_.size() == 1) {
+      *text++ = 'h';
+      *text++ = '0';
+    }
+    out_.append(runText_.data(), text);
+  }
+
+  std::size_t lagCount() const { return static_cast<std::size_t>(lags_.last - lags_.first + 1); }
+
+  // The values of every pair of the chosen states, each pair's lags side by
+  // side, gathered in one pass along the table.
+  void gatherCurves() {
+    const std::size_t pairs = states_.size() * states_.size();
+    curves_.resize(pairs * lagCount());
+    for (std::size_t lag = 0; lag < lagCount(); ++lag) {
+      std::size_t pair = 0;
+      for (const int i : states_) {
+        const std::int32_t* row = &table_.at(lags_.first + static_cast<int>(lag), i, 1);
+        for (const int j : states_) curves_[pair++ * lagCount() + lag] = row[j - 1];
       }
     }
-    flushRun(lags_.last);
-    out_ += "\">";
   }
 
   const TransitionTable& table_;
@@ -244,11 +285,16 @@ class GridDrawing {
   std::string& out_;
   ValueScale scale_;
   int lagSpan_ = 1;
+  std::int64_t xScale_ = 1;
+  std::int64_t yScale_ = 1;
+  double yPerUnit_ = 1;
+  std::vector<std::int64_t> xOffsets_;
   int xDecimals_ = 0;
   int yDecimals_ = 0;
   std::vector<std::int64_t> lagTicks_;
   std::vector<std::int64_t> valueTicks_;
-  std::vector<std::int32_t> run_;
+  std::vector<std::int32_t> curves_;
+  std::vector<char> runText_;
   std::vector<std::size_t> kept_;
 };
 

@@ -12,29 +12,100 @@ void appendInteger(std::string& out, std::int64_t value) {
   out.append(digits, result.ptr);
 }
 
-void appendNumber(std::string& out, double value, int decimals) {
-  std::int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const std::int64_t scaled = std::llround(value * static_cast<double>(scale));
-  if (scaled < 0) out += '-';
+std::int64_t powerOfTen(int decimals) {
+  std::int64_t power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  return power;
+}
+
+namespace {
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of value, written so that the last one is just before end;
+// returns where the first one is.
+char* writeDigitsBefore(char* end, std::uint64_t value) {
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    *--end = DIGIT_PAIRS[pair + 1];
+    *--end = DIGIT_PAIRS[pair];
+  }
+  if (value >= 10) {
+    const auto pair = static_cast<std::size_t>(value) * 2;
+    *--end = DIGIT_PAIRS[pair + 1];
+    *--end = DIGIT_PAIRS[pair];
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+// With the decimals known when compiled, the divisions become
+// multiplications.
+template <int DECIMALS>
+char* writeFixed(char* at, std::uint64_t magnitude) {
+  constexpr std::uint64_t SCALE = [] {
+    std::uint64_t power = 1;
+    for (int i = 0; i < DECIMALS; ++i) power *= 10;
+    return power;
+  }();
+  const std::uint64_t whole = magnitude / SCALE;
+  std::uint64_t fraction = magnitude % SCALE;
+  char* end = at + digitCount(whole);
+  writeDigitsBefore(end, whole);
+  if (fraction == 0) return end;
+  // The fraction's digits, with its leading zeros, then without the
+  // trailing ones.
+  *end++ = '.';
+  char* const fractionEnd = end + DECIMALS;
+  char* first = writeDigitsBefore(fractionEnd, fraction);
+  while (first > end) *--first = '0';
+  end = fractionEnd;
+  while (end[-1] == '0') --end;
+  return end;
+}
+
+}  // namespace
+
+char* writeScaled(char* at, std::int64_t scaled, int decimals) {
+  if (scaled < 0) *at++ = '-';
   const std::uint64_t magnitude =
       scaled < 0 ? 0U - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-  const auto unsignedScale = static_cast<std::uint64_t>(scale);
-  appendInteger(out, static_cast<std::int64_t>(magnitude / unsignedScale));
-  std::uint64_t fraction = magnitude % unsignedScale;
-  if (fraction == 0) return;
-  int places = decimals;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --places;
+  switch (decimals) {
+    case 0:
+      return writeFixed<0>(at, magnitude);
+    case 1:
+      return writeFixed<1>(at, magnitude);
+    case 2:
+      return writeFixed<2>(at, magnitude);
+    case 3:
+      return writeFixed<3>(at, magnitude);
+    case 4:
+      return writeFixed<4>(at, magnitude);
+    case 5:
+      return writeFixed<5>(at, magnitude);
+    default:
+      return writeFixed<6>(at, magnitude);
   }
-  char digits[8];
-  for (int i = places - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
-  out += '.';
-  out.append(digits, static_cast<std::size_t>(places));
+}
+
+void appendScaled(std::string& out, std::int64_t scaled, int decimals) {
+  char text[24];
+  out.append(text, writeScaled(text, scaled, decimals));
+}
+
+void appendNumber(std::string& out, double value, int decimals) {
+  appendScaled(out, std::llround(value * static_cast<double>(powerOfTen(decimals))), decimals);
 }
 
 void appendEscaped(std::string& out, std::string_view text) {

@@ -15,6 +15,12 @@ namespace lagplot {
 // number that is not zero.
 void appendNumber(std::string& out, double value, int decimals);
 void appendInteger(std::string& out, std::int64_t value);
+// scaled / 10^decimals, exactly, in the same form as appendNumber.
+void appendScaled(std::string& out, std::int64_t scaled, int decimals);
+// The same into a buffer with room for 24 characters; returns the end.
+char* writeScaled(char* at, std::int64_t scaled, int decimals);
+// 10 to the power of decimals (0 to 18).
+std::int64_t powerOfTen(int decimals);
 // Text with &, < and > escaped, for element content and attribute values.
 void appendEscaped(std::string& out, std::string_view text);
 

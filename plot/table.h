@@ -23,7 +23,7 @@ struct TransitionTable {
 
   int lastLag() const { return lagCount - 1; }
   // States are numbered from 1, lags from 0.
-  std::int32_t at(int lag, int fromState, int toState) const {
+  const std::int32_t& at(int lag, int fromState, int toState) const {
     const auto cellsPerLag = static_cast<std::size_t>(stateCount) * static_cast<std::size_t>(stateCount);
     return units[static_cast<std::size_t>(lag) * cellsPerLag +
                  static_cast<std::size_t>(fromState - 1) * static_cast<std::size_t>(stateCount) +
