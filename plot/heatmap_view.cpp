@@ -1,8 +1,7 @@
 // The heat map of one lag: the matrix p(i,j) as a square of cells, rows for
 // the from-state and columns for the to-state, each coloured by its value on
-// the sequential colour map, with a colour bar that gives the scale. The
-// scale runs from 0 to 1, widened to whole ticks where a value falls
-// outside. A cell that did not fit its field in the table is left white.
+// the sequential colour map, with a colour bar that gives the scale. A cell
+// that did not fit its field in the table is left white.
 #include <algorithm>
 #include <cstdint>
 
@@ -77,9 +76,12 @@ class HeatmapDrawing {
   }
 
  private:
+  // From 0, or the lowest value below it, to the highest value, both
+  // widened to whole steps of the colour bar: the cells of one lag use the
+  // whole colour map, even where every value is small.
   void findScale() {
     std::int32_t lowest = 0;
-    std::int32_t highest = UNITS_PER_ONE;
+    std::int32_t highest = 0;
     for (const int i : states_) {
       for (const int j : states_) {
         const auto value = table_.at(lag_, i, j);
@@ -91,9 +93,10 @@ class HeatmapDrawing {
         highest = std::max(highest, value);
       }
     }
+    if (highest == lowest) highest = lowest + UNITS_PER_ONE;  // nothing but zeros
     step_ = tickStep(highest - lowest, MAX_BAR_INTERVALS);
     low_ = lowest < 0 ? -((-lowest + step_ - 1) / step_ * step_) : 0;
-    high_ = highest > UNITS_PER_ONE ? (highest + step_ - 1) / step_ * step_ : UNITS_PER_ONE;
+    high_ = highest > 0 ? (highest + step_ - 1) / step_ * step_ : 0;
   }
 
   bool labelled(std::size_t position) const {
