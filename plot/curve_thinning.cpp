@@ -21,11 +21,14 @@ bool isTurn(std::span<const std::int32_t> values, std::size_t k) {
 
 }  // namespace
 
-void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kept) {
+const std::vector<std::size_t>& CurveThinner::keptPoints(std::span<const std::int32_t> run) {
   constexpr double HALF_UNIT = 0.5;
-  kept.clear();
-  if (run.empty()) return;
-  kept.push_back(0);
+  kept_.clear();
+  if (run.empty()) return kept_;
+  while (perLag_.size() < run.size()) {
+    perLag_.push_back(perLag_.empty() ? 0.0 : 1.0 / static_cast<double>(perLag_.size()));
+  }
+  kept_.push_back(0);
   std::size_t start = 0;
   while (start + 1 < run.size()) {
     const std::int32_t from = run[start];
@@ -33,7 +36,7 @@ void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kep
     double highest = std::numeric_limits<double>::infinity();
     std::size_t end = start + 1;
     for (std::size_t k = start + 1; k < run.size(); ++k) {
-      const double perLag = 1.0 / static_cast<double>(k - start);
+      const double perLag = perLag_[k - start];
       const auto rise = static_cast<double>(run[k] - from);
       const double chord = rise * perLag;
       end = chord >= lowest && chord <= highest ? k : end;
@@ -45,9 +48,10 @@ void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kep
       highest = std::min(highest, (rise + HALF_UNIT) * perLag);
       if (highest < lowest) break;
     }
-    kept.push_back(end);
+    kept_.push_back(end);
     start = end;
   }
+  return kept_;
 }
 
 }  // namespace lagplot

@@ -13,8 +13,15 @@
 
 namespace lagplot {
 
-// Positions in a run of values at consecutive lags (no gaps) that the
-// polyline through the run needs, in order.
-void keptPoints(std::span<const std::int32_t> run, std::vector<std::size_t>& kept);
+class CurveThinner {
+ public:
+  // Positions in a run of values at consecutive lags (no gaps) that the
+  // polyline through the run needs, in order; valid until the next call.
+  const std::vector<std::size_t>& keptPoints(std::span<const std::int32_t> run);
+
+ private:
+  std::vector<double> perLag_;  // 1 / k for k lags apart, made once
+  std::vector<std::size_t> kept_;
+};
 
 }  // namespace lagplot

@@ -44,23 +44,44 @@ struct ValueScale {
   std::int64_t step = 0;
 };
 
-ValueScale valueScale(const TransitionTable& table, const std::vector<int>& states, LagRange lags) {
+// The values of every pair of the chosen states over the lags, each pair's
+// lags side by side, gathered in one pass along the table, with the scale
+// they need and the number of gaps among them.
+struct Curves {
+  std::vector<std::int32_t> values;
+  std::size_t lagCount = 0;
+  ValueScale scale;
+  int gaps = 0;
+};
+
+Curves gatherCurves(const TransitionTable& table, const std::vector<int>& states, LagRange lags) {
+  Curves curves;
+  curves.lagCount = static_cast<std::size_t>(lags.last - lags.first + 1);
+  curves.values.resize(states.size() * states.size() * curves.lagCount);
   std::int32_t lowest = 0;
   std::int32_t highest = UNITS_PER_ONE;
-  for (int lag = lags.first; lag <= lags.last; ++lag) {
+  for (std::size_t lag = 0; lag < curves.lagCount; ++lag) {
+    std::int32_t* value = curves.values.data() + lag;
     for (const int i : states) {
+      const std::int32_t* row = &table.at(lags.first + static_cast<int>(lag), i, 1);
       for (const int j : states) {
-        const auto value = table.at(lag, i, j);
-        if (value == MISSING_VALUE) continue;
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
+        const std::int32_t units = row[j - 1];
+        *value = units;
+        value += curves.lagCount;
+        if (units == MISSING_VALUE) {
+          ++curves.gaps;
+        } else {
+          lowest = std::min(lowest, units);
+          highest = std::max(highest, units);
+        }
       }
     }
   }
-  ValueScale scale{lowest, highest, tickStep(highest - lowest, MAX_VALUE_INTERVALS)};
+  ValueScale& scale = curves.scale;
+  scale = {lowest, highest, tickStep(highest - lowest, MAX_VALUE_INTERVALS)};
   if (scale.low < 0) scale.low = -((-scale.low + scale.step - 1) / scale.step * scale.step);
   if (scale.high > UNITS_PER_ONE) scale.high = (scale.high + scale.step - 1) / scale.step * scale.step;
-  return scale;
+  return curves;
 }
 
 // The fewest decimals at which one step of the coordinates is at most one
@@ -79,7 +100,7 @@ int decimalsFor(std::int64_t unitsAcross, int pixels) {
 class GridDrawing {
  public:
   GridDrawing(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out)
-      : table_(table), states_(states), lags_(lags), out_(out), scale_(valueScale(table, states, lags)) {
+      : states_(states), lags_(lags), out_(out), curves_(gatherCurves(table, states, lags)), scale_(curves_.scale) {
     // A table of lag 0 alone has no span of lags; its axis runs from 0 to 1.
     lagSpan_ = std::max(1, lags.last - lags.first);
     xDecimals_ = decimalsFor(10 * static_cast<std::int64_t>(lagSpan_), PLOT_WIDTH);
@@ -97,7 +118,7 @@ class GridDrawing {
 
   void draw() {
     const int count = static_cast<int>(states_.size());
-    const int gaps = countGaps();
+    const int gaps = curves_.gaps;
     std::vector<std::string> notes;
     if (count == 0) notes.emplace_back("The table has no states: there is nothing to draw.");
     if (gaps > 0) {
@@ -117,10 +138,10 @@ class GridDrawing {
     frame.rootAttributes += " data-p=\"" + valueText(static_cast<std::int32_t>(scale_.low)) + ':' +
                             valueText(static_cast<std::int32_t>(scale_.high)) + "\"";
     frame.style = GRID_STYLE;
-    gatherCurves();
     // Room for the longest text the curves can take, so that it is never
     // moved as it grows; pages of it that are not written cost nothing.
-    out_.reserve(out_.size() + curves_.size() * POINT_ROOM / 2 + static_cast<std::size_t>(count * count) * PANEL_ROOM);
+    out_.reserve(out_.size() + curves_.values.size() * POINT_ROOM / 2 +
+                 static_cast<std::size_t>(count * count) * PANEL_ROOM);
     beginDrawing(frame, out_);
     for (int row = 0; row < count; ++row) {
       for (int column = 0; column < count; ++column) {
@@ -133,16 +154,6 @@ class GridDrawing {
   }
 
  private:
-  int countGaps() const {
-    int gaps = 0;
-    for (int lag = lags_.first; lag <= lags_.last; ++lag) {
-      for (const int i : states_) {
-        for (const int j : states_) gaps += table_.at(lag, i, j) == MISSING_VALUE ? 1 : 0;
-      }
-    }
-    return gaps;
-  }
-
   // Coordinates in units of the last decimal they are written with,
   // rounded half up from the exact ratio.
   std::int64_t xOf(int left, int lag) const {
@@ -226,7 +237,7 @@ class GridDrawing {
   // run of a single value is a dot.
   void drawCurve(int left, int top, std::size_t pair) {
     out_ += "<path class=\"curve\" d=\"";
-    const std::span<const std::int32_t> curve(curves_.data() + pair * lagCount(), lagCount());
+    const std::span<const std::int32_t> curve(curves_.values.data() + pair * curves_.lagCount, curves_.lagCount);
     bool firstRun = true;
     std::size_t runStart = 0;
     for (std::size_t k = 0; k <= curve.size(); ++k) {
@@ -245,44 +256,28 @@ class GridDrawing {
   // starts at the given position among the lags; a run of one value is a
   // dot.
   void drawRun(int left, int top, std::size_t start, std::span<const std::int32_t> run) {
-    keptPoints(run, kept_);
-    runText_.resize(std::max(runText_.size(), kept_.size() * POINT_ROOM + 4));
+    const auto& kept = thinner_.keptPoints(run);
+    runText_.resize(std::max(runText_.size(), kept.size() * POINT_ROOM + 4));
     char* text = runText_.data();
     *text++ = 'M';
-    for (const std::size_t k : kept_) {
+    for (const std::size_t k : kept) {
       text = writeScaled(text, left * xScale_ + xOffsets_[start + k], xDecimals_);
       *text++ = ',';
       text = writeScaled(text, yOf(top, run[k]), yDecimals_);
       *text++ = ' ';
     }
     --text;  // the blank after the last point
-    if (kept_.size() == 1) {
+    if (kept.size() == 1) {
       *text++ = 'h';
       *text++ = '0';
     }
     out_.append(runText_.data(), text);
   }
 
-  std::size_t lagCount() const { return static_cast<std::size_t>(lags_.last - lags_.first + 1); }
-
-  // The values of every pair of the chosen states, each pair's lags side by
-  // side, gathered in one pass along the table.
-  void gatherCurves() {
-    const std::size_t pairs = states_.size() * states_.size();
-    curves_.resize(pairs * lagCount());
-    for (std::size_t lag = 0; lag < lagCount(); ++lag) {
-      std::size_t pair = 0;
-      for (const int i : states_) {
-        const std::int32_t* row = &table_.at(lags_.first + static_cast<int>(lag), i, 1);
-        for (const int j : states_) curves_[pair++ * lagCount() + lag] = row[j - 1];
-      }
-    }
-  }
-
-  const TransitionTable& table_;
   const std::vector<int>& states_;
   LagRange lags_;
   std::string& out_;
+  Curves curves_;
   ValueScale scale_;
   int lagSpan_ = 1;
   std::int64_t xScale_ = 1;
@@ -293,9 +288,8 @@ class GridDrawing {
   int yDecimals_ = 0;
   std::vector<std::int64_t> lagTicks_;
   std::vector<std::int64_t> valueTicks_;
-  std::vector<std::int32_t> curves_;
   std::vector<char> runText_;
-  std::vector<std::size_t> kept_;
+  CurveThinner thinner_;
 };
 
 }  // namespace

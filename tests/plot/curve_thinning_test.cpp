@@ -29,10 +29,9 @@ TEST(CurveThinning, KeepsWhatTheDrawingNeeds) {
       {{0, 0, 0, 3, 3, 3}, {0, 2, 3, 5}},                   // a step of three units keeps its corners
       {{5, 5, 6, 5, 5}, {0, 2, 4}},                         // a spike of one unit is a turn
       {{10000, 9000, 8100, 7290, 6561}, {0, 1, 2, 3, 4}}};  // a curve that bends all along
-  std::vector<std::size_t> kept;
+  lagplot::CurveThinner thinner;
   for (const auto& thinning : cases) {
-    lagplot::keptPoints(thinning.values, kept);
-    EXPECT_EQ(kept, thinning.kept) << "values of size " << thinning.values.size();
+    EXPECT_EQ(thinner.keptPoints(thinning.values), thinning.kept) << "values of size " << thinning.values.size();
   }
 }
 
@@ -42,14 +41,14 @@ TEST(CurveThinning, KeepsWhatTheDrawingNeeds) {
 TEST(CurveThinning, LeavesOutOnlyPointsOnTheSegmentsAndNoTurns) {
   std::mt19937 generator(12345);
   std::uniform_int_distribution<int> step(-3, 3);
-  std::vector<std::size_t> kept;
+  lagplot::CurveThinner thinner;
   for (int walk = 0; walk < 200; ++walk) {
     std::vector<std::int32_t> values{5000};
     for (int k = 1; k < 1000; ++k) {
       const int move = step(generator);
       values.push_back(values.back() + (walk % 2 == 0 ? move / 3 : move * (k % 50 == 0 ? 100 : 1)));
     }
-    lagplot::keptPoints(values, kept);
+    const auto& kept = thinner.keptPoints(values);
     ASSERT_EQ(kept.front(), 0U);
     ASSERT_EQ(kept.back(), values.size() - 1);
     for (std::size_t s = 0; s + 1 < kept.size(); ++s) {
