@@ -23,6 +23,7 @@ bool isTurn(std::span<const std::int32_t> values, std::size_t k) {
 
 const std::vector<std::size_t>& CurveThinner::keptPoints(std::span<const std::int32_t> run) {
   constexpr double HALF_UNIT = 0.5;
+  constexpr std::size_t FLAT_BLOCK = 16;
   kept_.clear();
   if (run.empty()) return kept_;
   while (perLag_.size() < run.size()) {
@@ -35,7 +36,24 @@ const std::vector<std::size_t>& CurveThinner::keptPoints(std::span<const std::in
     double lowest = -std::numeric_limits<double>::infinity();
     double highest = std::numeric_limits<double>::infinity();
     std::size_t end = start + 1;
-    for (std::size_t k = start + 1; k < run.size(); ++k) {
+    std::size_t k = start + 1;
+    // Values equal to the first, as where a curve has settled, are passed
+    // over at once: each fits the flat chord, and the nearest slopes they
+    // leave are those of the last of them.
+    const std::size_t last = run.size() - 1;
+    while (k + FLAT_BLOCK <= last) {  // a block at a time, which compilers turn into vector compares
+      bool differs = false;
+      for (std::size_t i = 0; i < FLAT_BLOCK; ++i) differs |= run[k + i] != from;
+      if (differs) break;
+      k += FLAT_BLOCK;
+    }
+    while (k < last && run[k] == from) ++k;
+    if (k > start + 1) {
+      end = k - 1;
+      highest = HALF_UNIT * perLag_[end - start];
+      lowest = -highest;
+    }
+    for (; k < run.size(); ++k) {
       const double perLag = perLag_[k - start];
       const auto rise = static_cast<double>(run[k] - from);
       const double chord = rise * perLag;

@@ -25,6 +25,7 @@ constexpr int PLOT_HEIGHT = 96;
 constexpr int MAX_LAG_INTERVALS = 5;
 constexpr int MAX_VALUE_INTERVALS = 4;
 constexpr int TICK_LENGTH = 3;
+constexpr std::size_t GATHER_BLOCK = 16;        // lags
 constexpr std::size_t PANEL_ROOM = 4096;        // more than a panel takes besides its curve
 constexpr std::size_t POINT_ROOM = 2 * 24 + 2;  // two numbers, a comma and a blank
 
@@ -44,44 +45,53 @@ struct ValueScale {
   std::int64_t step = 0;
 };
 
-// The values of every pair of the chosen states over the lags, each pair's
-// lags side by side, gathered in one pass along the table, with the scale
-// they need and the number of gaps among them.
-struct Curves {
-  std::vector<std::int32_t> values;
-  std::size_t lagCount = 0;
+// The scale that the values of the drawing need, and the number of gaps
+// among them.
+struct Extent {
   ValueScale scale;
   int gaps = 0;
 };
 
-Curves gatherCurves(const TransitionTable& table, const std::vector<int>& states, LagRange lags) {
-  Curves curves;
-  curves.lagCount = static_cast<std::size_t>(lags.last - lags.first + 1);
-  curves.values.resize(states.size() * states.size() * curves.lagCount);
+// The same over values side by side, in loops that compilers turn into
+// vector operations. A gap is the smallest integer, so it is above no value;
+// one less than each value, in unsigned arithmetic, makes it the largest
+// instead, so that it is below none.
+void widenExtent(std::span<const std::int32_t> values, std::int32_t& lowest, std::int32_t& highest, int& gaps) {
+  std::int32_t belowLowest = lowest - 1;
+  std::int32_t missing = 0;
+  for (const std::int32_t units : values) missing += units == MISSING_VALUE ? 1 : 0;
+  for (const std::int32_t units : values) {
+    belowLowest = std::min(belowLowest, static_cast<std::int32_t>(static_cast<std::uint32_t>(units) - 1U));
+  }
+  for (const std::int32_t units : values) highest = std::max(highest, units);
+  lowest = belowLowest + 1;
+  gaps += missing;
+}
+
+Extent extentOf(const TransitionTable& table, const std::vector<int>& states, LagRange lags) {
   std::int32_t lowest = 0;
   std::int32_t highest = UNITS_PER_ONE;
-  for (std::size_t lag = 0; lag < curves.lagCount; ++lag) {
-    std::int32_t* value = curves.values.data() + lag;
-    for (const int i : states) {
-      const std::int32_t* row = &table.at(lags.first + static_cast<int>(lag), i, 1);
-      for (const int j : states) {
-        const std::int32_t units = row[j - 1];
-        *value = units;
-        value += curves.lagCount;
-        if (units == MISSING_VALUE) {
-          ++curves.gaps;
-        } else {
-          lowest = std::min(lowest, units);
-          highest = std::max(highest, units);
+  Extent extent;
+  const bool allStates = static_cast<int>(states.size()) == table.stateCount;
+  if (allStates && !states.empty()) {
+    // Every value of the lags, side by side in the table.
+    const std::int32_t* first = &table.at(lags.first, 1, 1);
+    const std::int32_t* last = &table.at(lags.last, table.stateCount, table.stateCount);
+    widenExtent(std::span<const std::int32_t>(first, last + 1), lowest, highest, extent.gaps);
+  } else {
+    for (int lag = lags.first; lag <= lags.last; ++lag) {
+      for (const int i : states) {
+        for (const int j : states) {
+          widenExtent(std::span<const std::int32_t>(&table.at(lag, i, j), 1), lowest, highest, extent.gaps);
         }
       }
     }
   }
-  ValueScale& scale = curves.scale;
+  ValueScale& scale = extent.scale;
   scale = {lowest, highest, tickStep(highest - lowest, MAX_VALUE_INTERVALS)};
   if (scale.low < 0) scale.low = -((-scale.low + scale.step - 1) / scale.step * scale.step);
   if (scale.high > UNITS_PER_ONE) scale.high = (scale.high + scale.step - 1) / scale.step * scale.step;
-  return curves;
+  return extent;
 }
 
 // The fewest decimals at which one step of the coordinates is at most one
@@ -100,7 +110,12 @@ int decimalsFor(std::int64_t unitsAcross, int pixels) {
 class GridDrawing {
  public:
   GridDrawing(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out)
-      : states_(states), lags_(lags), out_(out), curves_(gatherCurves(table, states, lags)), scale_(curves_.scale) {
+      : table_(table),
+        states_(states),
+        lags_(lags),
+        out_(out),
+        extent_(extentOf(table, states, lags)),
+        scale_(extent_.scale) {
     // A table of lag 0 alone has no span of lags; its axis runs from 0 to 1.
     lagSpan_ = std::max(1, lags.last - lags.first);
     xDecimals_ = decimalsFor(10 * static_cast<std::int64_t>(lagSpan_), PLOT_WIDTH);
@@ -118,7 +133,7 @@ class GridDrawing {
 
   void draw() {
     const int count = static_cast<int>(states_.size());
-    const int gaps = curves_.gaps;
+    const int gaps = extent_.gaps;
     std::vector<std::string> notes;
     if (count == 0) notes.emplace_back("The table has no states: there is nothing to draw.");
     if (gaps > 0) {
@@ -140,14 +155,13 @@ class GridDrawing {
     frame.style = GRID_STYLE;
     // Room for the longest text the curves can take, so that it is never
     // moved as it grows; pages of it that are not written cost nothing.
-    out_.reserve(out_.size() + curves_.values.size() * POINT_ROOM / 2 +
-                 static_cast<std::size_t>(count * count) * PANEL_ROOM);
+    out_.reserve(out_.size() + static_cast<std::size_t>(count * count) * (PANEL_ROOM + lagCount() * POINT_ROOM / 2));
     beginDrawing(frame, out_);
+    if (count > 0) drawAxes();
     for (int row = 0; row < count; ++row) {
       for (int column = 0; column < count; ++column) {
         drawPanel(MARGIN + column * PANEL_WIDTH, HEADING_HEIGHT + row * PANEL_HEIGHT,
-                  states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)],
-                  static_cast<std::size_t>(row * count + column));
+                  states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)]);
       }
     }
     endDrawing(notes, notesTop, out_);
@@ -169,17 +183,14 @@ class GridDrawing {
     appendScaled(out_, y, yDecimals_);
   }
 
-  void drawPanel(int panelX, int panelY, int fromState, int toState, std::size_t pair) {
-    const std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
-    const int left = panelX + PLOT_LEFT;
-    const int top = panelY + PLOT_TOP;
-    const int bottom = top + PLOT_HEIGHT;
-    out_ += "<g class=\"panel\">\n<text class=\"ptitle\" x=\"";
-    appendInteger(out_, left + PLOT_WIDTH / 2);
-    out_ += "\" y=\"";
-    appendInteger(out_, top - 7);
-    out_ += "\">" + name + "</text>\n";
-    // Rules and labels of the probability axis.
+  // The axes every panel shares, defined once with the plot area's top left
+  // corner at 0,0: rules and labels of the probability axis, ticks and
+  // labels of the lag axis, and the axis names.
+  void drawAxes() {
+    const int left = 0;
+    const int top = 0;
+    const int bottom = PLOT_HEIGHT;
+    out_ += "<defs>\n<g id=\"axes\">\n";
     for (const auto tick : valueTicks_) {
       const std::int64_t y = yOf(top, tick);
       out_ += "<path class=\"rule\" d=\"M";
@@ -194,7 +205,6 @@ class GridDrawing {
       appendNumber(out_, toProbability(static_cast<std::int32_t>(tick)), 4);
       out_ += "</text>\n";
     }
-    // Ticks and labels of the lag axis.
     out_ += "<path class=\"tick\" d=\"";
     for (const auto tick : lagTicks_) {
       out_ += 'M';
@@ -217,10 +227,27 @@ class GridDrawing {
     out_ += "\" y=\"";
     appendInteger(out_, bottom + TICK_LENGTH + 23);
     out_ += "\">lag</text>\n<text class=\"axis\" x=\"";
-    appendInteger(out_, panelX + 8);
+    appendInteger(out_, left - PLOT_LEFT + 8);
     out_ += "\" y=\"";
     appendInteger(out_, top + PLOT_HEIGHT / 2 + 3);
-    out_ += "\">p</text>\n<rect class=\"frame\" x=\"";
+    out_ += "\">p</text>\n</g>\n</defs>\n";
+  }
+
+  // A panel: its title, the shared axes, the frame of its plot area and the
+  // curve.
+  void drawPanel(int panelX, int panelY, int fromState, int toState) {
+    const std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
+    const int left = panelX + PLOT_LEFT;
+    const int top = panelY + PLOT_TOP;
+    out_ += "<g class=\"panel\">\n<text class=\"ptitle\" x=\"";
+    appendInteger(out_, left + PLOT_WIDTH / 2);
+    out_ += "\" y=\"";
+    appendInteger(out_, top - 7);
+    out_ += "\">" + name + "</text>\n<use href=\"#axes\" x=\"";
+    appendInteger(out_, left);
+    out_ += "\" y=\"";
+    appendInteger(out_, top);
+    out_ += "\"/>\n<rect class=\"frame\" x=\"";
     appendInteger(out_, left);
     out_ += "\" y=\"";
     appendInteger(out_, top);
@@ -229,15 +256,29 @@ class GridDrawing {
     out_ += "\" height=\"";
     appendInteger(out_, PLOT_HEIGHT);
     out_ += "\"/>\n";
-    drawCurve(left, top, pair);
+    drawCurve(left, top, fromState, toState);
     out_ += "<title>" + name + "</title></path>\n</g>\n";
   }
 
   // The path of one curve, a subpath per run of values between gaps; a
   // run of a single value is a dot.
-  void drawCurve(int left, int top, std::size_t pair) {
+  void drawCurve(int left, int top, int fromState, int toState) {
     out_ += "<path class=\"curve\" d=\"";
-    const std::span<const std::int32_t> curve(curves_.values.data() + pair * curves_.lagCount, curves_.lagCount);
+    // The curve's values lie a lag's matrix apart in the table; they are
+    // copied side by side first.
+    const auto stride = static_cast<std::size_t>(table_.stateCount) * static_cast<std::size_t>(table_.stateCount);
+    curve_.resize(lagCount());
+    const std::int32_t* value = &table_.at(lags_.first, fromState, toState);
+    for (auto& units : curve_) {
+      units = *value;
+      value += stride;
+    }
+    const std::span<const std::int32_t> curve(curve_);
+    if (extent_.gaps == 0 || std::find(curve.begin(), curve.end(), MISSING_VALUE) == curve.end()) {
+      drawRun(left, top, 0, curve);
+      out_ += "\">";
+      return;
+    }
     bool firstRun = true;
     std::size_t runStart = 0;
     for (std::size_t k = 0; k <= curve.size(); ++k) {
@@ -274,10 +315,13 @@ class GridDrawing {
     out_.append(runText_.data(), text);
   }
 
+  std::size_t lagCount() const { return static_cast<std::size_t>(lags_.last - lags_.first + 1); }
+
+  const TransitionTable& table_;
   const std::vector<int>& states_;
   LagRange lags_;
   std::string& out_;
-  Curves curves_;
+  Extent extent_;
   ValueScale scale_;
   int lagSpan_ = 1;
   std::int64_t xScale_ = 1;
@@ -288,6 +332,7 @@ class GridDrawing {
   int yDecimals_ = 0;
   std::vector<std::int64_t> lagTicks_;
   std::vector<std::int64_t> valueTicks_;
+  std::vector<std::int32_t> curve_;
   std::vector<char> runText_;
   CurveThinner thinner_;
 };

@@ -2,9 +2,10 @@
 // 12-state table over 1000 lags and the heat map of an 80-state table, each
 // read and drawn, against reading the same table alone. The drawings are
 // meant to cost no more than one more reading (a ratio of at most 2).
-// The tables are made in memory in lagtable's layout: a slowly mixing
-// 12-state chain, whose curves change over all 1000 lags (the largest grid
-// drawing), and a random 80-state chain.
+// The tables are made in memory in lagtable's layout: chains of random rows
+// (12 and 80 states), which settle within a few lags, and a slowly mixing
+// 12-state chain whose curves change over all 1000 lags, the most a grid
+// has to draw.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -73,19 +74,28 @@ const std::string& slowTwelveStates() {
   return text;
 }
 
+// A chain of random rows, like bench/write_workload.py writes: it settles
+// within a few lags, and its curves are flat from there on.
+std::string randomChain(int states) {
+  std::mt19937 generator(1);
+  std::uniform_real_distribution<double> weight(0.001, 1.0);
+  const auto n = static_cast<std::size_t>(states);
+  Matrix step(n * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double total = 0;
+    for (std::size_t j = 0; j < n; ++j) total += step[i * n + j] = weight(generator);
+    for (std::size_t j = 0; j < n; ++j) step[i * n + j] /= total;
+  }
+  return tableText(step, states);
+}
+
+const std::string& randomTwelveStates() {
+  static const std::string text = randomChain(12);
+  return text;
+}
+
 const std::string& randomEightyStates() {
-  static const std::string text = [] {
-    constexpr int STATES = 80;
-    std::mt19937 generator(1);
-    std::uniform_real_distribution<double> weight(0.001, 1.0);
-    Matrix step(STATES * STATES);
-    for (int i = 0; i < STATES; ++i) {
-      double total = 0;
-      for (int j = 0; j < STATES; ++j) total += step[static_cast<std::size_t>(i * STATES + j)] = weight(generator);
-      for (int j = 0; j < STATES; ++j) step[static_cast<std::size_t>(i * STATES + j)] /= total;
-    }
-    return tableText(step, STATES);
-  }();
+  static const std::string text = randomChain(80);
   return text;
 }
 
@@ -100,12 +110,10 @@ void read(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
-void BM_ReadTwelveStates(benchmark::State& state) { read(state, slowTwelveStates()); }
-
-void BM_GridOfTwelveStates(benchmark::State& state) {
+void grid(benchmark::State& state, const std::string& text) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const auto table = lagplot::readTable(slowTwelveStates());
+    const auto table = lagplot::readTable(text);
     std::string svg;
     lagplot::drawGrid(table, allStates(table.stateCount), {0, table.lastLag()}, svg);
     bytes = svg.size();
@@ -113,6 +121,11 @@ void BM_GridOfTwelveStates(benchmark::State& state) {
   }
   state.counters["svg_bytes"] = static_cast<double>(bytes);
 }
+
+void BM_ReadTwelveStatesSlow(benchmark::State& state) { read(state, slowTwelveStates()); }
+void BM_GridOfTwelveStatesSlow(benchmark::State& state) { grid(state, slowTwelveStates()); }
+void BM_ReadTwelveStatesRandom(benchmark::State& state) { read(state, randomTwelveStates()); }
+void BM_GridOfTwelveStatesRandom(benchmark::State& state) { grid(state, randomTwelveStates()); }
 
 void BM_ReadEightyStates(benchmark::State& state) { read(state, randomEightyStates()); }
 
@@ -128,8 +141,10 @@ void BM_HeatmapOfEightyStates(benchmark::State& state) {
   state.counters["svg_bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK(BM_ReadTwelveStates)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridOfTwelveStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTwelveStatesSlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridOfTwelveStatesSlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTwelveStatesRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridOfTwelveStatesRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEightyStates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeatmapOfEightyStates)->Unit(benchmark::kMillisecond);
 
