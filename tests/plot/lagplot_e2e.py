@@ -313,6 +313,10 @@ def damaged_tables(s):
         status, out, err = s.plot(*arguments, "-o", "drawing.svg")
         expect((status, out, err) == (1, b"", message), f"{name}: status {status}, {out[:80]!r}, {err!r}")
         expect(not (s.folder / "drawing.svg").exists(), f"{name}: a drawing was written")
+    (s.folder / "Dravolin.TXT").write_bytes(table)
+    status, out, err = s.plot("-o", "no-such-folder/drawing.svg")
+    expect(status == 1 and out == b"" and err.startswith(b"lagplot: cannot write no-such-folder/drawing.svg: ")
+           and err.count(b"\n") == 1, f"unwritable output: status {status}, {err!r}")
     (s.folder / "Dravolin.TXT").unlink()
     status, out, err = s.plot()
     expected = b"lagplot: cannot open Dravolin.TXT: No such file or directory\n"
