@@ -25,8 +25,7 @@ constexpr int PLOT_HEIGHT = 96;
 constexpr int MAX_LAG_INTERVALS = 5;
 constexpr int MAX_VALUE_INTERVALS = 4;
 constexpr int TICK_LENGTH = 3;
-constexpr std::size_t GATHER_BLOCK = 16;        // lags
-constexpr std::size_t PANEL_ROOM = 4096;        // more than a panel takes besides its curve
+constexpr std::size_t PANEL_ROOM = 1024;        // more than a panel takes besides its curve
 constexpr std::size_t POINT_ROOM = 2 * 24 + 2;  // two numbers, a comma and a blank
 
 const char* const GRID_STYLE =
@@ -168,8 +167,9 @@ class GridDrawing {
   }
 
  private:
-  // Coordinates in units of the last decimal they are written with,
-  // rounded half up from the exact ratio.
+  // Coordinates in units of the last decimal they are written with, rounded
+  // to the nearest: x exactly, from whole numbers; y in double arithmetic,
+  // which rounds alike on every platform.
   std::int64_t xOf(int left, int lag) const {
     return left * xScale_ + xOffsets_[static_cast<std::size_t>(lag - lags_.first)];
   }
