@@ -286,6 +286,15 @@ def heatmap_of_wide_values_and_gaps(s):
 
 
 @case
+def example_picture_is_current(s):
+    """The README's picture is what lagplot draws from the example, on this platform too."""
+    root = Path(__file__).resolve().parents[2]
+    s.table((root / "examples" / "three_states" / "TPM.TXT").read_text())
+    picture = (root / "docs" / "lagplot-example.svg").read_bytes()
+    expect(s.plot_ok() == picture, "docs/lagplot-example.svg differs from the drawing of examples/three_states")
+
+
+@case
 def same_table_same_bytes(s):
     s.table(random_tpm(5, 200, seed=7))
     for arguments in ([], ["--heatmap", "17"], ["--csv"]):
