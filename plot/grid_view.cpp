@@ -93,9 +93,10 @@ Extent extentOf(const TransitionTable& table, const std::vector<int>& states, La
   return extent;
 }
 
-// The fewest decimals at which one step of the coordinates is at most one
-// unit of the table (y) or a tenth of a lag (x): the drawing resolves
-// everything the table does.
+// The fewest decimals at which one step of the coordinates is at most half
+// a unit of the table (y) or a tenth of a lag (x): the drawing resolves
+// everything the table does, and a point is drawn within a quarter of a
+// unit of its value.
 int decimalsFor(std::int64_t unitsAcross, int pixels) {
   int decimals = 0;
   std::int64_t scaled = pixels;
@@ -118,7 +119,7 @@ class GridDrawing {
     // A table of lag 0 alone has no span of lags; its axis runs from 0 to 1.
     lagSpan_ = std::max(1, lags.last - lags.first);
     xDecimals_ = decimalsFor(10 * static_cast<std::int64_t>(lagSpan_), PLOT_WIDTH);
-    yDecimals_ = std::max(2, decimalsFor(scale_.high - scale_.low, PLOT_HEIGHT));
+    yDecimals_ = std::max(2, decimalsFor(2 * (scale_.high - scale_.low), PLOT_HEIGHT));
     xScale_ = powerOfTen(xDecimals_);
     yScale_ = powerOfTen(yDecimals_);
     yPerUnit_ = static_cast<double>(PLOT_HEIGHT * yScale_) / static_cast<double>(scale_.high - scale_.low);
