@@ -1,0 +1,62 @@
+// The command line of lagplot: what to draw, from which table, to where. The
+// parser knows nothing of the table; choices that depend on it (a state
+// beyond the table's last, a lag range past its end) are checked once the
+// table is read, by checkAgainstTable.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/table.h"
+
+namespace lagplot {
+
+// A command line that cannot be carried out; ends the run with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class View { GRID, HEATMAP, CSV };
+
+struct LagRange {
+  int first = 0;
+  int last = 0;
+};
+
+struct Options {
+  View view = View::GRID;
+  std::string tablePath = "Dravolin.TXT";
+  std::optional<std::string> outputPath;
+  std::optional<LagRange> lags;            // --lags A:B
+  std::optional<std::vector<int>> states;  // --states LIST, ascending, each once
+  int heatmapLag = 0;                      // --heatmap LAG
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+// The most states a grid draws: 144 panels are about as many as a screen or
+// a page shows legibly.
+constexpr int MAX_GRID_STATES = 12;
+
+// The arguments after the program name; throws UsageError.
+Options parseOptions(const std::vector<std::string_view>& arguments);
+
+// "1,3-5" gives 1, 3, 4, 5; throws UsageError.
+std::vector<int> parseStateList(std::string_view list);
+
+// Throws UsageError where the options ask for what the table does not hold.
+void checkAgainstTable(const Options& options, const TransitionTable& table);
+
+// The states a view draws: those asked for, or all of the table's.
+std::vector<int> chosenStates(const Options& options, const TransitionTable& table);
+// The lags a grid or listing covers: those asked for, or all of the table's.
+LagRange chosenLags(const Options& options, const TransitionTable& table);
+
+extern const char* const USAGE_LINE;
+std::string helpText();
+
+}  // namespace lagplot

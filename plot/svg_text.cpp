@@ -1,0 +1,149 @@
+// Number and text pieces of the SVG output.
+#include "plot/svg_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lagplot {
+
+void appendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+std::int64_t powerOfTen(int decimals) {
+  std::int64_t power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  return power;
+}
+
+namespace {
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of value, written so that the last one is just before end;
+// returns where the first one is.
+char* writeDigitsBefore(char* end, std::uint64_t value) {
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    *--end = DIGIT_PAIRS[pair + 1];
+    *--end = DIGIT_PAIRS[pair];
+  }
+  if (value >= 10) {
+    const auto pair = static_cast<std::size_t>(value) * 2;
+    *--end = DIGIT_PAIRS[pair + 1];
+    *--end = DIGIT_PAIRS[pair];
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  for (; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+// With the decimals known when compiled, the divisions become
+// multiplications.
+template <int DECIMALS>
+char* writeFixed(char* at, std::uint64_t magnitude) {
+  constexpr std::uint64_t SCALE = [] {
+    std::uint64_t power = 1;
+    for (int i = 0; i < DECIMALS; ++i) power *= 10;
+    return power;
+  }();
+  const std::uint64_t whole = magnitude / SCALE;
+  std::uint64_t fraction = magnitude % SCALE;
+  char* end = at + digitCount(whole);
+  writeDigitsBefore(end, whole);
+  if (fraction == 0) return end;
+  // The fraction's digits, with its leading zeros, then without the
+  // trailing ones.
+  *end++ = '.';
+  char* const fractionEnd = end + DECIMALS;
+  char* first = writeDigitsBefore(fractionEnd, fraction);
+  while (first > end) *--first = '0';
+  end = fractionEnd;
+  while (end[-1] == '0') --end;
+  return end;
+}
+
+}  // namespace
+
+char* writeScaled(char* at, std::int64_t scaled, int decimals) {
+  if (scaled < 0) *at++ = '-';
+  const std::uint64_t magnitude =
+      scaled < 0 ? 0U - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+  switch (decimals) {
+    case 0:
+      return writeFixed<0>(at, magnitude);
+    case 1:
+      return writeFixed<1>(at, magnitude);
+    case 2:
+      return writeFixed<2>(at, magnitude);
+    case 3:
+      return writeFixed<3>(at, magnitude);
+    case 4:
+      return writeFixed<4>(at, magnitude);
+    case 5:
+      return writeFixed<5>(at, magnitude);
+    default:
+      return writeFixed<6>(at, magnitude);
+  }
+}
+
+void appendScaled(std::string& out, std::int64_t scaled, int decimals) {
+  char text[24];
+  out.append(text, writeScaled(text, scaled, decimals));
+}
+
+void appendNumber(std::string& out, double value, int decimals) {
+  appendScaled(out, std::llround(value * static_cast<double>(powerOfTen(decimals))), decimals);
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::int64_t tickStep(std::int64_t span, int maxIntervals) {
+  for (std::int64_t power = 1;; power *= 10) {
+    for (const std::int64_t factor : {1, 2, 5}) {
+      if (span <= factor * power * maxIntervals) return factor * power;
+    }
+  }
+}
+
+std::vector<std::int64_t> ticksBetween(std::int64_t low, std::int64_t high, std::int64_t step) {
+  std::vector<std::int64_t> ticks;
+  // The first multiple of step at or above low, for low of either sign.
+  std::int64_t tick = low / step * step;
+  if (tick < low) tick += step;
+  for (; tick <= high; tick += step) ticks.push_back(tick);
+  return ticks;
+}
+
+}  // namespace lagplot

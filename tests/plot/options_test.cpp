@@ -1,0 +1,110 @@
+// The command line: what each option asks for, the usage errors, and the
+// choices that are checked against the table once it is read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plot/options.h"
+
+namespace {
+
+using lagplot::Options;
+using lagplot::parseOptions;
+using lagplot::UsageError;
+using lagplot::View;
+
+Options parse(const std::vector<std::string_view>& arguments) { return parseOptions(arguments); }
+
+TEST(Options, DefaultIsTheGridOfDravolinTxtOnStandardOutput) {
+  const auto options = parse({});
+  EXPECT_EQ(options.view, View::GRID);
+  EXPECT_EQ(options.tablePath, "Dravolin.TXT");
+  EXPECT_FALSE(options.outputPath);
+  EXPECT_FALSE(options.lags);
+  EXPECT_FALSE(options.states);
+}
+
+TEST(Options, TakesValuesSeparateOrJoinedAndATableAnywhere) {
+  const auto options = parse({"--lags=5:20", "other.txt", "-oout.svg", "--states", "3-5,1,4"});
+  EXPECT_EQ(options.tablePath, "other.txt");
+  EXPECT_EQ(*options.outputPath, "out.svg");
+  EXPECT_EQ(options.lags->first, 5);
+  EXPECT_EQ(options.lags->last, 20);
+  EXPECT_EQ(*options.states, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(parse({"--", "-table"}).tablePath, "-table");
+}
+
+TEST(Options, ChoosesTheViewAndItsLag) {
+  const auto heatmap = parse({"--heatmap", "7"});
+  EXPECT_EQ(heatmap.view, View::HEATMAP);
+  EXPECT_EQ(heatmap.heatmapLag, 7);
+  EXPECT_EQ(parse({"--csv"}).view, View::CSV);
+  EXPECT_TRUE(parse({"--csv", "--help"}).showHelp);
+  EXPECT_TRUE(parse({"--version"}).showVersion);
+}
+
+TEST(Options, RefusesWhatCannotBeCarriedOut) {
+  const std::vector<std::vector<std::string_view>> commandLines = {{"--bogus"},
+                                                                   {"-x"},
+                                                                   {"--lags"},
+                                                                   {"--lags", "5"},
+                                                                   {"--lags", "9:3"},
+                                                                   {"--lags", "3:3"},
+                                                                   {"--lags", "a:3"},
+                                                                   {"--lags", "-1:3"},
+                                                                   {"--states", ""},
+                                                                   {"--states", "0"},
+                                                                   {"--states", "4-2"},
+                                                                   {"--states", "1,,2"},
+                                                                   {"--states", "x"},
+                                                                   {"--heatmap", "-1"},
+                                                                   {"--heatmap", "1e3"},
+                                                                   {"--heatmap", "99999999999"},
+                                                                   {"--heatmap", "1", "--csv"},
+                                                                   {"--heatmap", "1", "--lags", "0:3"},
+                                                                   {"a", "b"},
+                                                                   {"-o"},
+                                                                   {"-o", ""},
+                                                                   {"--csv=yes"},
+                                                                   {"--version=2"}};
+  for (const auto& commandLine : commandLines) {
+    EXPECT_THROW(parseOptions(commandLine), UsageError) << commandLine.front();
+  }
+}
+
+lagplot::TransitionTable tableOf(int states, int lags) {
+  lagplot::TransitionTable table;
+  table.stateCount = states;
+  table.lagCount = lags + 1;
+  table.units.assign(static_cast<std::size_t>(states * states * (lags + 1)), 0);
+  return table;
+}
+
+TEST(Options, AreCheckedAgainstTheTable) {
+  const auto table = tableOf(13, 50);
+  const auto check = [&](const std::vector<std::string_view>& arguments) {
+    lagplot::checkAgainstTable(parseOptions(arguments), table);
+  };
+  EXPECT_NO_THROW(check({"--states", "1-12"}));
+  EXPECT_NO_THROW(check({"--heatmap", "50"}));
+  EXPECT_NO_THROW(check({"--csv"}));
+  EXPECT_NO_THROW(check({"--states", "13", "--lags", "0:50"}));
+  EXPECT_THROW(check({"--states", "14"}), UsageError);
+  EXPECT_THROW(check({"--lags", "0:51"}), UsageError);
+  EXPECT_THROW(check({"--heatmap", "51"}), UsageError);
+  EXPECT_THROW(check({"--states", "1-13"}), UsageError);
+}
+
+TEST(Options, TooManyStatesForAGridNameTheWaysOut) {
+  try {
+    lagplot::checkAgainstTable(parse({}), tableOf(13, 2));
+    FAIL() << "a grid of 13 states was accepted";
+  } catch (const UsageError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("--states"), std::string::npos) << message;
+    EXPECT_NE(message.find("--heatmap"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
