@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lagtable/matrix_powers.h"
+#include "lagtable/power_chains.h"
 #include "lagtable/transition_matrix.h"
 #include "runtime/memory.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
+#include "runtime/threads.h"
 #include "runtime/units.h"
 #include "textio/format/format_writer.h"
 #include "textio/reading/free_form_reader.h"
@@ -80,13 +81,12 @@ void readInput() {
 
 // Each lag is the previous one times the one-step matrix, formed straight
 // into its own entry of the table; the product never writes over a factor.
+// Large tables form their rows on several threads.
 void computePowers() {
   const std::int32_t n = stateCount;
   copyBlock(tpm, lagTable[1], n);
   const std::int32_t lastLag = lagCount;
-  for (std::int32_t lag = 2; lag <= lastLag; ++lag) {
-    multiplyMatrices(MAX_STATES, lagTable[lag - 1].element, tpm.element, lagTable[lag].element, n);
-  }
+  formPowers(tpm, lagTable, n, lastLag, productThreads(n, lastLag, runtime::processorCount()));
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= n; ++j) identityMatrix.at(i, j) = i == j ? 1.0 : 0.0;
   }
