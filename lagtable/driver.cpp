@@ -97,30 +97,13 @@ std::int32_t valuesPerRecord() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(stateCount) * static_cast<std::uint32_t>(stateCount));
 }
 
-// A record takes its values row by row across the columns of a matrix that
-// has long left the caches. While row i is handed over, column i of the
-// matrix of the next record is asked for, so that its walk finds every line
-// in the caches and the requests are spread over the record.
-void prefetchColumn(const TransitionMatrix* matrix, std::int32_t column, std::int32_t n) {
-  if (matrix == nullptr) return;
-  constexpr std::int32_t VALUES_PER_LINE = 8;
-  const double* first = matrix->element + MAX_STATES * (column - 1);
-  for (std::int32_t i = 0; i < n; i += VALUES_PER_LINE) __builtin_prefetch(first + i);
-}
-
-void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix, const TransitionMatrix* nextMatrix) {
-  const std::int32_t n = stateCount;
+// The probabilities go to the statement as the matrix itself, row by row.
+void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
   const std::int32_t repeat = valuesPerRecord();
   textio::beginFormattedWrite(OUTPUT_UNIT, ROW_FORMAT);
   textio::supplyRepeatCount(repeat);
   textio::writeInteger(lagNumber);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    prefetchColumn(nextMatrix, i, n);
-    for (std::int32_t j = 1; j <= n; ++j) {
-      textio::supplyRepeatCount(repeat);
-      textio::writeReal(matrix.at(i, j));
-    }
-  }
+  textio::writeMatrixRows(matrix.element, MAX_STATES, stateCount);
   textio::endWrite();
 }
 
@@ -139,10 +122,8 @@ void writeOutput() {
   }
   textio::endWrite();
   const std::int32_t lastLag = lagCount;
-  writeRow(0, identityMatrix, lastLag >= 1 ? &lagTable[1] : nullptr);
-  for (std::int32_t lag = 1; lag <= lastLag; ++lag) {
-    writeRow(lag, lagTable[lag], lag < lastLag ? &lagTable[lag + 1] : nullptr);
-  }
+  writeRow(0, identityMatrix);
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
   runtime::closeUnit(OUTPUT_UNIT);
 }
 

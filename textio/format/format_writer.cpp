@@ -176,7 +176,7 @@ void writeItem(ItemCursor& cursor) {
   WriteItem item;
   if (realComesNext(statement.items, cursor)) {
     item.isReal = true;
-    item.realValue = statement.items.reals[cursor.real++];
+    item.realValue = takeReal(statement.items, cursor);
   } else {
     item.integerValue = statement.items.integers[cursor.integer++];
   }
@@ -219,6 +219,7 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   std::size_t left = std::min(leftInRun(statement.items, cursor), static_cast<std::size_t>(group.passesLeft - 1));
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
+  const MatrixRows* matrix = matrixRowsAt(statement.items, cursor);
   while (left > 0) {
     const bool probabilities =
         width == PROBABILITY_FIELD_WIDTH && digits == PROBABILITY_FRACTION_DIGITS && state.pendingBlanks == 0;
@@ -227,14 +228,19 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
     if (fitting > 0) {
       char* fields =
           runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
-      formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
+      if (matrix != nullptr) {
+        formatProbabilityFieldsByRows(matrix->matrix, matrix->leadingDimension, matrix->order, cursor.takenInRun,
+                                      fitting, fields);
+      } else {
+        formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
+        cursor.real += fitting;
+      }
       cursor.takenInRun += fitting;
-      cursor.real += fitting;
       left -= fitting;
     } else {
       WriteItem item;
       item.isReal = true;
-      item.realValue = statement.items.reals[cursor.real++];
+      item.realValue = takeReal(statement.items, cursor);
       ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;
@@ -268,6 +274,10 @@ void supplyRepeatCount(std::initializer_list<std::int32_t> values) { replaceRepe
 void writeInteger(std::int32_t value) { statement.items.addInteger(value); }
 
 void writeReal(double value) { statement.items.addReal(value); }
+
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
+  statement.items.addMatrixRows(matrix, leadingDimension, order);
+}
 
 void endWrite() {
   runtime::UnitConnection& connection = runtime::beginStatement(runtime::StatementKind::WRITE, statement.unit);
