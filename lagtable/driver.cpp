@@ -11,6 +11,7 @@
 #include "runtime/termination.h"
 #include "runtime/threads.h"
 #include "runtime/units.h"
+#include "textio/format/fields_ahead.h"
 #include "textio/format/format_writer.h"
 #include "textio/reading/free_form_reader.h"
 
@@ -107,7 +108,18 @@ void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
   textio::endWrite();
 }
 
+// The matrices of the row records, lag 0 first, for the fields edited ahead.
+const double* recordMatrices[MAX_LAGS + 1];
+
+void editRowFieldsAhead() {
+  const std::int32_t lastLag = lagCount;
+  recordMatrices[0] = identityMatrix.element;
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) recordMatrices[lag] = lagTable[lag].element;
+  textio::editFieldsAhead(recordMatrices, lastLag >= 0 ? lastLag + 1 : 1, MAX_STATES, stateCount);
+}
+
 void writeOutput() {
+  editRowFieldsAhead();
   runtime::openUnit(OUTPUT_UNIT, OUTPUT_FILE, "UNKNOWN");
   const std::int32_t n = stateCount;
   const std::int32_t repeat = valuesPerRecord();
@@ -124,6 +136,7 @@ void writeOutput() {
   const std::int32_t lastLag = lagCount;
   writeRow(0, identityMatrix);
   for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
+  textio::stopEditingAhead();
   runtime::closeUnit(OUTPUT_UNIT);
 }
 

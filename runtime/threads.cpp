@@ -3,6 +3,10 @@
 
 namespace runtime {
 
+namespace {
+void (*helperStop)() = nullptr;
+}
+
 bool startHelperThread(void (*body)(void*), void* argument, HelperThread& thread) {
   const auto started = platform::activePlatform().startThread(body, argument);
   if (!started.succeeded()) return false;
@@ -17,4 +21,11 @@ std::int32_t processorCount() {
   return count > 0 ? count : 1;
 }
 
+void setHelperStop(void (*stop)()) { helperStop = stop; }
+
+void stopHelpers() {
+  void (*stop)() = helperStop;
+  helperStop = nullptr;
+  if (stop != nullptr) stop();
+}
 }  // namespace runtime

@@ -21,4 +21,12 @@ void joinHelperThread(HelperThread thread);
 // The number of processors the run may use, at least 1.
 std::int32_t processorCount();
 
+// How to stop the helper threads that work beside the statements, if any
+// are running: the exit sequence calls it first, so that nothing a helper
+// does overlaps the end of the run. Null when there are none.
+void setHelperStop(void (*stop)());
+
+// Stops them, once; the exit sequence's first step.
+void stopHelpers();
+
 }  // namespace runtime

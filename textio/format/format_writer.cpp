@@ -10,6 +10,7 @@
 #include "runtime/statements.h"
 #include "textio/editing/field_editing.h"
 #include "textio/editing/probability_fields.h"
+#include "textio/format/fields_ahead.h"
 #include "textio/format/format_program.h"
 #include "textio/format/write_items.h"
 
@@ -197,6 +198,20 @@ void writeItem(ItemCursor& cursor) {
   placeField(item, width, digits);
 }
 
+// F7.4 fields of a matrix block that the helper has edited ahead are copied
+// into the record from its text; the block's last field hands the text back.
+void writeFieldsEditedAhead(const MatrixRows& matrix, std::int32_t width, std::int32_t digits, std::size_t& left,
+                            ItemCursor& cursor) {
+  if (width != PROBABILITY_FIELD_WIDTH || digits != PROBABILITY_FRACTION_DIGITS || execution.pendingBlanks != 0) return;
+  const char* text = fieldsEditedAhead(matrix.matrix, matrix.leadingDimension, matrix.order);
+  if (text == nullptr) return;
+  putText(text + PROBABILITY_FIELD_WIDTH * cursor.takenInRun,
+          static_cast<std::int32_t>(PROBABILITY_FIELD_WIDTH * left));
+  cursor.takenInRun += left;
+  left = 0;
+  if (cursor.takenInRun == matrix.count()) releaseFieldsEditedAhead();
+}
+
 // After an item edited by a data descriptor that is the whole of its group,
 // as the F7.4 of "^(F7.4)" is, each further pass of the group comes straight
 // back to that descriptor: a run of real items is edited there without
@@ -220,6 +235,7 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
   const MatrixRows* matrix = matrixRowsAt(statement.items, cursor);
+  if (matrix != nullptr) writeFieldsEditedAhead(*matrix, width, digits, left, cursor);
   while (left > 0) {
     const bool probabilities =
         width == PROBABILITY_FIELD_WIDTH && digits == PROBABILITY_FRACTION_DIGITS && state.pendingBlanks == 0;
@@ -291,6 +307,8 @@ void endWrite() {
   }
   advanceFormat(false);
   endRecord();
+  // A block the statement did not finish through its text ends with it.
+  releaseFieldsEditedAhead();
   statement.items.clear();
 }
 
