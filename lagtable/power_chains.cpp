@@ -18,9 +18,11 @@ namespace lagtable {
 
 namespace {
 
-// A chain's rows are a whole number of these, so that no two threads write
-// into one cache line of a column (eight doubles).
-constexpr std::int32_t CHAIN_ROWS = 8;
+// A chain's rows are a whole number of these: two cache lines of a column
+// (sixteen doubles). No two threads write into one line, nor into one
+// aligned pair of lines, which processors fetch together; with chains of a
+// single line the run took as long and a seventh more processor time.
+constexpr std::int32_t CHAIN_ROWS = 16;
 constexpr std::int32_t MAX_CHAINS = (MAX_STATES + CHAIN_ROWS - 1) / CHAIN_ROWS;
 // Multiply-adds of the whole recurrence that make starting one more thread
 // worth it: a fraction of a millisecond of products, many times the cost of

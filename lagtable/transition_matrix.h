@@ -1,8 +1,8 @@
 // The matrices of the lag table: room for 80 by 80 doubles, indices from 1,
 // stored column by column with leading dimension 80. Only the leading N by N
 // block of a matrix is ever used. Every column starts on a cache line (64
-// bytes, eight doubles), so that threads forming different bands of eight
-// rows never write into the same line.
+// bytes, eight doubles), so that threads forming different bands of rows
+// never write into the same line.
 #pragma once
 
 #include <cstdint>

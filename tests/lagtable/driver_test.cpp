@@ -59,10 +59,10 @@ Outcome runWith(const std::string& input, const Configuration& configuration) {
           std::filesystem::exists(output) ? std::optional(readFile(output)) : std::nullopt, platform.threadsStarted};
 }
 
-// The products of 80 states take a thread for each band of eight rows, up to
-// the processors, and the records one more that edits their fields ahead.
+// The products of 80 states take a thread for each band of sixteen rows, up
+// to the processors, and the records one more that edits their fields ahead.
 const Configuration CONFIGURATIONS[] = {
-    {2, std::nullopt, 2}, {3, std::nullopt, 3}, {16, std::nullopt, 10}, {16, 0, 0}, {16, 2, 2}, {16, 9, 9},
+    {2, std::nullopt, 2}, {3, std::nullopt, 3}, {16, std::nullopt, 5}, {16, 0, 0}, {16, 2, 2}, {16, 4, 4},
 };
 
 void expectSameRun(const Outcome& expected, const Outcome& actual, const std::string& label) {

@@ -80,16 +80,16 @@ testing::AssertionResult sameLags(const LagTable& expected, const LagTable& actu
   return testing::AssertionSuccess();
 }
 
-// Orders on and off the chains' bands of eight rows, at thread counts from
+// Orders on and off the chains' bands of sixteen rows, at thread counts from
 // one to more than there are chains; every thread that was asked for and has
 // a chain is started.
 TEST(FormPowers, SameBitsAtEveryThreadCount) {
   constexpr int LAST_LAG = 30;
-  for (const int n : {1, 9, 13, 37, 80}) {
+  for (const int n : {1, 9, 17, 37, 80}) {
     const TransitionMatrix tpm = stochasticMatrix(n, static_cast<unsigned>(n));
     const auto expected = referencePowers(tpm, n, LAST_LAG);
-    const int chains = (n + 7) / 8;
-    for (const int threads : {1, 2, 3, 4, 7, 10, 16}) {
+    const int chains = (n + 15) / 16;
+    for (const int threads : {1, 2, 3, 4, 5, 8}) {
       auto table = emptyTable();
       const ChainRun run = formOnThreads(tpm, *table, n, LAST_LAG, threads);
       EXPECT_FALSE(run.status.has_value());
@@ -106,9 +106,9 @@ TEST(FormPowers, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   constexpr int LAST_LAG = 40;
   const TransitionMatrix tpm = stochasticMatrix(N, 3U);
   const auto expected = referencePowers(tpm, N, LAST_LAG);
-  for (const int allowed : {0, 1, 4}) {
+  for (const int allowed : {0, 1, 3}) {
     auto table = emptyTable();
-    const ChainRun run = formOnThreads(tpm, *table, N, LAST_LAG, 10, allowed);
+    const ChainRun run = formOnThreads(tpm, *table, N, LAST_LAG, 5, allowed);
     EXPECT_FALSE(run.status.has_value());
     EXPECT_EQ(run.threadsStarted, allowed);
     EXPECT_TRUE(sameLags(*expected, *table, N, LAST_LAG)) << allowed << " threads started";
@@ -154,7 +154,7 @@ TEST(FormPowers, TrapOfTheEarliestLagWithTheConditionsOfAllItsRows) {
       for (int k = 1; k <= MAX_STATES; ++k) tpm.at(trapping.row, k) = tpm.at(k, trapping.row) = 0.0;
       tpm.at(trapping.row, trapping.row) = trapping.diagonal;
     }
-    for (const int threads : {1, 2, 3, 10}) {
+    for (const int threads : {1, 2, 3, 5}) {
       auto table = emptyTable();
       (*table)[1] = tpm;
       for (const TrappingRow& trapping : trapCase.rows) {
@@ -176,18 +176,26 @@ TEST(ProductThreads, FollowTheWorkAndTheProcessors) {
     int lastLag;
     int processors;
     int threads;
+    const char* why;
   };
   const Case cases[] = {
-      {2, 2, 15, 1},                                                             // the bundled example
-      {80, 1000, 15, 10},                                                        // one per band of eight rows
-      {80, 1000, 4, 4},   {80, 1000, 2, 2},  {80, 1000, 1, 1},  {80, 1, 15, 1},  // no product
-      {0, 1000, 15, 1},   {-3, 1000, 15, 1}, {10, 1000, 15, 1},  // a million multiply-adds: not worth a thread
-      {40, 300, 15, 4},                                          // 19 million
-      {17, 1000, 15, 1},  {24, 1000, 15, 3}, {1, 1000, 15, 1},
+      {2, 2, 15, 1, "the bundled example"},
+      {80, 1000, 15, 5, "one per band of sixteen rows"},
+      {80, 1000, 4, 4, "one per processor"},
+      {80, 1000, 2, 2, "one per processor"},
+      {80, 1000, 1, 1, "one processor"},
+      {80, 1, 15, 1, "no product"},
+      {0, 1000, 15, 1, "no states"},
+      {-3, 1000, 15, 1, "no states"},
+      {10, 1000, 15, 1, "a million multiply-adds are not worth a thread"},
+      {17, 1000, 15, 1, "five million, one share of work"},
+      {24, 1000, 15, 2, "fourteen million, two bands"},
+      {40, 300, 15, 3, "nineteen million, three bands"},
+      {1, 1000, 15, 1, "one state"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lagtable::productThreads(c.n, c.lastLag, c.processors), c.threads)
-        << c.n << " states, " << c.lastLag << " lags, " << c.processors << " processors";
+        << c.n << " states, " << c.lastLag << " lags, " << c.processors << " processors: " << c.why;
   }
 }
 
