@@ -39,7 +39,8 @@ const Matrices& matrices() {
     const double edges[] = {0.99995, 0.00005, -0.00005, 9.99995, 99.99995, 100.0, -10.0, 0.00035};
     for (int k = 0; k < MATRICES; ++k) {
       std::vector<double> matrix(static_cast<std::size_t>(LD * N));
-      for (double& value : matrix) value = random() % 50 == 0 ? edges[random() % 8] : probability(random);
+      for (double& value : matrix)
+        value = random() % 50 == 0 ? edges[static_cast<std::size_t>(random() % 8)] : probability(random);
       m.values.push_back(std::move(matrix));
     }
     for (const auto& matrix : m.values) m.list.push_back(matrix.data());

@@ -82,7 +82,7 @@ const std::vector<double> EDGE_VALUES = {0.0,
 
 Matrix edgeMatrix(int ld, int n, std::mt19937_64& random) {
   Matrix m(ld, n);
-  for (double& value : m.element) value = EDGE_VALUES[random() % EDGE_VALUES.size()];
+  for (double& value : m.element) value = EDGE_VALUES[static_cast<std::size_t>(random() % EDGE_VALUES.size())];
   return m;
 }
 
