@@ -18,10 +18,13 @@ namespace lagtable {
 
 namespace {
 
-// A chain's rows are a whole number of these: two cache lines of a column
-// (sixteen doubles). No two threads write into one line, nor into one
-// aligned pair of lines, which processors fetch together; with chains of a
-// single line the run took as long and a seventh more processor time.
+// A chain's rows are a whole number of blocks of a cache line of a column
+// (eight doubles), so that no two threads write into one line.
+constexpr std::int32_t ROW_BLOCK = 8;
+// Rows per chain, at the least on average. With chains of one line each, so
+// twice the threads, a full run took as long and a seventh more processor
+// time: neighbouring chains then share the aligned pairs of lines that
+// processors fetch together.
 constexpr std::int32_t CHAIN_ROWS = 16;
 constexpr std::int32_t MAX_CHAINS = (MAX_STATES + CHAIN_ROWS - 1) / CHAIN_ROWS;
 // Multiply-adds of the whole recurrence that make starting one more thread
@@ -50,12 +53,13 @@ struct Recurrence {
   ChainOutcome outcomes[MAX_CHAINS];
 };
 
-std::int32_t blocksOf(std::int32_t n) { return (n + CHAIN_ROWS - 1) / CHAIN_ROWS; }
+std::int32_t chainsOf(std::int32_t n) { return (n + CHAIN_ROWS - 1) / CHAIN_ROWS; }
 
+// The blocks of rows shared out as evenly as they go.
 RowRange rowsOfChain(const Recurrence& recurrence, std::int32_t chain) {
-  const std::int32_t blocks = blocksOf(recurrence.n);
-  const std::int32_t first = chain * blocks / recurrence.chains * CHAIN_ROWS;
-  const std::int32_t end = std::min((chain + 1) * blocks / recurrence.chains * CHAIN_ROWS, recurrence.n);
+  const std::int32_t blocks = (recurrence.n + ROW_BLOCK - 1) / ROW_BLOCK;
+  const std::int32_t first = chain * blocks / recurrence.chains * ROW_BLOCK;
+  const std::int32_t end = std::min((chain + 1) * blocks / recurrence.chains * ROW_BLOCK, recurrence.n);
   return RowRange{first, end - first};
 }
 
@@ -119,7 +123,7 @@ void formPowers(const TransitionMatrix& tpm, LagTable& table, std::int32_t n, st
   recurrence.table = &table;
   recurrence.n = n;
   recurrence.lastLag = lastLag;
-  recurrence.chains = std::clamp(threads, 1, blocksOf(n));
+  recurrence.chains = std::clamp(threads, 1, chainsOf(n));
   recurrence.multiply = fastestMatrixKernel().multiply;
   runtime::HelperThread helpers[MAX_CHAINS];
   std::int32_t started = 0;
@@ -135,7 +139,7 @@ std::int32_t productThreads(std::int32_t n, std::int32_t lastLag, std::int32_t p
   if (n < 1 || lastLag < 2) return 1;
   const std::int64_t work = std::int64_t{lastLag - 1} * n * n * n;
   const std::int64_t byWork = std::max<std::int64_t>(work / WORK_PER_THREAD, 1);
-  return static_cast<std::int32_t>(std::min<std::int64_t>({processors, blocksOf(n), byWork}));
+  return static_cast<std::int32_t>(std::min<std::int64_t>({processors, chainsOf(n), byWork}));
 }
 
 }  // namespace lagtable

@@ -1,5 +1,6 @@
 // The 999 products of the largest lag table (80 states, 1000 lags) as the
-// program forms them, on row chains, at 1, 2, 4 ... threads: into a table
+// program forms them, on row chains, at 1 to 5 threads (5 bands of sixteen
+// rows): into a table
 // already in memory, and into a fresh one whose pages the products touch
 // first, as in a run (with the run's large-page hint). Wall time, with the CPU time of the whole process
 // (all threads) beside it.
@@ -56,7 +57,7 @@ void powers(benchmark::State& state) {
 }
 BENCHMARK(powers)
     ->ArgNames({"threads", "first_touch"})
-    ->ArgsProduct({{1, 2, 4, 5, 8, 10}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
