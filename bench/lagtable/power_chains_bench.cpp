@@ -1,9 +1,8 @@
 // The 999 products of the largest lag table (80 states, 1000 lags) as the
-// program forms them, on row chains, at 1 to 5 threads (5 bands of sixteen
-// rows): into a table
-// already in memory, and into a fresh one whose pages the products touch
-// first, as in a run (with the run's large-page hint). Wall time, with the CPU time of the whole process
-// (all threads) beside it.
+// program forms them, on row chains, at 1 to 5 threads (80 states make five
+// chains): into a table already in memory, and into a fresh one whose pages
+// the products touch first, as in a run (with the run's large-page hint).
+// Wall time, with the CPU time of the whole process (all threads) beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
