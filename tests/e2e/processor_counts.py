@@ -5,8 +5,10 @@ the same bytes: Dravolin.TXT, TPM.TXT, standard output, standard error and
 the exit status. The tool starts no threads on one processor and, for large
 tables, some on more, so this compares threaded runs with the plain one.
 
-Inputs: the largest tables (80 states, 1000 lags), a middle size, and powers
-that overflow at different lags in different rows of an 80-state table.
+Inputs: the largest tables (80 states, 1000 lags), a middle size, powers
+that overflow at different lags in different rows of an 80-state table, and
+the largest tables written to a full device, whose first block fails while
+the fields of the next records are being edited ahead.
 
     processor_counts.py --binary PATH     (exit 0 pass, 1 fail, 77 skipped)
 """
@@ -35,20 +37,26 @@ def overflowing_input():
     return ("\n".join(lines) + "\n").encode()
 
 
+LARGEST = write_workload.workload(80, 1000, 1).encode()
 INPUTS = {
-    "largest tables": write_workload.workload(80, 1000, 1).encode(),
-    "middle size": write_workload.workload(37, 400, 4).encode(),
-    "overflow": overflowing_input(),
+    "largest tables": (LARGEST, False),
+    "middle size": (write_workload.workload(37, 400, 4).encode(), False),
+    "overflow": (overflowing_input(), False),
+    "full device": (LARGEST, True),
 }
 
 
-def run(binary, processors, tpm, scratch):
+def run(binary, processors, tpm, full_device, scratch):
     scratch.mkdir()
     (scratch / "TPM.TXT").write_bytes(tpm)
-    (scratch / "Dravolin.TXT").write_bytes(PREVIOUS)
+    if full_device:
+        os.symlink("/dev/full", scratch / "Dravolin.TXT")
+    else:
+        (scratch / "Dravolin.TXT").write_bytes(PREVIOUS)
     command = ["taskset", "-c", ",".join(str(p) for p in processors), os.path.abspath(binary)]
     completed = subprocess.run(command, cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
-    files = {name: (scratch / name).read_bytes() if (scratch / name).is_file() else None for name in FILES}
+    files = {name: (scratch / name).read_bytes() if (scratch / name).is_file() and not full_device else None
+             for name in FILES}
     return {"status": completed.returncode, "stdout": completed.stdout, "stderr": completed.stderr, **files}
 
 
@@ -66,8 +74,10 @@ def main():
         return SKIPPED
     failures = 0
     with tempfile.TemporaryDirectory(prefix="lagtable-processors-") as folder:
-        for name, tpm in INPUTS.items():
-            runs = {count: run(arguments.binary, allowed[:count], tpm, Path(folder) / f"{name} on {count}")
+        if not os.path.exists("/dev/full"):
+            del INPUTS["full device"]
+        for name, (tpm, full_device) in INPUTS.items():
+            runs = {count: run(arguments.binary, allowed[:count], tpm, full_device, Path(folder) / f"{name} on {count}")
                     for count in counts}
             reference = runs[1]
             for count, result in runs.items():
@@ -82,6 +92,9 @@ def main():
             if name == "overflow" and reference["Dravolin.TXT"] != PREVIOUS:
                 failures += 1
                 print("overflow: Dravolin.TXT was changed")
+            if name == "full device" and not reference["stderr"].startswith(b"\r\nrun-time error F6422: WRITE"):
+                failures += 1
+                print(f"full device: no write report on one processor: {reference['stderr']!r}")
     print(f"processor counts {counts}: {'same bytes' if failures == 0 else f'{failures} differences'}")
     return 1 if failures else 0
 

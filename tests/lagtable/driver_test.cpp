@@ -94,6 +94,16 @@ TEST(Driver, SameFilesAtEveryProcessorCount) {
   }
 }
 
+// The bundled example: no thread is worth starting, however many processors.
+TEST(Driver, SmallTablesStartNoThread) {
+  const Outcome outcome = runWith("2 2\n0.9 0.1\n0.5 0.5\n", {16, std::nullopt, 0});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.threadsStarted, 0);
+  EXPECT_EQ(outcome.output,
+            "  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n   0 1.0000  .0000  .0000 1.0000\r\n"
+            "   1  .9000  .1000  .5000  .5000\r\n   2  .8600  .1400  .7000  .3000\r\n");
+}
+
 // Powers that overflow in a few rows at different lags end the run with the
 // same report at every processor count, before the output file exists.
 TEST(Driver, OverflowEndsTheRunAtEveryProcessorCount) {
