@@ -104,11 +104,12 @@ TEST(Driver, SmallTablesStartNoThread) {
             "   1  .9000  .1000  .5000  .5000\r\n   2  .8600  .1400  .7000  .3000\r\n");
 }
 
-// Powers that overflow in a few rows at different lags end the run with the
+// Powers that overflow in one row a lag before the others end the run with the
 // same report at every processor count, before the output file exists.
 TEST(Driver, OverflowEndsTheRunAtEveryProcessorCount) {
   std::string input = transitionInput(80, 100, 6U);
-  // Row 61 is replaced by large values, whose sums overflow at lag 3.
+  // Row 61 is replaced by large values: its sums overflow at lag 3, those of
+  // the other rows at lag 4.
   std::size_t rowStart = 0;
   for (int line = 0; line < 61; ++line) rowStart = input.find('\n', rowStart) + 1;
   const std::size_t rowEnd = input.find('\n', rowStart);
