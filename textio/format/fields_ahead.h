@@ -10,7 +10,6 @@
 // its own fields.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace textio {

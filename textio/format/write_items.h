@@ -33,8 +33,8 @@ struct MatrixRows {
 
   std::size_t count() const { return static_cast<std::size_t>(order) * static_cast<std::size_t>(order); }
   double at(std::size_t item) const {
-    const auto order64 = static_cast<std::size_t>(order);
-    return matrix[item / order64 + static_cast<std::size_t>(leadingDimension) * (item % order64)];
+    const auto columns = static_cast<std::size_t>(order);
+    return matrix[item / columns + static_cast<std::size_t>(leadingDimension) * (item % columns)];
   }
 };
 
