@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lagtable/matrix_powers.h"
+#include "lagtable/power_chains.h"
 #include "lagtable/transition_matrix.h"
 #include "runtime/memory.h"
 #include "runtime/report_text.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
+#include "runtime/threads.h"
 #include "runtime/units.h"
+#include "textio/format/fields_ahead.h"
 #include "textio/format/format_writer.h"
 #include "textio/reading/free_form_reader.h"
 
@@ -119,13 +121,12 @@ void readInput() {
 
 // Each lag is the previous one times the one-step matrix, formed straight
 // into its own entry of the table; the product never writes over a factor.
+// Large tables form their rows on several threads.
 void computePowers() {
   const std::int32_t n = stateCount;
   copyBlock(tpm, lagTable[1], n);
   const std::int32_t lastLag = lagCount;
-  for (std::int32_t lag = 2; lag <= lastLag; ++lag) {
-    multiplyMatrices(MAX_STATES, lagTable[lag - 1].element, tpm.element, lagTable[lag].element, n);
-  }
+  formPowers(tpm, lagTable, n, lastLag, productThreads(n, lastLag, runtime::processorCount()));
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= n; ++j) identityMatrix.at(i, j) = i == j ? 1.0 : 0.0;
   }
@@ -136,34 +137,28 @@ std::int32_t valuesPerRecord() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(stateCount) * static_cast<std::uint32_t>(stateCount));
 }
 
-// A record takes its values row by row across the columns of a matrix that
-// has long left the caches. While row i is handed over, column i of the
-// matrix of the next record is asked for, so that its walk finds every line
-// in the caches and the requests are spread over the record.
-void prefetchColumn(const TransitionMatrix* matrix, std::int32_t column, std::int32_t n) {
-  if (matrix == nullptr) return;
-  constexpr std::int32_t VALUES_PER_LINE = 8;
-  const double* first = matrix->element + MAX_STATES * (column - 1);
-  for (std::int32_t i = 0; i < n; i += VALUES_PER_LINE) __builtin_prefetch(first + i);
-}
-
-void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix, const TransitionMatrix* nextMatrix) {
-  const std::int32_t n = stateCount;
+// The probabilities go to the statement as the matrix itself, row by row.
+void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
   const std::int32_t repeat = valuesPerRecord();
   textio::beginFormattedWrite(OUTPUT_UNIT, ROW_FORMAT);
   textio::supplyRepeatCount(repeat);
   textio::writeInteger(lagNumber);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    prefetchColumn(nextMatrix, i, n);
-    for (std::int32_t j = 1; j <= n; ++j) {
-      textio::supplyRepeatCount(repeat);
-      textio::writeReal(matrix.at(i, j));
-    }
-  }
+  textio::writeMatrixRows(matrix.element, MAX_STATES, stateCount);
   textio::endWrite();
 }
 
+// The matrices of the row records, lag 0 first, for the fields edited ahead.
+const double* recordMatrices[MAX_LAGS + 1];
+
+void editRowFieldsAhead() {
+  const std::int32_t lastLag = lagCount;
+  recordMatrices[0] = identityMatrix.element;
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) recordMatrices[lag] = lagTable[lag].element;
+  textio::editFieldsAhead(recordMatrices, lastLag >= 0 ? lastLag + 1 : 1, MAX_STATES, stateCount);
+}
+
 void writeOutput() {
+  editRowFieldsAhead();
   runtime::openUnit(OUTPUT_UNIT, OUTPUT_FILE, "UNKNOWN");
   const std::int32_t n = stateCount;
   const std::int32_t repeat = valuesPerRecord();
@@ -178,10 +173,9 @@ void writeOutput() {
   }
   textio::endWrite();
   const std::int32_t lastLag = lagCount;
-  writeRow(0, identityMatrix, lastLag >= 1 ? &lagTable[1] : nullptr);
-  for (std::int32_t lag = 1; lag <= lastLag; ++lag) {
-    writeRow(lag, lagTable[lag], lag < lastLag ? &lagTable[lag + 1] : nullptr);
-  }
+  writeRow(0, identityMatrix);
+  for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
+  textio::stopEditingAhead();
   runtime::closeUnit(OUTPUT_UNIT);
 }
 

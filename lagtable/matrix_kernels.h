@@ -1,10 +1,22 @@
-// The kernels behind multiplyMatrices, for the product itself, its tests and
-// its benchmarks. Every kernel gives each element of C exactly the sequence of
-// the plain triple loop: +0.0, then for k ascending one rounded product and
-// one rounded sum. The fast kernels win by doing many elements at a time
+// The kernels behind the matrix product, for the product itself, the row
+// chains of the lag recurrence, their tests and their benchmarks.
+//
+// The accumulation rule, which every kernel keeps: each element C(i, j)
+// starts at +0.0 and receives the terms A(i, k)·B(k, j) for k ascending from
+// the first column of A to the last, each as one rounded product followed by
+// one rounded sum, stored as a double before the next term. There is no fused
+// multiply-add (no kernel's target names FMA, every target is built with
+// -ffp-contract=off, and CI checks the executable), no wider accumulator and
+// no other order of the additions, so every kernel gives the plain triple
+// loop's bits. The fast kernels win by doing many elements at a time
 // (vectors across the rows of a column, several columns per pass, sums held
-// in registers), never by changing any element's own sequence. Kernels do not
-// look at the floating-point status; multiplyMatrices does that after them.
+// in registers), never by changing any element's own sequence.
+//
+// A kernel forms the rows of its row range only: it reads those rows of A and
+// the whole of B, writes those rows of C over the n columns, and touches
+// nothing else, so that threads can form disjoint ranges of one C at the same
+// time. Its floating-point status flags are those of the triple loop over the
+// same rows. Kernels do not look at the status; their callers do.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +24,14 @@
 
 namespace lagtable {
 
+// Rows first to first + count - 1 of a product, counted from 0.
+struct RowRange {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+};
+
 using MatrixKernelFunction = void (*)(std::int32_t leadingDimension, const double* a, const double* b, double* c,
-                                      std::int32_t n);
+                                      std::int32_t n, RowRange rows);
 
 struct MatrixKernel {
   const char* name;
@@ -33,18 +51,21 @@ const MatrixKernel& fastestMatrixKernel();
 // The plain triple loop: i, then j, then k, each ascending. The reference for
 // the other kernels.
 void multiplyMatricesReference(std::int32_t leadingDimension, const double* a, const double* b, double* c,
-                               std::int32_t n);
+                               std::int32_t n, RowRange rows);
 
 // One column at a time in portable code, four columns per pass.
-void multiplyMatricesColumns(std::int32_t leadingDimension, const double* a, const double* b, double* c,
-                             std::int32_t n);
+void multiplyMatricesColumns(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
+                             RowRange rows);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define LAGTABLE_X86_KERNELS 1
 // 128-bit, 256-bit and 512-bit vectors across the rows.
-void multiplyMatricesSse2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n);
-void multiplyMatricesAvx2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n);
-void multiplyMatricesAvx512(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n);
+void multiplyMatricesSse2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
+                          RowRange rows);
+void multiplyMatricesAvx2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
+                          RowRange rows);
+void multiplyMatricesAvx512(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
+                            RowRange rows);
 #endif
 
 }  // namespace lagtable

@@ -1,15 +1,14 @@
 // The product with 512-bit AVX-512 vectors, for processors that have them.
-// Each vector holds eight consecutive rows of a column; a tile of up to
-// forty rows by four columns of C stays in registers while k runs, and
-// each step adds A(rows, k)·B(k, column) to it with a separate vector multiply
-// and vector add, so every element gets its own ascending sequence of rounded
-// products and sums from +0.0. The target names AVX-512F alone, never FMA.
-// Tiles go band by band of rows, so that a band's rows of A stay in the
-// first-level cache while every column block passes over them. The last
+// It differs from the tiling of the narrower kernels in two ways. Rows left
+// below the last whole vector are not handed to narrower code: the last
 // vector of the band below the last whole one is masked to the rows of the
-// block: masked-off lanes are neither loaded nor stored, and the masked
-// arithmetic raises no floating-point status for them, so nothing outside the
-// leading n by n block is read, written or looked at.
+// range, and masked-off lanes are neither loaded nor stored, and raise no
+// floating-point status. And tiles go band by band of rows, so that a band's
+// rows of A stay in the first-level cache while every column block passes
+// over them. Each vector holds eight consecutive rows of a column; a tile of
+// up to forty rows by four columns of C (eight columns for a band of one
+// vector, so that enough sums are in flight) stays in registers while k runs.
+// The target names AVX-512F alone, never FMA.
 #include "lagtable/matrix_kernels.h"
 
 #ifdef LAGTABLE_X86_KERNELS
@@ -27,7 +26,12 @@ namespace {
 constexpr std::int32_t LANES = 8;
 constexpr std::int32_t TILE_VECTORS = 5;
 constexpr std::int32_t TILE_ROWS = LANES * TILE_VECTORS;
-constexpr std::int32_t TILE_COLUMNS = 4;
+
+// The columns of a tile of a band in the given number of vectors: four, or
+// eight for a band of one vector, so that eight independent sums are always
+// in flight.
+template <std::int32_t VECTORS>
+constexpr std::int32_t TILE_COLUMNS = VECTORS == 1 ? 8 : 4;
 
 // Rows of COLUMNS columns of C in VECTORS vectors; with MASKED the last of
 // them holds only the rows of lastMask, without it every lane. a and c point
@@ -88,11 +92,12 @@ KERNEL_TARGET void multiplyLeftoverColumns(std::ptrdiff_t ld, const double* a, c
 template <std::int32_t VECTORS, bool MASKED>
 KERNEL_TARGET void multiplyBand(std::ptrdiff_t ld, const double* a, const double* b, double* c, std::int32_t n,
                                 __mmask8 lastMask) {
+  constexpr std::int32_t COLUMNS = TILE_COLUMNS<VECTORS>;
   std::int32_t j = 0;
-  for (; j + TILE_COLUMNS <= n; j += TILE_COLUMNS) {
-    multiplyRows<VECTORS, TILE_COLUMNS, MASKED>(ld, a, b + ld * j, c + ld * j, n, lastMask);
+  for (; j + COLUMNS <= n; j += COLUMNS) {
+    multiplyRows<VECTORS, COLUMNS, MASKED>(ld, a, b + ld * j, c + ld * j, n, lastMask);
   }
-  multiplyLeftoverColumns<VECTORS, MASKED, TILE_COLUMNS - 1>(ld, a, b + ld * j, c + ld * j, n, n - j, lastMask);
+  multiplyLeftoverColumns<VECTORS, MASKED, COLUMNS - 1>(ld, a, b + ld * j, c + ld * j, n, n - j, lastMask);
 }
 
 // The band of rows left below the last full band, in the given number of
@@ -113,12 +118,14 @@ KERNEL_TARGET void multiplyLeftoverBand(std::ptrdiff_t ld, const double* a, cons
 }  // namespace
 
 KERNEL_TARGET void multiplyMatricesAvx512(std::int32_t leadingDimension, const double* a, const double* b, double* c,
-                                          std::int32_t n) {
+                                          std::int32_t n, RowRange rows) {
   const auto ld = static_cast<std::ptrdiff_t>(leadingDimension);
+  a += rows.first;
+  c += rows.first;
   std::int32_t i = 0;
-  for (; i + TILE_ROWS <= n; i += TILE_ROWS) multiplyBand<TILE_VECTORS, false>(ld, a + i, b, c + i, n, 0);
-  const std::int32_t rowsLeft = n - i;
-  if (rowsLeft == 0) return;
+  for (; i + TILE_ROWS <= rows.count; i += TILE_ROWS) multiplyBand<TILE_VECTORS, false>(ld, a + i, b, c + i, n, 0);
+  const std::int32_t rowsLeft = rows.count - i;
+  if (rowsLeft <= 0) return;
   const std::int32_t vectors = (rowsLeft + LANES - 1) / LANES;
   const std::int32_t lastRows = rowsLeft - LANES * (vectors - 1);
   const auto lastMask = static_cast<__mmask8>((1U << static_cast<unsigned>(lastRows)) - 1U);

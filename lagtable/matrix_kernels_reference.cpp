@@ -1,7 +1,6 @@
-// The plain triple loop of the product: for each row i, for each column j,
-// the sum over k ascending from +0.0, one rounded product and one rounded sum
-// per term. It defines the results every other kernel must reproduce bit for
-// bit, and is the kernel of last resort.
+// The plain triple loop of the product over a range of rows: for each row i,
+// for each column j, the sum over k ascending. It defines the results every
+// other kernel must reproduce bit for bit, and is the kernel of last resort.
 #include <cstddef>
 
 #include "lagtable/matrix_kernels.h"
@@ -9,9 +8,9 @@
 namespace lagtable {
 
 void multiplyMatricesReference(std::int32_t leadingDimension, const double* a, const double* b, double* c,
-                               std::int32_t n) {
+                               std::int32_t n, RowRange rows) {
   const auto ld = static_cast<std::ptrdiff_t>(leadingDimension);
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::int32_t i = rows.first; i < rows.first + rows.count; ++i) {
     for (std::int32_t j = 0; j < n; ++j) {
       double& sum = c[i + ld * j];
       sum = +0.0;

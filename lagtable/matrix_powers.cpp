@@ -9,7 +9,7 @@
 namespace lagtable {
 
 void multiplyMatrices(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n) {
-  fastestMatrixKernel().multiply(leadingDimension, a, b, c, n);
+  fastestMatrixKernel().multiply(leadingDimension, a, b, c, n, RowRange{0, n});
   runtime::checkFloatingPointTraps();
 }
 

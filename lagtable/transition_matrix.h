@@ -1,6 +1,8 @@
 // The matrices of the lag table: room for 80 by 80 doubles, indices from 1,
 // stored column by column with leading dimension 80. Only the leading N by N
-// block of a matrix is ever used.
+// block of a matrix is ever used. Every column starts on a cache line (64
+// bytes, eight doubles), so that threads forming different bands of rows
+// never write into the same line.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace lagtable {
 inline constexpr std::int32_t MAX_STATES = 80;
 inline constexpr std::int32_t MAX_LAGS = 1000;
 
-struct TransitionMatrix {
+struct alignas(64) TransitionMatrix {
   double element[MAX_STATES * MAX_STATES];
 
   // Element (i, j), both counted from 1.

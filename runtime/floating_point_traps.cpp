@@ -7,6 +7,7 @@
 #include <cfenv>
 
 #include "runtime/error_table.h"
+#include "runtime/platform/platform.h"
 #include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
 #include "runtime/termination.h"
@@ -36,8 +37,23 @@ void handleFloatingPointTrap(TrapCause cause) {
   endAfterReport();
 }
 
-void checkFloatingPointTraps() {
-  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+namespace {
+constexpr int TRAPPING_CONDITIONS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+}
+
+int raisedTrappingConditions() { return std::fetestexcept(TRAPPING_CONDITIONS); }
+
+void clearTrappingConditions() { std::feclearexcept(TRAPPING_CONDITIONS); }
+
+void prepareThreadFloatingPoint() {
+  platform::activePlatform().prepareFloatingPoint();
+  clearFloatingPointStatus();
+}
+
+void checkFloatingPointTraps() { checkFloatingPointTraps(raisedTrappingConditions()); }
+
+void checkFloatingPointTraps(int raised) {
+  raised &= TRAPPING_CONDITIONS;
   if (raised == 0) return;
   // With finite operands an overflow always comes first; the conditions it
   // leads to (infinity times zero, say) are its consequences.

@@ -2,6 +2,8 @@
 // the run with an "M" report; underflow, denormal operands and inexact
 // results stay silent. A trap is found by testing the status flags after the
 // arithmetic that can raise it, rather than by unmasking hardware exceptions.
+// The flags belong to each thread: a helper thread that computes tests its
+// own and hands the conditions it found to the main thread, which reports.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +21,20 @@ void clearFloatingPointStatus();
 // When invalid operation, division by zero or overflow has been raised since
 // the status was cleared, the run ends through handleFloatingPointTrap.
 void checkFloatingPointTraps();
+
+// The trapping conditions raised on this thread since its status was
+// cleared, as a set for checkFloatingPointTraps; 0 when there are none.
+int raisedTrappingConditions();
+
+// Clears the trapping conditions of this thread.
+void clearTrappingConditions();
+
+// Ends the run through handleFloatingPointTrap when the set holds any
+// trapping condition, choosing among them as checkFloatingPointTraps does.
+void checkFloatingPointTraps(int raised);
+
+// Makes a helper thread compute as the main thread does: the precision of
+// the start-up, and its status cleared.
+void prepareThreadFloatingPoint();
 
 }  // namespace runtime

@@ -87,18 +87,22 @@ void beginOutputStatement(UnitConnection& connection) {
 
 namespace {
 
-// Writes the first position bytes of the buffer: the full buffer while a
-// record is being placed, or what is left when the unit is flushed.
-void writeBuffer(UnitConnection& connection) {
-  const std::int32_t count = connection.position;
+// Writes count bytes that belong at the connection's file offset, with the
+// buffer empty: the first count bytes of the buffer, or a block of the
+// caller's characters that would have passed through it.
+void writeBlock(UnitConnection& connection, const unsigned char* bytes, std::int32_t count) {
   connection.position = 0;
   connection.unwrittenData = false;
-  const auto written = platform::activePlatform().writeFile(connection.handle, connection.buffer, count);
+  const auto written = platform::activePlatform().writeFile(connection.handle, bytes, count);
   connection.fileOffset += count;
   if (!written.succeeded()) raiseRunTimeError(writeFailure(written.failure));
   // A table that reports success for fewer bytes has left the rest unwritten.
   if (written.value != count) raiseRunTimeError(writeFailure(platform::FailureCause::DISK_FULL));
 }
+
+// Writes the first position bytes of the buffer: the full buffer while a
+// record is being placed, or what is left when the unit is flushed.
+void writeBuffer(UnitConnection& connection) { writeBlock(connection, connection.buffer, connection.position); }
 
 }  // namespace
 
@@ -111,6 +115,15 @@ void putCharsSlow(UnitConnection& connection, std::int32_t& pendingBlanks, const
     const std::int32_t room = connection.lastIndex - connection.position + 1;
     if (room <= 0) {
       writeBuffer(connection);
+      continue;
+    }
+    // A whole buffer of characters with more to follow would be copied and
+    // written at once: it is written straight from the characters instead,
+    // the same block at the same place.
+    if (connection.position == 0 && pendingBlanks == 0 && count > room) {
+      writeBlock(connection, reinterpret_cast<const unsigned char*>(chars), room);
+      chars += room;
+      count -= room;
       continue;
     }
     std::int32_t placed = 0;

@@ -3,6 +3,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/statement_kind.h"
+#include "runtime/threads.h"
 #include "runtime/units.h"
 
 namespace runtime {
@@ -34,6 +35,7 @@ void stopProgram() {
 }
 
 void runExitSequence(int status) {
+  stopHelpers();
   if (exitFlag) endProcess(exitStatus);
   exitFlag = true;
   exitStatus = status;

@@ -10,8 +10,9 @@ void prepareExitSequence();
 // Writes "Stop - Program terminated." to standard output and ends with status 0.
 [[noreturn]] void stopProgram();
 
-// Closes every unit still connected and ends the process with the status.
-// Runs once: a second entry does nothing but end the process.
+// Stops the helper threads, closes every unit still connected and ends the
+// process with the status. Runs once: a second entry does nothing but end
+// the process.
 [[noreturn]] void runExitSequence(int status);
 
 // Ends the run after a report has been written: the exit sequence with status

@@ -1,6 +1,7 @@
 // Speed of the matrix product: every kernel this processor runs and the
-// public entry, for the largest order (80) and a small one (8), and the 999
-// products of the largest lag table. Rates are multiply-adds per second.
+// public entry, for the largest order (80) and a small one (8); the 999
+// products of the largest lag table; and one chain of rows of it, the share
+// of a thread, at several widths. Rates are multiply-adds per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void product(benchmark::State& state, lagtable::MatrixKernelFunction multiply) {
   const std::vector<double> tpm = transitionMatrix(n);
   std::vector<double> result(MATRIX_SIZE, 0.0);
   for (auto _ : state) {
-    multiply(MAX_STATES, tpm.data(), tpm.data(), result.data(), n);
+    multiply(MAX_STATES, tpm.data(), tpm.data(), result.data(), n, lagtable::RowRange{0, n});
     benchmark::DoNotOptimize(result.data());
     benchmark::ClobberMemory();
   }
@@ -54,21 +55,24 @@ void product(benchmark::State& state, lagtable::MatrixKernelFunction multiply) {
 }
 
 // The products of the largest table, as the program forms them: each lag is
-// the previous one times the one-step matrix, into a table of 1000 matrices.
+// the previous one times the one-step matrix, into a table of 1000 matrices;
+// all rows, or the first state.range(0) of them, as one chain of a thread.
 void lagTable(benchmark::State& state, lagtable::MatrixKernelFunction multiply) {
   const std::int32_t n = MAX_STATES;
+  const lagtable::RowRange rows{0, state.range(0) > 0 ? static_cast<std::int32_t>(state.range(0)) : n};
   const std::vector<double> tpm = transitionMatrix(n);
   std::vector<double> table(MATRIX_SIZE * MAX_LAGS, 0.0);
   std::copy(tpm.begin(), tpm.end(), table.begin());
   for (auto _ : state) {
     for (std::int32_t lag = 2; lag <= MAX_LAGS; ++lag) {
       const double* previous = table.data() + MATRIX_SIZE * static_cast<std::size_t>(lag - 2);
-      multiply(MAX_STATES, previous, tpm.data(), table.data() + MATRIX_SIZE * static_cast<std::size_t>(lag - 1), n);
+      multiply(MAX_STATES, previous, tpm.data(), table.data() + MATRIX_SIZE * static_cast<std::size_t>(lag - 1), n,
+               rows);
     }
     benchmark::DoNotOptimize(table.data());
     benchmark::ClobberMemory();
   }
-  setMultiplyAddRate(state, std::int64_t{MAX_LAGS - 1} * n * n * n);
+  setMultiplyAddRate(state, std::int64_t{MAX_LAGS - 1} * rows.count * n * n);
 }
 
 const bool REGISTERED = [] {
@@ -78,14 +82,19 @@ const bool REGISTERED = [] {
         ->Arg(80)
         ->Arg(8);
     benchmark::RegisterBenchmark((std::string("LagTable999/") + kernel.name).c_str(), lagTable, kernel.multiply)
+        ->Arg(0)
+        ->Arg(8)
+        ->Arg(16)
+        ->Arg(24)
         ->Unit(benchmark::kMillisecond);
   }
   std::feclearexcept(FE_ALL_EXCEPT);
-  benchmark::RegisterBenchmark("Product/multiplyMatrices",
-                               [](benchmark::State& state) {
-                                 product(state, [](std::int32_t ld, const double* a, const double* b, double* c,
-                                                   std::int32_t n) { lagtable::multiplyMatrices(ld, a, b, c, n); });
-                               })
+  benchmark::RegisterBenchmark(
+      "Product/multiplyMatrices",
+      [](benchmark::State& state) {
+        product(state, [](std::int32_t ld, const double* a, const double* b, double* c, std::int32_t n,
+                          lagtable::RowRange /*rows*/) { lagtable::multiplyMatrices(ld, a, b, c, n); });
+      })
       ->Arg(80)
       ->Arg(8);
   return true;

@@ -130,6 +130,13 @@ void preferLargePages(void* /*start*/, std::size_t /*size*/) {}
 
 void prepareFloatingPoint() {}
 
+// The fuzz targets run on one thread.
+Outcome<runtime::platform::ThreadHandle> startThread(void (* /*body*/)(void*), void* /*argument*/) {
+  return failed<runtime::platform::ThreadHandle>(FailureCause::OTHER);
+}
+void joinThread(runtime::platform::ThreadHandle /*thread*/) {}
+std::int32_t processorCount() { return 1; }
+
 void exitProcess(int status) { throw ProcessEnded{status}; }
 
 constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
@@ -149,6 +156,9 @@ constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
+    .startThread = startThread,
+    .joinThread = joinThread,
+    .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
 

@@ -48,6 +48,9 @@ struct Outcome {
   bool succeeded() const { return failure == FailureCause::NONE; }
 };
 
+// A thread started by startThread, until joinThread releases it.
+using ThreadHandle = std::intptr_t;
+
 inline constexpr int STANDARD_INPUT = 0;
 inline constexpr int STANDARD_OUTPUT = 1;
 inline constexpr int STANDARD_ERROR = 2;
@@ -101,6 +104,16 @@ struct PlatformServices {
   // Sets 53-bit precision where the processor has a precision control; the
   // rounding mode stays at its default, to nearest.
   void (*prepareFloatingPoint)();
+
+  // Starts a thread that runs body(argument). Where the system lets a thread
+  // be placed, it goes to a processor apart from its creator's and from
+  // those of the threads started before it, and may move from there as the
+  // system sees fit. Fails when the system cannot start another thread.
+  Outcome<ThreadHandle> (*startThread)(void (*body)(void*), void* argument);
+  // Waits until the thread's body has returned, then releases the thread.
+  void (*joinThread)(ThreadHandle thread);
+  // The number of processors this process may run on, at least 1.
+  std::int32_t (*processorCount)();
 
   // Ends the process with the status. Never returns to its caller: a test
   // table may leave by throwing instead.

@@ -1,15 +1,19 @@
 // The platform layer on POSIX systems: the start-up of the process (standard
 // descriptors held open, the signals of failed writes ignored), descriptors
 // for handles, stat identity (device and inode), open(2) with the three
-// dispositions and accesses of the unit layer, and errno turned into the
-// portable failure causes.
+// dispositions and accesses of the unit layer, errno turned into the
+// portable failure causes, and threads.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <initializer_list>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,6 +231,79 @@ void prepareFloatingPoint() {
 #endif
 }
 
+// Threads are std::threads. On Linux a new thread first moves to a processor
+// of its own and then takes the process's whole set again: some systems
+// otherwise start a thread on its creator's processor and keep it there,
+// beside its creator, for longer than the work of a run lasts.
+struct ThreadStart {
+  void (*body)(void*);
+  void* argument;
+  int processor;  // -1: wherever the system puts it
+};
+
+#ifdef __linux__
+int threadsPlaced = 0;
+
+// The processors allowed, apart from the caller's, in turn.
+int processorForNextThread() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  const int own = ::sched_getcpu();
+  const int others = CPU_COUNT(&allowed) - (own >= 0 && CPU_ISSET(own, &allowed) ? 1 : 0);
+  if (others <= 0) return -1;
+  int wanted = threadsPlaced++ % others;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (processor == own || !CPU_ISSET(processor, &allowed)) continue;
+    if (wanted-- == 0) return processor;
+  }
+  return -1;
+}
+
+void placeThisThread(int processor) {
+  cpu_set_t allowed;
+  if (processor < 0 || ::pthread_getaffinity_np(::pthread_self(), sizeof allowed, &allowed) != 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(processor, &one);
+  if (::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) != 0) return;
+  for (int tries = 0; tries < 100 && ::sched_getcpu() != processor; ++tries) ::sched_yield();
+  ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+}
+#else
+int processorForNextThread() { return -1; }
+void placeThisThread(int /*processor*/) {}
+#endif
+
+void runPlaced(ThreadStart start) {
+  placeThisThread(start.processor);
+  start.body(start.argument);
+}
+
+Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
+  try {
+    auto* thread = new std::thread(runPlaced, ThreadStart{body, argument, processorForNextThread()});
+    return {reinterpret_cast<ThreadHandle>(thread)};
+  } catch (const std::exception&) {
+    // std::system_error when the system refuses another thread, or no memory for it.
+    return failed<ThreadHandle>(FailureCause::OTHER);
+  }
+}
+
+void joinThread(ThreadHandle handle) {
+  auto* thread = reinterpret_cast<std::thread*>(handle);
+  if (thread->joinable()) thread->join();
+  delete thread;
+}
+
+std::int32_t processorCount() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
+#endif
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? static_cast<std::int32_t>(count) : 1;
+}
+
 [[noreturn]] void exitProcess(int status) { ::_exit(status); }
 
 constexpr PlatformServices POSIX_SERVICES{
@@ -246,6 +323,9 @@ constexpr PlatformServices POSIX_SERVICES{
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
+    .startThread = startThread,
+    .joinThread = joinThread,
+    .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
 

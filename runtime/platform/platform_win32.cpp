@@ -1,13 +1,17 @@
 // The platform layer on Win32: handles from CreateFileA, identity from the
 // volume serial number and file index, the three open attempts with read
-// and write sharing, raw WriteFile to the standard handles, and the system's
-// last-error codes turned into the portable failure causes. This is the only
-// file that includes <windows.h>.
+// and write sharing, raw WriteFile to the standard handles, the system's
+// last-error codes turned into the portable failure causes, and threads.
+// This is the only file that includes <windows.h>.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
 #include <float.h>
+
+#include <bit>
+#include <exception>
+#include <thread>
 
 // Two creation dispositions of <windows.h> are macros with the names of the
 // portable ones; their values are kept under names of their own.
@@ -208,6 +212,63 @@ void prepareFloatingPoint() {
 #endif
 }
 
+// Threads are std::threads (the posix-threads toolchain). A new thread asks
+// for a processor apart from its creator's as its ideal processor, a hint
+// the system may follow or not.
+struct ThreadStart {
+  void (*body)(void*);
+  void* argument;
+  DWORD processor;  // MAXIMUM_PROCESSORS: no preference
+};
+
+DWORD_PTR allowedProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  return process;
+}
+
+int threadsPlaced = 0;
+
+// The processors allowed, apart from the caller's, in turn.
+DWORD processorForNextThread() {
+  const DWORD_PTR allowed = allowedProcessors();
+  const DWORD own = GetCurrentProcessorNumber();
+  const DWORD_PTR others = own < 8 * sizeof(DWORD_PTR) ? allowed & ~(DWORD_PTR{1} << own) : allowed;
+  if (others == 0) return MAXIMUM_PROCESSORS;
+  int wanted = threadsPlaced++ % std::popcount(others);
+  for (DWORD processor = 0; processor < 8 * sizeof(DWORD_PTR); ++processor) {
+    if ((others & (DWORD_PTR{1} << processor)) != 0 && wanted-- == 0) return processor;
+  }
+  return MAXIMUM_PROCESSORS;
+}
+
+void runPlaced(ThreadStart start) {
+  if (start.processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(GetCurrentThread(), start.processor);
+  start.body(start.argument);
+}
+
+Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
+  try {
+    auto* thread = new std::thread(runPlaced, ThreadStart{body, argument, processorForNextThread()});
+    return {reinterpret_cast<ThreadHandle>(thread)};
+  } catch (const std::exception&) {
+    // std::system_error when the system refuses another thread, or no memory for it.
+    return failed<ThreadHandle>(FailureCause::OTHER);
+  }
+}
+
+void joinThread(ThreadHandle handle) {
+  auto* thread = reinterpret_cast<std::thread*>(handle);
+  if (thread->joinable()) thread->join();
+  delete thread;
+}
+
+std::int32_t processorCount() {
+  const int count = std::popcount(allowedProcessors());
+  return count > 0 ? count : 1;
+}
+
 [[noreturn]] void exitProcess(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 constexpr PlatformServices WIN32_SERVICES{
@@ -227,6 +288,9 @@ constexpr PlatformServices WIN32_SERVICES{
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
+    .startThread = startThread,
+    .joinThread = joinThread,
+    .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
 

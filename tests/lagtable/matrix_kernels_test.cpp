@@ -1,8 +1,9 @@
 // Every product kernel this processor runs against the plain triple loop, bit
-// for bit and status flag for flag, for every order from 1 to 80: operands of
-// mixed signs and magnitudes (zeros of both signs, subnormals, tiny and large
-// values), signalling NaNs everywhere outside the block of A and B, guard
-// values in C, and arrays that end exactly at the last element of the block.
+// for bit and status flag for flag, for every order from 1 to 80 and for
+// ranges of rows: operands of mixed signs and magnitudes (zeros of both signs,
+// subnormals, tiny and large values), signalling NaNs everywhere outside the
+// block of A and B and in the rows of A outside the range, guard values in C,
+// and arrays that end exactly at the last element of the block.
 // LAGTABLE_EXHAUSTIVE=1 runs many more operand sets per order.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ void PrintTo(const MatrixKernel& kernel, std::ostream* out) { *out << kernel.nam
 namespace {
 
 using lagtable::MatrixKernel;
+using lagtable::RowRange;
 
 // A quiet computation never produces these, so they show reads and writes
 // outside the block: the NaN raises the invalid status when it meets
@@ -46,6 +48,9 @@ struct Matrix {
       : ld(leadingDimension), n(order), element(static_cast<std::size_t>(ld * (n - 1) + n), fill) {}
   double& at(int i, int j) { return element[static_cast<std::size_t>((i - 1) + ld * (j - 1))]; }
   bool inBlock(int index) const { return index % ld < n; }
+  bool inRows(int index, RowRange rows) const {
+    return index % ld >= rows.first && index % ld < rows.first + rows.count;
+  }
 };
 
 // Mostly ordinary values below 1 in magnitude, with a share of every kind
@@ -87,24 +92,29 @@ struct Outcome {
   int status;
 };
 
-Outcome run(lagtable::MatrixKernelFunction multiply, const Matrix& a, const Matrix& b) {
+Outcome run(lagtable::MatrixKernelFunction multiply, const Matrix& a, const Matrix& b, RowRange rows) {
   Matrix c(a.ld, a.n, std::bit_cast<double>(GUARD_BITS));
   std::feclearexcept(FE_ALL_EXCEPT);
-  multiply(a.ld, a.element.data(), b.element.data(), c.element.data(), a.n);
+  multiply(a.ld, a.element.data(), b.element.data(), c.element.data(), a.n, rows);
   const int status = std::fetestexcept(FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);
   return {c.element, status};
 }
 
-// The kernel's C equals the triple loop's in every bit of the block, holds
-// the guard everywhere else, and the kernel raised the same status flags.
-testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matrix& a, const Matrix& b) {
-  const Outcome expected = run(lagtable::multiplyMatricesReference, a, b);
-  const Outcome actual = run(kernel.multiply, a, b);
+Outcome run(lagtable::MatrixKernelFunction multiply, const Matrix& a, const Matrix& b) {
+  return run(multiply, a, b, RowRange{0, a.n});
+}
+
+// The kernel's C equals the triple loop's in every bit of the range's rows of
+// the block, holds the guard everywhere else, and the kernel raised the same
+// status flags.
+testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matrix& a, const Matrix& b, RowRange rows) {
+  const Outcome expected = run(lagtable::multiplyMatricesReference, a, b, rows);
+  const Outcome actual = run(kernel.multiply, a, b, rows);
   for (int index = 0; index < static_cast<int>(expected.c.size()); ++index) {
     const double wanted = expected.c[static_cast<std::size_t>(index)];
     const double found = actual.c[static_cast<std::size_t>(index)];
-    const auto want = a.inBlock(index) ? std::bit_cast<std::uint64_t>(wanted) : GUARD_BITS;
+    const auto want = a.inBlock(index) && a.inRows(index, rows) ? std::bit_cast<std::uint64_t>(wanted) : GUARD_BITS;
     const auto got = std::bit_cast<std::uint64_t>(found);
     if (got != want) {
       return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ": C(" << index % a.ld + 1 << ", "
@@ -113,10 +123,15 @@ testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matri
     }
   }
   if (actual.status != expected.status) {
-    return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ": status flags " << std::hex
-                                       << actual.status << ", expected " << expected.status;
+    return testing::AssertionFailure() << "n " << a.n << ", ld " << a.ld << ", rows " << rows.first << " + "
+                                       << rows.count << ": status flags " << std::hex << actual.status << ", expected "
+                                       << expected.status;
   }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult sameAsReference(const MatrixKernel& kernel, const Matrix& a, const Matrix& b) {
+  return sameAsReference(kernel, a, b, RowRange{0, a.n});
 }
 
 int operandSetsPerOrder() {
@@ -145,6 +160,41 @@ TEST_P(MatrixKernelTest, EqualsTheTripleLoopForEveryOrder) {
         fillBlock(b, random);
         ASSERT_TRUE(sameAsReference(GetParam(), a, b));
       }
+    }
+  }
+}
+
+// Ranges of rows: every one of a few small orders, and at the larger orders
+// ranges that start and end on and off the vector and tile boundaries. The
+// rows outside the range hold signalling NaNs in A, which a kernel that
+// computed them would meet in its arithmetic.
+std::vector<RowRange> rangesOf(int n) {
+  std::vector<RowRange> ranges;
+  if (n <= 23) {
+    for (int first = 0; first < n; ++first) {
+      for (int count = 1; first + count <= n; ++count) ranges.push_back({first, count});
+    }
+    return ranges;
+  }
+  for (const int first : {0, 1, 8, 15, 16, 33, n - 1}) {
+    for (const int count : {1, 3, 4, 7, 8, 9, 16, 24, n - first}) {
+      if (first + count <= n) ranges.push_back({first, count});
+    }
+  }
+  return ranges;
+}
+
+TEST_P(MatrixKernelTest, FormsOnlyTheRowsOfTheRange) {
+  std::mt19937_64 random(20261219U);
+  for (const int n : {1, 2, 7, 13, 23, 41, 80}) {
+    Matrix b(n, n, SIGNALLING_NAN);
+    fillBlock(b, random);
+    for (const RowRange rows : rangesOf(n)) {
+      Matrix a(n, n, SIGNALLING_NAN);
+      for (int j = 1; j <= n; ++j) {
+        for (int i = rows.first + 1; i <= rows.first + rows.count; ++i) a.at(i, j) = mixedValue(random);
+      }
+      ASSERT_TRUE(sameAsReference(GetParam(), a, b, rows));
     }
   }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,45 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"Other", runtime::platform::FailureCause::OTHER,
                          "F6422: WRITE(out.txt)\r\n- the file cannot be written: the device is full or failed"}),
     [](const ::testing::TestParamInfo<WriteFailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Characters placed in one call of several blocks go to the file as the
+// same pieces placed a few at a time do: the same writes, the same report at
+// the same block and the same file, whichever block fails.
+TEST(Writing, OneLongCallWritesWhatShortCallsWrite) {
+  const auto placeIn = [](std::int32_t piece, FakePlatform& platform) {
+    runInRunTime(platform, [piece] {
+      runtime::openUnit(5, "out.txt", "UNKNOWN");
+      runtime::UnitConnection& unit = statementOn(5, runtime::StatementKind::WRITE);
+      runtime::beginOutputStatement(unit);
+      std::string text;
+      for (int i = 0; i < 4100; ++i) text.push_back(static_cast<char>('a' + i % 26));
+      std::int32_t blanks = 0;
+      runtime::putChars(unit, blanks, "x", 1);  // the blocks start one character into the text
+      for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(piece)) {
+        const auto length = std::min<std::size_t>(static_cast<std::size_t>(piece), text.size() - at);
+        runtime::putChars(unit, blanks, text.data() + at, static_cast<std::int32_t>(length));
+      }
+      runtime::endOutputRecord(unit);
+      runtime::closeUnit(5);
+    });
+    return readFile("out.txt");
+  };
+  for (const std::optional<int> failing :
+       {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{2}, std::optional<int>{4}}) {
+    ScratchDirectory directory;
+    FakePlatform longCalls;
+    longCalls.failingWrite = failing;
+    longCalls.writtenBeforeFailure = 10;
+    const std::string longFile = placeIn(4100, longCalls);
+    FakePlatform shortCalls;
+    shortCalls.failingWrite = failing;
+    shortCalls.writtenBeforeFailure = 10;
+    const std::string shortFile = placeIn(7, shortCalls);
+    EXPECT_EQ(longFile, shortFile);
+    EXPECT_EQ(longCalls.writeSizes, shortCalls.writeSizes);
+    EXPECT_EQ(longCalls.standardError, shortCalls.standardError);
+  }
+}
 
 TEST(Writing, TheExitSequenceWritesWhatIsBuffered) {
   ScratchDirectory directory;

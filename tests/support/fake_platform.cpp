@@ -93,6 +93,19 @@ void preferLargePages(void* start, std::size_t size) { systemPlatform().preferLa
 
 void prepareFloatingPoint() { systemPlatform().prepareFloatingPoint(); }
 
+Outcome<runtime::platform::ThreadHandle> startThread(void (*body)(void*), void* argument) {
+  if (active->threadStartsAllowed && active->threadsStarted >= *active->threadStartsAllowed) {
+    return {0, FailureCause::OTHER};
+  }
+  const auto started = systemPlatform().startThread(body, argument);
+  if (started.succeeded()) ++active->threadsStarted;
+  return started;
+}
+
+void joinThread(runtime::platform::ThreadHandle thread) { systemPlatform().joinThread(thread); }
+
+std::int32_t processorCount() { return active->processors.value_or(systemPlatform().processorCount()); }
+
 void exitProcess(int status) { throw ProcessExit{status}; }
 
 }  // namespace
@@ -114,6 +127,9 @@ const runtime::platform::PlatformServices FakePlatform::SERVICES{
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
+    .startThread = startThread,
+    .joinThread = joinThread,
+    .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
 

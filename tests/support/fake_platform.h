@@ -48,6 +48,12 @@ class FakePlatform {
   bool memoryExhausted = false;
   // Standard input seen as this file (empty: the process's own).
   std::string standardInputFile;
+  // Threads: the processor count the run sees (none: the system's), and how
+  // many thread starts succeed before every further one is refused (none:
+  // all of them); threadsStarted counts the starts that succeeded.
+  std::optional<std::int32_t> processors;
+  std::optional<int> threadStartsAllowed;
+  int threadsStarted = 0;
 
  private:
   static const runtime::platform::PlatformServices SERVICES;

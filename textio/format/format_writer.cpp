@@ -10,6 +10,7 @@
 #include "runtime/statements.h"
 #include "textio/editing/field_editing.h"
 #include "textio/editing/probability_fields.h"
+#include "textio/format/fields_ahead.h"
 #include "textio/format/format_program.h"
 #include "textio/format/write_items.h"
 
@@ -176,7 +177,7 @@ void writeItem(ItemCursor& cursor) {
   WriteItem item;
   if (realComesNext(statement.items, cursor)) {
     item.isReal = true;
-    item.realValue = statement.items.reals[cursor.real++];
+    item.realValue = takeReal(statement.items, cursor);
   } else {
     item.integerValue = statement.items.integers[cursor.integer++];
   }
@@ -197,6 +198,20 @@ void writeItem(ItemCursor& cursor) {
     runtime::raiseRunTimeError(RunTimeError::FORMAT_DIGITS_EXCEED_WIDTH);
   }
   placeField(item, width, digits);
+}
+
+// F7.4 fields of a matrix block that the helper has edited ahead are copied
+// into the record from its text; the block's last field hands the text back.
+void writeFieldsEditedAhead(const MatrixRows& matrix, std::int32_t width, std::int32_t digits, std::size_t& left,
+                            ItemCursor& cursor) {
+  if (width != PROBABILITY_FIELD_WIDTH || digits != PROBABILITY_FRACTION_DIGITS || execution.pendingBlanks != 0) return;
+  const char* text = fieldsEditedAhead(matrix.matrix, matrix.leadingDimension, matrix.order);
+  if (text == nullptr) return;
+  putText(text + PROBABILITY_FIELD_WIDTH * cursor.takenInRun,
+          static_cast<std::int32_t>(PROBABILITY_FIELD_WIDTH * left));
+  cursor.takenInRun += left;
+  left = 0;
+  if (cursor.takenInRun == matrix.count()) releaseFieldsEditedAhead();
 }
 
 // After an item edited by a data descriptor that is the whole of its group,
@@ -221,6 +236,8 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   std::size_t left = std::min(leftInRun(statement.items, cursor), static_cast<std::size_t>(group.passesLeft - 1));
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
+  const MatrixRows* matrix = matrixRowsAt(statement.items, cursor);
+  if (matrix != nullptr) writeFieldsEditedAhead(*matrix, width, digits, left, cursor);
   while (left > 0) {
     const bool probabilities =
         width == PROBABILITY_FIELD_WIDTH && digits == PROBABILITY_FRACTION_DIGITS && state.pendingBlanks == 0;
@@ -229,14 +246,19 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
     if (fitting > 0) {
       char* fields =
           runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
-      formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
+      if (matrix != nullptr) {
+        formatProbabilityFieldsByRows(matrix->matrix, matrix->leadingDimension, matrix->order, cursor.takenInRun,
+                                      fitting, fields);
+      } else {
+        formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
+        cursor.real += fitting;
+      }
       cursor.takenInRun += fitting;
-      cursor.real += fitting;
       left -= fitting;
     } else {
       WriteItem item;
       item.isReal = true;
-      item.realValue = statement.items.reals[cursor.real++];
+      item.realValue = takeReal(statement.items, cursor);
       ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;
@@ -271,6 +293,10 @@ void writeInteger(std::int32_t value) { statement.items.addInteger(value); }
 
 void writeReal(double value) { statement.items.addReal(value); }
 
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
+  statement.items.addMatrixRows(matrix, leadingDimension, order);
+}
+
 void endWrite() {
   runtime::UnitConnection& connection = runtime::beginStatement(runtime::StatementKind::WRITE, statement.unit);
   runtime::beginOutputStatement(connection);
@@ -283,6 +309,8 @@ void endWrite() {
   }
   advanceFormat(false);
   endRecord();
+  // A block the statement did not finish through its text ends with it.
+  releaseFieldsEditedAhead();
   statement.items.clear();
 }
 

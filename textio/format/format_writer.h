@@ -16,6 +16,12 @@ void supplyRepeatCount(std::int32_t value);
 void supplyRepeatCount(std::initializer_list<std::int32_t> values);
 void writeInteger(std::int32_t value);
 void writeReal(double value);
+// The leading order by order block of a column-major matrix as order·order
+// real items, row by row: the items that writeReal would add for elements
+// (1,1), (1,2), ..., (1,order), (2,1), ... in turn, edited straight from the
+// matrix, which must stay as it is until endWrite. Nothing for an order
+// below 1.
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order);
 void endWrite();
 
 }  // namespace textio

@@ -19,10 +19,21 @@ std::size_t runLength(const WriteItems& items, std::size_t run) {
   lastKind_ = kind;
 }
 
+void WriteItems::addMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
+  if (order < 1) return;
+  runs.push_back(ItemRun{ItemKind::MATRIX_ROWS, count(), matrices.size()});
+  matrices.push_back(MatrixRows{matrix, leadingDimension, order});
+  matrixItems += matrices.back().count();
+  // The next real, copied, starts a run of its own.
+  lastKind_ = ItemKind::MATRIX_ROWS;
+}
+
 void WriteItems::clear() {
   runs.clear();
   integers.clear();
   reals.clear();
+  matrices.clear();
+  matrixItems = 0;
   lastKind_ = ItemKind::NONE;
 }
 
@@ -36,7 +47,9 @@ std::size_t leftInRun(const WriteItems& items, ItemCursor& cursor) {
 }
 
 bool realComesNext(const WriteItems& items, ItemCursor& cursor) {
-  return leftInRun(items, cursor) > 0 && items.runs[cursor.run].kind == ItemKind::REAL;
+  if (leftInRun(items, cursor) == 0) return false;
+  const ItemKind kind = items.runs[cursor.run].kind;
+  return kind == ItemKind::REAL || kind == ItemKind::MATRIX_ROWS;
 }
 
 }  // namespace textio

@@ -1,6 +1,7 @@
 // One whole write statement of the row format for 80 states: 6,401 items
-// collected, the format compiled and run, the fields edited and placed, and
-// the 44,804-character record written (to the null device) in 1024-byte blocks.
+// collected (one by one, or the matrix as one item call), the format compiled
+// and run, the fields edited and placed, and the 44,804-character record
+// written (to the null device) in 1024-byte blocks.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -40,6 +41,28 @@ void rowStatement(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (4 + 7 * n * n + 2));
 }
 BENCHMARK(rowStatement)->Arg(80)->Arg(2);
+
+// The same record with the probabilities given as the matrix, row by row.
+void rowStatementOfAMatrix(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> probability(0.0, 1.0);
+  std::vector<double> matrix(static_cast<std::size_t>(80 * n));
+  for (double& value : matrix) value = probability(random);
+  runtime::prepareRunTime();
+  runtime::openUnit(OUTPUT_UNIT, "/dev/null", "UNKNOWN");
+  for (auto _ : state) {
+    textio::beginFormattedWrite(OUTPUT_UNIT, ROW_FORMAT);
+    textio::supplyRepeatCount(n * n);
+    textio::writeInteger(500);
+    textio::writeMatrixRows(matrix.data(), 80, n);
+    textio::endWrite();
+  }
+  runtime::closeUnit(OUTPUT_UNIT);
+  state.SetItemsProcessed(state.iterations() * n * n);
+  state.SetBytesProcessed(state.iterations() * (4 + 7 * n * n + 2));
+}
+BENCHMARK(rowStatementOfAMatrix)->Arg(80)->Arg(2);
 
 void headerStatement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
