@@ -194,7 +194,7 @@ void appendRows(const FileReading& reading, std::string& out) {
     appendRowsSummarised(reading, rows, out);
     return;
   }
-  out += "  Rows, each value with its column (line:column where a row spans lines):\n";
+  out += "  Rows, each value @column (@line:column where a row spans lines):\n";
   bool nullValues = false;
   bool slashed = false;
   for (std::size_t row = 0; row < rows; ++row) {

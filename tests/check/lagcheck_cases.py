@@ -29,7 +29,7 @@ THREE_STATES = b"3 10\n.5 .25 .25\n.5 0 .5\n.25 .25 .5\n"
 THREE_STATES_READING = """\
 How lagtable reads TPM.TXT
   N = 3 (line 1, column 1), NLAG = 10 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  .5 @1  .25 @4  .25 @8
     row 2, line 3:  .5 @1  0 @4  .5 @6
     row 3, line 4:  .25 @1  .25 @5  .5 @9
@@ -49,7 +49,7 @@ Where the chain settles
 THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  .9 @1  .1 @4
     row 2, line 3:  .5 @1  .5 @4
 """
@@ -100,7 +100,7 @@ Where the chain settles
     Case("not_stochastic", files={"TPM.TXT": b"2 3\n.5 .6\n-.5 1.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 3 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  .5 @1  .6 @4
     row 2, line 3:  -.5 @1  1.5 @5
   Left unread: nothing
@@ -126,7 +126,7 @@ Warnings
     Case("decimal_commas", files={"TPM.TXT": b"2 2\n0,60 0,40\n0,5 0,5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  0 @1  60 @3
     row 2, line 3:  0 @1  5 @3
   Left unread:
@@ -147,7 +147,7 @@ Warnings
     Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.5 .3 .3\n.2 .3 .5\n.1 .1 .8\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 3 (line 1, column 1), NLAG = 5 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  .5 @1  .3 @4  .3 @7
     row 2, line 3:  .2 @1  .3 @4  .5 @7
     row 3, line 4:  .1 @1  .1 @4  .8 @7
@@ -160,7 +160,7 @@ Warnings
     Case("negative_entry", files={"TPM.TXT": b"2 4\n1.1 -.1\n.5 .5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 4 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  1.1 @1  -.1 @5
     row 2, line 3:  .5 @1  .5 @4
   Left unread: nothing
@@ -203,7 +203,7 @@ Where the chain settles
          status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 3 (line 1, column 1), NLAG = 2 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  .5 @1  .25 @4  .25 @8
     row 2, lines 3-4:  .5 @3:1  .5 @3:5  .25 @4:1
   Left unread:
@@ -233,7 +233,7 @@ Warnings
     Case("semicolons", files={"TPM.TXT": b"2 2\n0.9;0.1\n0.5;0.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
-  Rows, each value with its column (line:column where a row spans lines):
+  Rows, each value @column (@line:column where a row spans lines):
     row 1, line 2:  0.9;0.1 @1
 
 """ + FAILURE_LEAD + """\
