@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace lagcheck {
+
+namespace {
+constexpr std::size_t CHUNK_SIZE = 1 << 16;
+}
 
 FileText::FileText(std::string bytes) : bytes_(std::move(bytes)) {
   recordCount_ = std::count(bytes_.begin(), bytes_.end(), '\n');
@@ -17,7 +21,11 @@ FileText::FileText(std::string bytes) : bytes_(std::move(bytes)) {
 std::optional<FileText> loadFileText(const std::string& path) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  std::vector<char> chunk(CHUNK_SIZE);
+  while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
+  }
   if (stream.bad()) return std::nullopt;
   return FileText(std::move(bytes));
 }
