@@ -13,8 +13,6 @@
 namespace lagcheck {
 namespace {
 
-constexpr std::size_t MAX_LISTED_PROBLEMS = 5;
-
 std::string padLeft(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
@@ -25,26 +23,6 @@ std::string padRight(std::string text, std::size_t width) {
 }
 
 std::string stateNumber(std::size_t state) { return std::to_string(state + 1); }
-
-void appendStochasticityProblems(const ChainAnalysis& analysis, std::string& out) {
-  out += "  Skipped: the matrix is not stochastic.\n";
-  std::vector<std::pair<std::size_t, std::string>> problems;
-  for (const NegativeEntry& entry : analysis.stochasticity.negativeEntries) {
-    problems.emplace_back(entry.row, "p(" + stateNumber(entry.row) + "," + stateNumber(entry.column) + ") is " +
-                                         shortestText(entry.value) + ", below 0");
-  }
-  for (const RowSumOff& row : analysis.stochasticity.rowSumsOff) {
-    problems.emplace_back(row.row, "row " + stateNumber(row.row) + " sums to " + shortestText(row.sum) +
-                                       ", not 1 within " + shortestText(analysis.settings.tolerance));
-  }
-  std::stable_sort(problems.begin(), problems.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t at = 0; at < problems.size() && at < MAX_LISTED_PROBLEMS; ++at) {
-    out += "    " + problems[at].second + "\n";
-  }
-  if (problems.size() > MAX_LISTED_PROBLEMS) {
-    out += "    and " + std::to_string(problems.size() - MAX_LISTED_PROBLEMS) + " more\n";
-  }
-}
 
 const CommunicatingClass& onlyClosedClass(const ClassStructure& structure) {
   return *std::find_if(structure.classes.begin(), structure.classes.end(), [](const auto& c) { return c.closed; });
@@ -146,7 +124,8 @@ std::string formatSettlingReport(const ChainAnalysis& analysis) {
   if (analysis.order == 0) {
     out += "  Skipped: the matrix has no states.\n";
   } else if (!analysis.stochasticity.stochastic()) {
-    appendStochasticityProblems(analysis, out);
+    // The warnings before this section name each row and entry at fault.
+    out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
   } else {
     appendKindOfChain(analysis.structure, out);
     appendStateTable(analysis, out);

@@ -5,24 +5,20 @@
 #include <cstdint>
 
 #include "lagtable/power_chains.h"
+#include "lagtable/transition_file.h"
 #include "lagtable/transition_matrix.h"
 #include "runtime/memory.h"
-#include "runtime/report_text.h"
-#include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 #include "runtime/threads.h"
 #include "runtime/units.h"
 #include "textio/format/fields_ahead.h"
 #include "textio/format/format_writer.h"
-#include "textio/reading/free_form_reader.h"
 
 namespace lagtable {
 
 namespace {
 
-constexpr std::int32_t INPUT_UNIT = 62;
 constexpr std::int32_t OUTPUT_UNIT = 5;
-constexpr char INPUT_FILE[] = "TPM.TXT";
 constexpr char OUTPUT_FILE[] = "Dravolin.TXT";
 constexpr char HEADER_FORMAT[] = "(X,' h ',^('p(',I1,',',I1,')',X))";
 constexpr char ROW_FORMAT[] = "(X,I3,^(F7.4),X)";
@@ -39,22 +35,6 @@ void copyBlock(const TransitionMatrix& from, TransitionMatrix& to, std::int32_t 
   }
 }
 
-// Counts beyond the tables end the run before any row is read; the report
-// belongs to the counts statement that read them.
-void checkCountsFitTables() {
-  using runtime::MessageValue;
-  if (stateCount > MAX_STATES) {
-    runtime::raiseRunTimeError(
-        runtime::RunTimeError::COUNT_BEYOND_TABLES,
-        {MessageValue::word("states"), MessageValue::number(stateCount), MessageValue::number(MAX_STATES)});
-  }
-  if (lagCount > MAX_LAGS) {
-    runtime::raiseRunTimeError(
-        runtime::RunTimeError::COUNT_BEYOND_TABLES,
-        {MessageValue::word("lags"), MessageValue::number(lagCount), MessageValue::number(MAX_LAGS)});
-  }
-}
-
 // With all 80 states every lag in use is written in full, one stretch of
 // table from lag 1 on; smaller blocks leave most of each matrix untouched,
 // and large pages would only enlarge what the run holds.
@@ -64,59 +44,10 @@ void prepareLagTable() {
   }
 }
 
-// What the reports of the read statements call their items: "the number of
-// states", "row 2, value 2", and what an end of file left unread.
-void nameCount(const void* /*context*/, std::int32_t index, runtime::ReportText& out) {
-  out.add(index == 0 ? "the number of states" : "the number of lags");
-}
-
-void nameUnreadCount(const void* context, std::int32_t index, runtime::ReportText& out) {
-  nameCount(context, index, out);
-  out.add(" was not read");
-}
-
-// The context of a row's naming is the row number.
-std::int32_t rowOf(const void* context) { return *static_cast<const std::int32_t*>(context); }
-
-void nameRowValue(const void* context, std::int32_t index, runtime::ReportText& out) {
-  out.add("row ");
-  out.addNumber(rowOf(context));
-  out.add(", value ");
-  out.addNumber(index + 1);
-}
-
-void nameUnreadRowValues(const void* context, std::int32_t index, runtime::ReportText& out) {
-  out.add("row ");
-  out.addNumber(rowOf(context));
-  out.add(" needs ");
-  out.addNumber(stateCount);
-  out.add(stateCount == 1 ? " value, " : " values, ");
-  if (index == 0) {
-    out.add("none was read");
-  } else {
-    out.addNumber(index);
-    out.add(index == 1 ? " was read" : " were read");
-  }
-}
-
-constexpr textio::ItemNaming COUNT_NAMING{nameCount, nameUnreadCount, nullptr};
-
+// The rows never touch the lag table, so its large-page hint may follow them.
 void readInput() {
-  runtime::openUnit(INPUT_UNIT, INPUT_FILE, nullptr);
-  textio::beginListRead(INPUT_UNIT, &COUNT_NAMING);
-  textio::readInteger(stateCount);
-  textio::readInteger(lagCount);
-  textio::endRead();
-  checkCountsFitTables();
+  readTransitionFile(stateCount, lagCount, tpm);
   prepareLagTable();
-  const std::int32_t n = stateCount;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const textio::ItemNaming rowNaming{nameRowValue, nameUnreadRowValues, &i};
-    textio::beginListRead(INPUT_UNIT, &rowNaming);
-    for (std::int32_t j = 1; j <= n; ++j) textio::readReal(tpm.at(i, j));
-    textio::endRead();
-  }
-  runtime::closeUnit(INPUT_UNIT);
 }
 
 // Each lag is the previous one times the one-step matrix, formed straight

@@ -89,23 +89,9 @@ TEST(SettlingReport, OtherKindsOfChain) {
        "      1  0.4\n"
        "      2  0.2\n"
        "      3  0.4\n"},
-      {"not stochastic, problems in row order", matrixOfRows({{.5, .6, -.1}, {.6, .5, 0}, {-1, 1, 1.1}}), 10,
+      {"not stochastic", matrixOfRows({{.5, .6, -.1}, {.6, .5, 0}, {-1, 1, 1.1}}), 10,
        "Where the chain settles\n"
-       "  Skipped: the matrix is not stochastic.\n"
-       "    p(1,3) is -0.1, below 0\n"
-       "    row 2 sums to 1.1, not 1 within 1e-06\n"
-       "    p(3,1) is -1, below 0\n"
-       "    row 3 sums to 1.1, not 1 within 1e-06\n"},
-      {"not stochastic, more problems than are listed",
-       matrixOfRows({{-1, -1, -1, -1}, {-1, -1, -1, -1}, {1, 0, 0, 0}, {1, 0, 0, 0}}), 10,
-       "Where the chain settles\n"
-       "  Skipped: the matrix is not stochastic.\n"
-       "    p(1,1) is -1, below 0\n"
-       "    p(1,2) is -1, below 0\n"
-       "    p(1,3) is -1, below 0\n"
-       "    p(1,4) is -1, below 0\n"
-       "    row 1 sums to -4, not 1 within 1e-06\n"
-       "    and 5 more\n"},
+       "  Skipped: the matrix is not stochastic (see the warnings).\n"},
       {"no states", SquareMatrix{}, 5,
        "Where the chain settles\n"
        "  Skipped: the matrix has no states.\n"},
