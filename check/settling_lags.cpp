@@ -4,6 +4,9 @@
 #include "check/settling_lags.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "lagtable/matrix_kernels.h"
 
 namespace lagcheck {
 namespace {
@@ -17,19 +20,15 @@ bool rowWithin(const SquareMatrix& power, const SquareMatrix& limits, std::size_
 
 }  // namespace
 
+// lagtable's own product. A matrix stored row by row is its transpose stored
+// column by column, and (A·B)ᵀ = Bᵀ·Aᵀ term for term: each element is the
+// same sum over k ascending of the same rounded products, so the powers hold
+// the bits of the table.
 SquareMatrix nextPower(const SquareMatrix& previous, const SquareMatrix& step) {
-  const std::size_t order = previous.order;
-  SquareMatrix result = zeroMatrix(order);
-  for (std::size_t i = 0; i < order; ++i) {
-    for (std::size_t j = 0; j < order; ++j) {
-      double sum = +0.0;
-      for (std::size_t k = 0; k < order; ++k) {
-        const double product = previous(i, k) * step(k, j);
-        sum = product + sum;
-      }
-      result(i, j) = sum;
-    }
-  }
+  const auto order = static_cast<std::int32_t>(previous.order);
+  SquareMatrix result = zeroMatrix(previous.order);
+  lagtable::fastestMatrixKernel().multiply(order, step.entries.data(), previous.entries.data(), result.entries.data(),
+                                           order, lagtable::RowRange{0, order});
   return result;
 }
 

@@ -81,7 +81,7 @@ void runChain(Recurrence& recurrence, std::int32_t chain) {
       recurrence.outcomes[chain] = ChainOutcome{lag, raised};
       noteTrap(recurrence, lag);
       // The next chain this thread takes starts with a clean status.
-      runtime::clearTrappingConditions();
+      runtime::clearFloatingPointStatus();
       return;
     }
   }

@@ -43,8 +43,6 @@ constexpr int TRAPPING_CONDITIONS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 int raisedTrappingConditions() { return std::fetestexcept(TRAPPING_CONDITIONS); }
 
-void clearTrappingConditions() { std::feclearexcept(TRAPPING_CONDITIONS); }
-
 void prepareThreadFloatingPoint() {
   platform::activePlatform().prepareFloatingPoint();
   clearFloatingPointStatus();

@@ -12,7 +12,7 @@ namespace runtime {
 
 enum class TrapCause : std::uint8_t { INVALID, DIVIDE_BY_ZERO, OVERFLOW, STACK_FAULT };
 
-// Clears the status flags: nothing before the start of the run counts.
+// Clears the status flags of this thread: nothing raised before counts.
 void clearFloatingPointStatus();
 
 // Writes the "M" report of a floating-point trap and ends with status 1.
@@ -25,9 +25,6 @@ void checkFloatingPointTraps();
 // The trapping conditions raised on this thread since its status was
 // cleared, as a set for checkFloatingPointTraps; 0 when there are none.
 int raisedTrappingConditions();
-
-// Clears the trapping conditions of this thread.
-void clearTrappingConditions();
 
 // Ends the run through handleFloatingPointTrap when the set holds any
 // trapping condition, choosing among them as checkFloatingPointTraps does.

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <initializer_list>
 #include <thread>
 
@@ -24,6 +23,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_errors.h"
+#include "runtime/platform/standard_threads.h"
 
 namespace runtime::platform {
 
@@ -231,15 +231,11 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads. On Linux a new thread first moves to a processor
-// of its own and then takes the process's whole set again: some systems
-// otherwise start a thread on its creator's processor and keep it there,
-// beside its creator, for longer than the work of a run lasts.
-struct ThreadStart {
-  void (*body)(void*);
-  void* argument;
-  int processor;  // -1: wherever the system puts it
-};
+// Threads are std::threads (standard_threads.h). On Linux a new thread first
+// moves to a processor of its own and then takes the process's whole set
+// again: some systems otherwise start a thread on its creator's processor and
+// keep it there, beside its creator, for longer than the work of a run lasts.
+// The processor -1 means wherever the system puts it.
 
 #ifdef __linux__
 int threadsPlaced = 0;
@@ -274,25 +270,8 @@ int processorForNextThread() { return -1; }
 void placeThisThread(int /*processor*/) {}
 #endif
 
-void runPlaced(ThreadStart start) {
-  placeThisThread(start.processor);
-  start.body(start.argument);
-}
-
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  try {
-    auto* thread = new std::thread(runPlaced, ThreadStart{body, argument, processorForNextThread()});
-    return {reinterpret_cast<ThreadHandle>(thread)};
-  } catch (const std::exception&) {
-    // std::system_error when the system refuses another thread, or no memory for it.
-    return failed<ThreadHandle>(FailureCause::OTHER);
-  }
-}
-
-void joinThread(ThreadHandle handle) {
-  auto* thread = reinterpret_cast<std::thread*>(handle);
-  if (thread->joinable()) thread->join();
-  delete thread;
+  return startStandardThread<int, placeThisThread>(body, argument, processorForNextThread());
 }
 
 std::int32_t processorCount() {
@@ -324,7 +303,7 @@ constexpr PlatformServices POSIX_SERVICES{
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinThread,
+    .joinThread = joinStandardThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };

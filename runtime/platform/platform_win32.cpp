@@ -10,8 +10,6 @@
 #include <float.h>
 
 #include <bit>
-#include <exception>
-#include <thread>
 
 // Two creation dispositions of <windows.h> are macros with the names of the
 // portable ones; their values are kept under names of their own.
@@ -23,6 +21,7 @@ constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
 #undef CREATE_NEW
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/standard_threads.h"
 
 namespace runtime::platform {
 
@@ -212,14 +211,10 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads (the posix-threads toolchain). A new thread asks
-// for a processor apart from its creator's as its ideal processor, a hint
-// the system may follow or not.
-struct ThreadStart {
-  void (*body)(void*);
-  void* argument;
-  DWORD processor;  // MAXIMUM_PROCESSORS: no preference
-};
+// Threads are std::threads (standard_threads.h; the posix-threads
+// toolchain). A new thread asks for a processor apart from its creator's as
+// its ideal processor, a hint the system may follow or not; the processor
+// MAXIMUM_PROCESSORS means no preference.
 
 DWORD_PTR allowedProcessors() {
   DWORD_PTR process = 0;
@@ -243,25 +238,12 @@ DWORD processorForNextThread() {
   return MAXIMUM_PROCESSORS;
 }
 
-void runPlaced(ThreadStart start) {
-  if (start.processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(GetCurrentThread(), start.processor);
-  start.body(start.argument);
+void placeThisThread(DWORD processor) {
+  if (processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(GetCurrentThread(), processor);
 }
 
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  try {
-    auto* thread = new std::thread(runPlaced, ThreadStart{body, argument, processorForNextThread()});
-    return {reinterpret_cast<ThreadHandle>(thread)};
-  } catch (const std::exception&) {
-    // std::system_error when the system refuses another thread, or no memory for it.
-    return failed<ThreadHandle>(FailureCause::OTHER);
-  }
-}
-
-void joinThread(ThreadHandle handle) {
-  auto* thread = reinterpret_cast<std::thread*>(handle);
-  if (thread->joinable()) thread->join();
-  delete thread;
+  return startStandardThread<DWORD, placeThisThread>(body, argument, processorForNextThread());
 }
 
 std::int32_t processorCount() {
@@ -289,7 +271,7 @@ constexpr PlatformServices WIN32_SERVICES{
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinThread,
+    .joinThread = joinStandardThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };

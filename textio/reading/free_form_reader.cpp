@@ -34,10 +34,9 @@ struct ListReadState {
   runtime::UnitConnection* unit = nullptr;
   const ItemNaming* naming = nullptr;
   bool started = false;
-  // The item being read (from 0; -1 between items at the statement's end),
-  // and the number of items begun.
+  // The item being read, from 0; -1 before the first and at the statement's
+  // end.
   std::int32_t itemIndex = -1;
-  std::int32_t itemCount = 0;
   // Where the current value's text begins.
   runtime::RecordPosition valueStart;
   // The error being raised is about the current value.
@@ -156,7 +155,6 @@ void startStatement() {
   runtime::setStatementReportHook(addStatementContext);
   state.started = true;
   state.itemIndex = -1;
-  state.itemCount = 0;
   state.raisingValueError = false;
   state.lastSeparator = COMMA;
   state.pendingRepeat = 0;
@@ -346,7 +344,7 @@ void readNewValue() {
 // left the item without a value.
 bool fetchValue() {
   if (!state.started) startStatement();
-  state.itemIndex = state.itemCount++;
+  ++state.itemIndex;
   if (state.lastSeparator == SLASH && state.pendingRepeat == 0) {
     if (observer != nullptr) tellItem(ItemReceipt::SLASHED);
     return false;
