@@ -72,6 +72,7 @@ class Case:
     stdout_reader_gone: bool = False    # standard output is a pipe whose reader has gone
     file_size_limit: Optional[int] = None  # bytes a file of the run may reach (ulimit -f)
     systems: tuple = ("posix", "windows")  # where the starting state can be made
+    time_limit: float = 300             # seconds the run may take before it counts as hung
 
 
 def bad_value(name, text, head, message):
@@ -182,6 +183,9 @@ CASES = [
               "\\xA2jGJ\\x14\\xCC\\xCF\\xBD\\xA0f\\xC0\\x1D\\xB4G<\\x0BH...' is not an integer (line 1, column 1)"),
     bad_value("nul_bytes", b"\0" * 5000, "F6101: READ(TPM.TXT)",
               "the number of states: '" + "\\x00" * 40 + "...' is not an integer (line 1, column 1)"),
+    Case("input_is_an_endless_run_of_nuls", report("F6101: READ(TPM.TXT)",
+         "the number of states: '" + "\\x00" * 40 + "...' is not an integer (line 1, column 1)"),
+         tpm=None, setup=link_to(INPUT, "/dev/zero"), time_limit=10, systems=("posix",)),
     bad_value("utf16_text", UTF16_TEXT, "F6101: READ(TPM.TXT)",
               "the number of states: '\\xFF\\xFE2\\x00' is not an integer (line 1, column 1)"),
     # The input ends too soon, cannot be found or read.
@@ -407,7 +411,13 @@ def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
             if case.interrupt_after is not None:
                 time.sleep(case.interrupt_after)
                 process.send_signal(signal.SIGINT)
-            process.wait(timeout=600)
+            try:
+                process.wait(timeout=case.time_limit)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                print(f"{case.name}: still running after {case.time_limit} s")
+                return 1
         stdout = (console / "stdout").read_bytes()
         stderr = (console / "stderr").read_bytes()
     finally:
