@@ -23,13 +23,6 @@ inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U; 
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields);
 
-// The same for count elements of the leading order by order block of a
-// column-major matrix, taken row by row from item `first` on: item q is
-// element (q / order, q % order), counted from 0. The values are gathered a
-// piece of a row at a time and edited as a run.
-void formatProbabilityFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
-                                   std::size_t first, std::size_t count, char* fields);
-
 // The ways of editing a run, for tests and benchmarks: the fastest one the
 // processor supports is the one formatProbabilityFields uses.
 struct ProbabilityFieldsKernel {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "textio/format/edited_fields.h"
+
 namespace textio {
 
 void beginFormattedWrite(std::int32_t unit, const char* format);
@@ -20,8 +22,10 @@ void writeReal(double value);
 // real items, row by row: the items that writeReal would add for elements
 // (1,1), (1,2), ..., (1,order), (2,1), ... in turn, edited straight from the
 // matrix, which must stay as it is until endWrite. Nothing for an order
-// below 1.
-void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order);
+// below 1. The fields of the block may come edited already (edited.text of
+// order·order fields, which must stay as it is until endWrite).
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
+                     EditedFields edited = {});
 void endWrite();
 
 }  // namespace textio
