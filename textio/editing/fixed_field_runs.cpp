@@ -20,9 +20,8 @@ void formatFixedFields(const double* values, std::size_t count, std::int32_t wid
   }
 }
 
-void formatFixedFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
-                             std::size_t first, std::size_t count, std::int32_t width, std::int32_t fractionDigits,
-                             char* fields) {
+void formatFixedFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order, std::size_t first,
+                             std::size_t count, std::int32_t width, std::int32_t fractionDigits, char* fields) {
   constexpr std::size_t PIECE = 128;
   double piece[PIECE];
   const auto columns = static_cast<std::size_t>(order);

@@ -16,8 +16,7 @@ void formatFixedFields(const double* values, std::size_t count, std::int32_t wid
 // The same for count elements of the leading order by order block of a
 // column-major matrix, taken row by row from item `first` on: item q is
 // element (q / order, q % order), counted from 0.
-void formatFixedFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
-                             std::size_t first, std::size_t count, std::int32_t width, std::int32_t fractionDigits,
-                             char* fields);
+void formatFixedFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order, std::size_t first,
+                             std::size_t count, std::int32_t width, std::int32_t fractionDigits, char* fields);
 
 }  // namespace textio

@@ -24,8 +24,7 @@ void writeReal(double value);
 // matrix, which must stay as it is until endWrite. Nothing for an order
 // below 1. The fields of the block may come edited already (edited.text of
 // order·order fields, which must stay as it is until endWrite).
-void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
-                     EditedFields edited = {});
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order, EditedFields edited = {});
 void endWrite();
 
 }  // namespace textio
