@@ -3,34 +3,19 @@
 
 #include <array>
 
+#include "textio/arithmetic/kernel_choice.h"
 #include "textio/editing/field_editing.h"
 
 namespace textio {
 
 namespace {
 
-bool always() { return true; }
-
-#ifdef LAGTABLE_X86_FIELD_KERNELS
-bool hasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#endif
-
 const auto KERNELS = std::to_array<ProbabilityFieldsKernel>({
-#ifdef LAGTABLE_X86_FIELD_KERNELS
-    {"avx2", hasAvx2, formatProbabilityFieldsAvx2},
+#ifdef LAGTABLE_X86_KERNELS
+    {"avx2", runsAvx2, formatProbabilityFieldsAvx2},
 #endif
-    {"one by one", always, formatProbabilityFieldsOneByOne},
+    {"one by one", runsEverywhere, formatProbabilityFieldsOneByOne},
 });
-
-const ProbabilityFieldsKernel& chooseFastest() {
-  for (const ProbabilityFieldsKernel& kernel : KERNELS) {
-    if (kernel.supported()) return kernel;
-  }
-  return KERNELS.back();
-}
 
 }  // namespace
 
@@ -44,8 +29,7 @@ void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, ch
 std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels() { return KERNELS; }
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields) {
-  static const ProbabilityFieldsKernel& fastest = chooseFastest();
-  fastest.edit(values, count, fields);
+  fastestKernel<KERNELS>().edit(values, count, fields);
 }
 
 }  // namespace textio

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "textio/arithmetic/kernel_choice.h"
+
 namespace textio {
 
 // F7.4: the field of every probability in the table.
@@ -36,8 +38,7 @@ std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels();
 // One value at a time, by formatFixedField.
 void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, char* fields);
 
-#if defined(__x86_64__) || defined(__i386__)
-#define LAGTABLE_X86_FIELD_KERNELS 1
+#ifdef LAGTABLE_X86_KERNELS
 // Four values at a time in 256-bit vectors.
 void formatProbabilityFieldsAvx2(const double* values, std::size_t count, char* fields);
 #endif
