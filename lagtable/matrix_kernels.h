@@ -43,7 +43,8 @@ struct MatrixKernel {
 };
 
 // Every kernel built into the program, fastest first; the last one is the
-// plain triple loop, which every processor runs.
+// plain triple loop, which every processor runs. Tests and benchmarks only:
+// the program takes fastestMatrixKernel.
 std::span<const MatrixKernel> matrixKernels();
 
 // The first kernel of matrixKernels that this processor supports, chosen on

@@ -25,8 +25,8 @@ inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U; 
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields);
 
-// The ways of editing a run, for tests and benchmarks: the fastest one the
-// processor supports is the one formatProbabilityFields uses.
+// The ways of editing a run. Tests and benchmarks only: the program takes the
+// fastest one the processor supports, through formatProbabilityFields.
 struct ProbabilityFieldsKernel {
   const char* name;
   bool (*supported)();

@@ -14,9 +14,11 @@ void beginFormattedWrite(std::int32_t unit, const char* format);
 // The value of the format's run-time marker "^"; the value in effect when
 // endWrite runs is the one used. Values last from statement to statement.
 void supplyRepeatCount(std::int32_t value);
-// One value per marker of the format, in text order.
+// One value per marker of the format, in text order. Tests and fuzzing
+// only: the program's formats have one marker.
 void supplyRepeatCount(std::initializer_list<std::int32_t> values);
 void writeInteger(std::int32_t value);
+// Tests and fuzzing only: the program gives its reals as matrix blocks.
 void writeReal(double value);
 // The leading order by order block of a column-major matrix as order·order
 // real items, row by row: the items that writeReal would add for elements
