@@ -12,11 +12,22 @@ namespace {
 
 // The left column of an option's row: "-o, --output FILE", "--json[=FILE]".
 std::string optionColumn(const OptionSpec& spec) {
-  std::string column = spec.shortName != '\0' ? std::string{'-', spec.shortName, ',', ' '} : std::string();
+  std::string column;
+  if (spec.shortName != '\0') {
+    column += '-';
+    column += spec.shortName;
+    column += ", ";
+  }
   column += "--";
   column += spec.longName;
-  if (spec.value == ValueRule::REQUIRED) column += " " + std::string(spec.valueName);
-  if (spec.value == ValueRule::JOINED_ONLY) column += "[=" + std::string(spec.valueName) + "]";
+  if (spec.value == ValueRule::REQUIRED) {
+    column += ' ';
+    column += spec.valueName;
+  } else if (spec.value == ValueRule::JOINED_ONLY) {
+    column += "[=";
+    column += spec.valueName;
+    column += ']';
+  }
   return column;
 }
 
