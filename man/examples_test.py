@@ -54,7 +54,9 @@ following the document would run them; the commands find lagtable, lagcheck
 and lagplot on the PATH as the built programs (under LAGTABLE_EMULATOR, a
 ;-separated command as CMake writes it, when it is set). Text is compared
 after roff's escapes are read (\\- as -, \\(aq as ', \\e as \\, ...), with
-CR LF read as LF on both sides; a file's text ends with a line end.
+CR LF read as LF on both sides; a file's text ends with a line end. In a
+manual page \\[charN] (N below 256) stands for the byte N, so that a file's
+text may hold any byte.
 """
 import argparse
 import difflib
@@ -73,7 +75,7 @@ ROFF_ESCAPES = {
     "\\-": "-", "\\(aq": "'", "\\(dq": '"', "\\e": "\\", "\\&": "", "\\%": "", "\\ ": " ",
     "\\fB": "", "\\fI": "", "\\fR": "", "\\fP": "", "\\(em": "\u2014", "\\(en": "\u2013",
 }
-ROFF_ESCAPE = re.compile(r"\\(\(..|f.|.)")
+ROFF_ESCAPE = re.compile(r"\\(\[char\d+\]|\(..|f.|.)")
 ROFF_MARK = re.compile(r'^\.\\"\s*example:\s*(.*)$')
 ROFF_FILE_LINE = re.compile(r'^\.\\" \|(?: (.*))?$')
 README_MARK = re.compile(r"^\s*<!--\s*example:\s*(.*?)\s*(-->)?\s*$")
@@ -101,6 +103,10 @@ class InlineFile:
 def roff_text(text, line_number):
     def replace(match):
         escape = match.group(0)
+        number = re.fullmatch(r"\\\[char(\d+)\]", escape)
+        if number and int(number.group(1)) < 256:  # one byte, written as it is (surrogateescape)
+            code = int(number.group(1))
+            return chr(code) if code < 128 else chr(0xDC00 + code)
         if escape not in ROFF_ESCAPES:
             raise DocumentError(f"line {line_number}: the escape {escape} in an example is not known to this test")
         return ROFF_ESCAPES[escape]
@@ -224,7 +230,7 @@ class Folder:
         return plain(completed.stdout)
 
     def write(self, name, text):
-        (self.path / name).write_bytes(text.encode())
+        (self.path / name).write_bytes(text.encode("utf-8", errors="surrogateescape"))
 
     def read(self, name):
         path = self.path / name
