@@ -8,10 +8,12 @@ that no example can drift from the programs.
 
 How a document's examples are found and marked
 -----------------------------------------------
-An example block is a literal block of the document: in a manual page the
-lines between .nf and .fi or between .EX and .EE; in the README a fenced
-block (``` ... ```). Every block of a manual page, and every fenced block of
-the README without a language (``` alone, or ```text), must be one of:
+CMake runs this test once for each page man/*.1 and for README.md, so a
+new page is covered as soon as it is there. An example block is a literal
+block of the document: in a manual page the lines between .nf and .fi or
+between .EX and .EE; in the README a fenced block (``` ... ```). Every block
+of a manual page, and every fenced block of the README that has no
+language (``` alone, or ```text) or begins with "$ ", must be one of:
 
   a transcript   a block whose first line that is not empty begins with
                  "$ ". It needs no mark and is always run: each "$ " line
@@ -74,6 +76,7 @@ from typing import List, Optional
 ROFF_ESCAPES = {
     "\\-": "-", "\\(aq": "'", "\\(dq": '"', "\\e": "\\", "\\&": "", "\\%": "", "\\ ": " ",
     "\\fB": "", "\\fI": "", "\\fR": "", "\\fP": "", "\\(em": "\u2014", "\\(en": "\u2013",
+    "\\(ti": "~", "\\(rs": "\\",
 }
 ROFF_ESCAPE = re.compile(r"\\(\[char\d+\]|\(..|f.|.)")
 ROFF_MARK = re.compile(r'^\.\\"\s*example:\s*(.*)$')
@@ -192,7 +195,8 @@ def read_readme(text):
                 at += 1
             if at == len(lines):
                 raise DocumentError(f"line {start}: a fenced block without its end")
-            if language in ("", "text") or mark is not None:
+            first = next((text for text in body if text.strip()), "")
+            if language in ("", "text") or mark is not None or first.startswith("$ "):
                 items.append(Block(start + 1, body, mark))
             mark = None
         elif mark is not None and line.strip():
