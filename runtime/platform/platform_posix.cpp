@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,7 +22,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_errors.h"
-#include "runtime/platform/standard_threads.h"
+#include "runtime/platform/thread_starts.h"
 
 namespace runtime::platform {
 
@@ -231,47 +230,87 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads (standard_threads.h). On Linux a new thread first
-// moves to a processor of its own and then takes the process's whole set
-// again: some systems otherwise start a thread on its creator's processor and
-// keep it there, beside its creator, for longer than the work of a run lasts.
-// The processor -1 means wherever the system puts it.
+// Threads are POSIX threads with a stack of THREAD_STACK_BYTES, started
+// from the slots of thread_starts.h: a refused start comes back as the
+// error pthread_create returns. On Linux a new thread starts on a processor
+// of its own, given as the affinity of its creation, and first thing takes
+// the process's whole set again: some systems otherwise start a thread on
+// its creator's processor and keep it there, beside its creator, for longer
+// than the work of a run lasts. Nothing waits for the move.
+
+struct Placement {
+#ifdef __linux__
+  bool placed = false;
+  cpu_set_t allowed;
+#endif
+};
+
+ThreadSlots<pthread_t, Placement> threadSlots;
 
 #ifdef __linux__
+// Counts the threads placed so far; a plain int, since only the main thread
+// starts threads.
 int threadsPlaced = 0;
 
-// The processors allowed, apart from the caller's, in turn.
-int processorForNextThread() {
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+// Places the new thread on one of the processors allowed, apart from the
+// caller's, in turn; leaves the attributes as they are when there is none.
+void placeNewThread(pthread_attr_t& attributes, Placement& placement) {
+  if (::sched_getaffinity(0, sizeof placement.allowed, &placement.allowed) != 0) return;
   const int own = ::sched_getcpu();
-  const int others = CPU_COUNT(&allowed) - (own >= 0 && CPU_ISSET(own, &allowed) ? 1 : 0);
-  if (others <= 0) return -1;
+  const int others = CPU_COUNT(&placement.allowed) - (own >= 0 && CPU_ISSET(own, &placement.allowed) ? 1 : 0);
+  if (others <= 0) return;
   int wanted = threadsPlaced++ % others;
   for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (processor == own || !CPU_ISSET(processor, &allowed)) continue;
-    if (wanted-- == 0) return processor;
+    if (processor == own || !CPU_ISSET(processor, &placement.allowed) || wanted-- != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    placement.placed = ::pthread_attr_setaffinity_np(&attributes, sizeof one, &one) == 0;
+    return;
   }
-  return -1;
 }
 
-void placeThisThread(int processor) {
-  cpu_set_t allowed;
-  if (processor < 0 || ::pthread_getaffinity_np(::pthread_self(), sizeof allowed, &allowed) != 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(processor, &one);
-  if (::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) != 0) return;
-  for (int tries = 0; tries < 100 && ::sched_getcpu() != processor; ++tries) ::sched_yield();
-  ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+void releaseFromPlacement(const Placement& placement) {
+  if (placement.placed) ::pthread_setaffinity_np(::pthread_self(), sizeof placement.allowed, &placement.allowed);
 }
 #else
-int processorForNextThread() { return -1; }
-void placeThisThread(int /*processor*/) {}
+void placeNewThread(pthread_attr_t& /*attributes*/, Placement& /*placement*/) {}
+void releaseFromPlacement(const Placement& /*placement*/) {}
 #endif
 
+void* runThread(void* slot) {
+  const auto& start = *static_cast<const decltype(threadSlots)::Slot*>(slot);
+  releaseFromPlacement(start.placement);
+  start.body(start.argument);
+  return nullptr;
+}
+
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  return startStandardThread<int, placeThisThread>(body, argument, processorForNextThread());
+  auto* slot = threadSlots.take(body, argument);
+  if (slot == nullptr) return failed<ThreadHandle>(FailureCause::OTHER);
+  pthread_attr_t attributes;
+  int error = ::pthread_attr_init(&attributes);
+  if (error == 0) {
+    const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    const std::size_t stack = THREAD_STACK_BYTES > least ? THREAD_STACK_BYTES : least;
+    error = ::pthread_attr_setstacksize(&attributes, stack);
+    if (error == 0) {
+      placeNewThread(attributes, slot->placement);
+      error = ::pthread_create(&slot->thread, &attributes, runThread, slot);
+    }
+    ::pthread_attr_destroy(&attributes);
+  }
+  if (error != 0) {
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(causeOfError(error));
+  }
+  return {threadSlots.handleOf(*slot)};
+}
+
+void joinThread(ThreadHandle handle) {
+  auto& slot = threadSlots.slotOf(handle);
+  ::pthread_join(slot.thread, nullptr);
+  threadSlots.release(slot);
 }
 
 std::int32_t processorCount() {
@@ -279,7 +318,7 @@ std::int32_t processorCount() {
   cpu_set_t allowed;
   if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
 #endif
-  const unsigned count = std::thread::hardware_concurrency();
+  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
   return count > 0 ? static_cast<std::int32_t>(count) : 1;
 }
 
@@ -303,7 +342,7 @@ constexpr PlatformServices POSIX_SERVICES{
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinStandardThread,
+    .joinThread = joinThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };

@@ -21,7 +21,7 @@ constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
 #undef CREATE_NEW
 
 #include "runtime/platform/platform.h"
-#include "runtime/platform/standard_threads.h"
+#include "runtime/platform/thread_starts.h"
 
 namespace runtime::platform {
 
@@ -211,10 +211,11 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads (standard_threads.h; the posix-threads
-// toolchain). A new thread asks for a processor apart from its creator's as
-// its ideal processor, a hint the system may follow or not; the processor
-// MAXIMUM_PROCESSORS means no preference.
+// Threads come from CreateThread with a stack reserve of
+// THREAD_STACK_BYTES, started from the slots of thread_starts.h: a refused
+// start comes back as the system's last error. A new thread is created
+// suspended and given a processor apart from its creator's as its ideal
+// processor, a hint the system may follow or not, before it runs.
 
 DWORD_PTR allowedProcessors() {
   DWORD_PTR process = 0;
@@ -223,9 +224,12 @@ DWORD_PTR allowedProcessors() {
   return process;
 }
 
+// Counts the threads placed so far; a plain int, since only the main thread
+// starts threads.
 int threadsPlaced = 0;
 
-// The processors allowed, apart from the caller's, in turn.
+// The processors allowed, apart from the caller's, in turn; MAXIMUM_PROCESSORS
+// when there is none.
 DWORD processorForNextThread() {
   const DWORD_PTR allowed = allowedProcessors();
   const DWORD own = GetCurrentProcessorNumber();
@@ -238,12 +242,44 @@ DWORD processorForNextThread() {
   return MAXIMUM_PROCESSORS;
 }
 
-void placeThisThread(DWORD processor) {
-  if (processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(GetCurrentThread(), processor);
+struct NoPlacement {};
+
+ThreadSlots<HANDLE, NoPlacement> threadSlots;
+
+DWORD WINAPI runThread(LPVOID slot) {
+  const auto& start = *static_cast<const decltype(threadSlots)::Slot*>(slot);
+  start.body(start.argument);
+  return 0;
 }
 
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  return startStandardThread<DWORD, placeThisThread>(body, argument, processorForNextThread());
+  auto* slot = threadSlots.take(body, argument);
+  if (slot == nullptr) return failed<ThreadHandle>(FailureCause::OTHER);
+  slot->thread = CreateThread(nullptr, THREAD_STACK_BYTES, runThread, slot,
+                              CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (slot->thread == nullptr) {
+    const FailureCause cause = lastErrorCause();
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(cause);
+  }
+  const DWORD processor = processorForNextThread();
+  if (processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(slot->thread, processor);
+  // A thread that cannot be let run has run nothing yet, so ending it is safe.
+  if (ResumeThread(slot->thread) == static_cast<DWORD>(-1)) {
+    const FailureCause cause = lastErrorCause();
+    TerminateThread(slot->thread, 0);
+    CloseHandle(slot->thread);
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(cause);
+  }
+  return {threadSlots.handleOf(*slot)};
+}
+
+void joinThread(ThreadHandle handle) {
+  auto& slot = threadSlots.slotOf(handle);
+  WaitForSingleObject(slot.thread, INFINITE);
+  CloseHandle(slot.thread);
+  threadSlots.release(slot);
 }
 
 std::int32_t processorCount() {
@@ -271,7 +307,7 @@ constexpr PlatformServices WIN32_SERVICES{
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinStandardThread,
+    .joinThread = joinThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
