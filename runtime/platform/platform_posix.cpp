@@ -230,13 +230,17 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are POSIX threads with a stack of THREAD_STACK_BYTES, started
-// from the slots of thread_starts.h: a refused start comes back as the
-// error pthread_create returns. On Linux a new thread starts on a processor
-// of its own, given as the affinity of its creation, and first thing takes
-// the process's whole set again: some systems otherwise start a thread on
-// its creator's processor and keep it there, beside its creator, for longer
-// than the work of a run lasts. Nothing waits for the move.
+// Threads are POSIX threads, started from the slots of thread_starts.h: a
+// refused start comes back as the error pthread_create returns. Each thread
+// runs on a stack of THREAD_STACK_BYTES mapped for it, with a guard page
+// below, and unmapped when it is joined: the system's own stacks would stay
+// mapped after the join for threads to come, and a run short of memory
+// needs that room for its statements once the products are done. On Linux
+// a new thread starts on a processor of its own, given as the affinity of
+// its creation, and first thing takes the process's whole set again: some
+// systems otherwise start a thread on its creator's processor and keep it
+// there, beside its creator, for longer than the work of a run lasts.
+// Nothing waits for the move.
 
 struct Placement {
 #ifdef __linux__
@@ -245,7 +249,33 @@ struct Placement {
 #endif
 };
 
-ThreadSlots<pthread_t, Placement> threadSlots;
+struct SystemThread {
+  pthread_t thread{};
+  void* mapping = nullptr;
+  std::size_t mappingSize = 0;
+};
+
+ThreadSlots<SystemThread, Placement> threadSlots;
+
+// Maps the stack and its guard page, and gives it to the attributes.
+int prepareStack(pthread_attr_t& attributes, SystemThread& thread) {
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const std::size_t guard = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+  const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+  const std::size_t stack = (THREAD_STACK_BYTES > least ? THREAD_STACK_BYTES : least + guard - 1) / guard * guard;
+  void* mapping = ::mmap(nullptr, guard + stack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return errno;
+  // Stacks grow downwards on every processor this runs on.
+  ::mprotect(mapping, guard, PROT_NONE);
+  thread.mapping = mapping;
+  thread.mappingSize = guard + stack;
+  return ::pthread_attr_setstack(&attributes, static_cast<char*>(mapping) + guard, stack);
+}
+
+void releaseStack(SystemThread& thread) {
+  if (thread.mapping != nullptr) ::munmap(thread.mapping, thread.mappingSize);
+  thread.mapping = nullptr;
+}
 
 #ifdef __linux__
 // Counts the threads placed so far; a plain int, since only the main thread
@@ -291,16 +321,15 @@ Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
   pthread_attr_t attributes;
   int error = ::pthread_attr_init(&attributes);
   if (error == 0) {
-    const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
-    const std::size_t stack = THREAD_STACK_BYTES > least ? THREAD_STACK_BYTES : least;
-    error = ::pthread_attr_setstacksize(&attributes, stack);
+    error = prepareStack(attributes, slot->thread);
     if (error == 0) {
       placeNewThread(attributes, slot->placement);
-      error = ::pthread_create(&slot->thread, &attributes, runThread, slot);
+      error = ::pthread_create(&slot->thread.thread, &attributes, runThread, slot);
     }
     ::pthread_attr_destroy(&attributes);
   }
   if (error != 0) {
+    releaseStack(slot->thread);
     threadSlots.release(*slot);
     return failed<ThreadHandle>(causeOfError(error));
   }
@@ -309,7 +338,8 @@ Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
 
 void joinThread(ThreadHandle handle) {
   auto& slot = threadSlots.slotOf(handle);
-  ::pthread_join(slot.thread, nullptr);
+  ::pthread_join(slot.thread.thread, nullptr);
+  releaseStack(slot.thread);
   threadSlots.release(slot);
 }
 

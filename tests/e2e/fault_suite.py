@@ -11,6 +11,13 @@ when there was none, or exactly the bytes the block protocol leaves.
     fault_suite.py --binary PATH --case NAME   runs one case (exit 0 pass,
                                                1 fail, 77 skipped)
 
+Beside the table, the limit sweeps run the executable the packages ship on
+the largest tables under a sweep of address-space limits (ulimit -v), from
+the smallest at which the image loads up to one at which every thread starts,
+and as an ordinary user under limits of processes (ulimit -u): a thread or a
+memory block the system refuses leaves the same table, or ends the run with
+a numbered report and status 1, and never with a signal.
+
 The numbers no input or file can reach are not here: 6413 and 6418 (the tool
 never has two units connected at once), 6700 (memory), 6314, 6206, 6207 and
 6980 to 6991 (unit numbers and formats are fixed), 6511, and the traps other
@@ -25,6 +32,9 @@ program that holds a file open without sharing until a release file appears.
 import argparse
 import os
 import random
+import re
+import resource
+import struct
 import shlex
 import shutil
 import signal
@@ -456,6 +466,172 @@ def check_files(scratch, case):
     return problems
 
 
+# --- Limit sweeps -----------------------------------------------------------
+
+KIB = 1024
+# Above the smallest limit at which the image loads, the run asks for a few
+# blocks of memory and for the stacks of its threads (one per band of rows
+# and the editor of fields, a quarter of a MiB or so each): every thread has
+# started well within this much more.
+SWEEP_SPAN = 4096 * KIB
+SWEEP_STEP = 64 * KIB
+# The C library's own start-up needs a little beyond the image; a run that
+# ends by a signal further above its size is the program's doing.
+START_UP_ROOM = 1024 * KIB
+NUMBERED_REPORT = re.compile(rb"\r\nrun-time error [FM]\d{4}(: [A-Z]+\([^)]*\))?\r\n- [^\r\n]+\r\n")
+STOP_MESSAGE = b"Stop - Program terminated.\r\n"
+
+
+@dataclass
+class Sweep:
+    name: str
+    states: int
+    lags: int
+    limit: str            # "memory" (ulimit -v) or "processes" (ulimit -u as an ordinary user)
+    process_limits: tuple = (1, 2, 4)
+
+
+SWEEPS = [
+    Sweep("memory_limits_on_the_largest_tables", 80, 1000, "memory"),
+    # Too few products for a thread of their own: only the editor of fields ahead is wanted.
+    Sweep("memory_limits_with_the_field_editor_alone", 13, 1000, "memory"),
+    Sweep("process_limits_on_the_largest_tables", 80, 1000, "processes"),
+]
+
+
+def sweep_input(states, lags):
+    """A matrix of positive weights over their row's total, to 15 decimals."""
+    lines = [f"{states} {lags}"]
+    for i in range(states):
+        weights = [1 + (7 * i + 13 * j) % 29 for j in range(states)]
+        total = sum(weights)
+        lines.append(" ".join("0." + str(weight * 10**15 // total).zfill(15) for weight in weights))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def image_bytes(binary):
+    """The memory the loadable segments of an ELF executable take, or None."""
+    with open(binary, "rb") as executable:
+        head = executable.read(64)
+        if head[:4] != b"\x7fELF":
+            return None
+        wide = head[4] == 2
+        order = "<" if head[5] == 1 else ">"
+        offset, entry_size, count = (struct.unpack_from(order + "Q", head, 32)[0], *struct.unpack_from(order + "HH", head, 54)) \
+            if wide else (struct.unpack_from(order + "I", head, 28)[0], *struct.unpack_from(order + "HH", head, 42))
+        executable.seek(offset)
+        table = executable.read(entry_size * count)
+    total = 0
+    for index in range(count):
+        entry = table[index * entry_size:(index + 1) * entry_size]
+        kind = struct.unpack_from(order + "I", entry, 0)[0]
+        memory_size = struct.unpack_from(order + "Q", entry, 40)[0] if wide else struct.unpack_from(order + "I", entry, 20)[0]
+        if kind == 1:  # PT_LOAD
+            total += memory_size
+    return total
+
+
+@dataclass
+class LimitedRun:
+    status: int
+    stdout: bytes
+    stderr: bytes
+    output: Optional[bytes]
+
+
+def run_limited(binary, folder, tpm, address_space=None, processes=None, prefix=()):
+    (folder / INPUT).write_bytes(tpm)
+    (folder / OUTPUT).unlink(missing_ok=True)
+
+    def limits():
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        if processes is not None:
+            resource.setrlimit(resource.RLIMIT_NPROC, (processes, processes))
+    completed = subprocess.run(list(prefix) + [os.path.abspath(binary)], cwd=folder, stdin=subprocess.DEVNULL,
+                               capture_output=True, preexec_fn=limits, timeout=600)
+    output = (folder / OUTPUT).read_bytes() if (folder / OUTPUT).is_file() else None
+    return LimitedRun(completed.returncode, completed.stdout, completed.stderr, output)
+
+
+def problem_of(run, table, what):
+    """What is wrong with a run under a limit, or None: it must leave the whole
+    table, or end with a numbered report and status 1."""
+    if run.status == 0 and run.stdout == STOP_MESSAGE and run.stderr == b"" and run.output == table:
+        return None
+    if run.status == 1 and run.stdout == b"" and NUMBERED_REPORT.fullmatch(run.stderr):
+        return None
+    ending = f"signal {-run.status}" if run.status < 0 else f"status {run.status}"
+    shown = "no table" if run.output is None else "the same table" if run.output == table else \
+        f"{len(run.output)} bytes of table"
+    return f"{what}: {ending}, {shown}, stdout {run.stdout[:80]!r}, stderr {run.stderr[:200]!r}"
+
+
+def smallest_loading_limit(binary, folder, tpm, image):
+    """The smallest address-space limit (to a page) at which the process gets
+    as far as ending by itself, by bisection above the image's own size."""
+    low, high = image, image + 64 * SWEEP_SPAN
+    if run_limited(binary, folder, tpm, address_space=high).status not in (0, 1):
+        return None
+    while high - low > 4 * KIB:
+        middle = (low + high) // 2 // (4 * KIB) * (4 * KIB)
+        if run_limited(binary, folder, tpm, address_space=middle).status in (0, 1):
+            high = middle
+        else:
+            low = middle
+    return high
+
+
+def run_sweep(binary, sweep):
+    if emulator():
+        print(f"SKIPPED {sweep.name}: the limits are those of a POSIX process")
+        return SKIPPED
+    image = image_bytes(binary)
+    if sweep.limit == "memory" and (image is None or dynamically_linked(binary)):
+        print(f"SKIPPED {sweep.name}: the sweep is made for the self-contained executable the packages ship")
+        return SKIPPED
+    prefix = []
+    if sweep.limit == "processes":
+        prefix = unprivileged_prefix()
+        if prefix is None:
+            print(f"SKIPPED {sweep.name}: running as root and setpriv is missing, so process limits cannot apply")
+            return SKIPPED
+    tpm = sweep_input(sweep.states, sweep.lags)
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="lagtable-sweep-") as holder_folder:
+        folder = Path(holder_folder) / "run"
+        folder.mkdir()
+        os.chmod(holder_folder, 0o755)
+        os.chmod(folder, 0o777)
+        reference = run_limited(binary, folder, tpm)
+        if reference.status != 0 or reference.output is None:
+            print(f"{sweep.name}: the run without limits ended with status {reference.status}: {reference.stderr!r}")
+            return 1
+        table = reference.output
+        if sweep.limit == "memory":
+            loading = smallest_loading_limit(binary, folder, tpm, image)
+            if loading is None:
+                problems.append("no limit lets the run end by itself")
+            elif loading - image > START_UP_ROOM:
+                problems.append(f"runs end by a signal up to {loading // KIB} KiB, {(loading - image) // KIB} KiB "
+                                f"above the image's {image // KIB} KiB")
+            else:
+                for limit in range(loading, loading + SWEEP_SPAN + 1, SWEEP_STEP):
+                    run = run_limited(binary, folder, tpm, address_space=limit)
+                    problem = problem_of(run, table, f"ulimit -v {limit // KIB}")
+                    if problem:
+                        problems.append(problem)
+        else:
+            for processes in sweep.process_limits:
+                run = run_limited(binary, folder, tpm, processes=processes, prefix=prefix)
+                problem = problem_of(run, table, f"ulimit -u {processes}")
+                if problem:
+                    problems.append(problem)
+    for problem in problems:
+        print(f"{sweep.name}: {problem}")
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True)
@@ -464,12 +640,14 @@ def main():
     parser.add_argument("--holder", help="the Windows program that holds a file open without sharing")
     arguments = parser.parse_args()
     if arguments.list:
-        print(";".join(case.name for case in CASES))
+        print(";".join([case.name for case in CASES] + [sweep.name for sweep in SWEEPS]))
         return
     cases = [case for case in CASES if arguments.case in (None, case.name)]
-    if not cases:
+    sweeps = [sweep for sweep in SWEEPS if arguments.case in (None, sweep.name)]
+    if not cases and not sweeps:
         sys.exit(f"no case named {arguments.case}")
     results = [run_case(arguments.binary, case, arguments.holder) for case in cases]
+    results += [run_sweep(arguments.binary, sweep) for sweep in sweeps]
     sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])
 
 
