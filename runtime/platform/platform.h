@@ -51,6 +51,9 @@ struct Outcome {
 // A thread started by startThread, until joinThread releases it.
 using ThreadHandle = std::intptr_t;
 
+// Where the writers' lock lies: 2^62, past any file this program writes.
+inline constexpr std::int64_t WRITERS_LOCK_OFFSET = std::int64_t{1} << 62;
+
 inline constexpr int STANDARD_INPUT = 0;
 inline constexpr int STANDARD_OUTPUT = 1;
 inline constexpr int STANDARD_ERROR = 2;
@@ -89,6 +92,12 @@ struct PlatformServices {
   // Ends the file at the current position. A handle not open for writing
   // fails with cause ACCESS.
   FailureCause (*truncateAtPosition)(FileHandle handle);
+  // Waits until this process holds the writers' lock of the open file, an
+  // exclusive lock of one byte far beyond the end of any table: it keeps out
+  // only another run that asks for the same lock, never a reader or a writer
+  // of the file's bytes. Closing the handle gives it up. Fails where the
+  // file system or the handle does not take locks.
+  FailureCause (*lockForWriting)(FileHandle handle);
   // Closes the handle; the result is not examined.
   void (*closeFile)(FileHandle handle);
 

@@ -197,6 +197,33 @@ FailureCause truncateAtPosition(FileHandle handle) {
   return result == 0 ? FailureCause::NONE : writingFailure(handle, errno);
 }
 
+// A lock of the open file description where the system has one, else a
+// POSIX record lock; both are fcntl locks, which network file systems carry
+// to the server, where whole-file flock locks may stay local to one client.
+// A record lock belongs to the process and ends with any close of the file
+// in it, but a run holds one descriptor of its output file: a second unit
+// on the same file is refused, and the names are probed with stat, never
+// opened. A signal that interrupts the wait is none of the run's; the wait
+// goes on.
+FailureCause lockForWriting(FileHandle handle) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(sizeof(off_t) >= sizeof(std::int64_t) ? WRITERS_LOCK_OFFSET : 0x7FFFFFFE);
+  lock.l_len = 1;
+  int result = -1;
+#ifdef F_OFD_SETLKW
+  do {
+    result = ::fcntl(descriptorOf(handle), F_OFD_SETLKW, &lock);
+  } while (result < 0 && errno == EINTR);
+  if (result == 0 || errno != EINVAL) return result == 0 ? FailureCause::NONE : causeOfError(errno);
+#endif
+  do {
+    result = ::fcntl(descriptorOf(handle), F_SETLKW, &lock);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? FailureCause::NONE : causeOfError(errno);
+}
+
 void closeFile(FileHandle handle) { ::close(descriptorOf(handle)); }
 
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
@@ -366,6 +393,7 @@ constexpr PlatformServices POSIX_SERVICES{
     .writeFile = writeFile,
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
+    .lockForWriting = lockForWriting,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,

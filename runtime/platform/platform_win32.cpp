@@ -189,7 +189,29 @@ FailureCause truncateAtPosition(FileHandle handle) {
   return SetEndOfFile(systemHandle(handle)) ? FailureCause::NONE : cuttingFailure(systemHandle(handle));
 }
 
-void closeFile(FileHandle handle) { CloseHandle(systemHandle(handle)); }
+// The writers' lock as a byte-range lock of the handle; since the range lies
+// far beyond the file's bytes, no read or write of them is refused.
+OVERLAPPED writersLockRange() {
+  OVERLAPPED range{};
+  range.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(WRITERS_LOCK_OFFSET));
+  range.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(WRITERS_LOCK_OFFSET) >> 32U);
+  return range;
+}
+
+FailureCause lockForWriting(FileHandle handle) {
+  OVERLAPPED range = writersLockRange();
+  return LockFileEx(systemHandle(handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range) ? FailureCause::NONE
+                                                                                    : lastErrorCause();
+}
+
+// The lock is given up before the handle is closed: the system releases the
+// locks of a closed handle only when it gets round to it. A handle that
+// holds none refuses the unlock, which changes nothing.
+void closeFile(FileHandle handle) {
+  OVERLAPPED range = writersLockRange();
+  UnlockFileEx(systemHandle(handle), 0, 1, 0, &range);
+  CloseHandle(systemHandle(handle));
+}
 
 void* obtainMemory(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 
@@ -301,6 +323,7 @@ constexpr PlatformServices WIN32_SERVICES{
     .writeFile = writeFile,
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
+    .lockForWriting = lockForWriting,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,

@@ -18,6 +18,11 @@ and as an ordinary user under limits of processes (ulimit -u): a thread or a
 memory block the system refuses leaves the same table, or ends the run with
 a numbered report and status 1, and never with a signal.
 
+Two runs in one folder overlap in the last check: run A writes the largest
+table while run B, on the two-state example, starts; B waits for the lock A
+holds on Dravolin.TXT, so the file ends as B's whole table. lagplot (--plot)
+reads the table while A writes it and is not refused.
+
 The numbers no input or file can reach are not here: 6413 and 6418 (the tool
 never has two units connected at once), 6700 (memory), 6314, 6206, 6207 and
 6980 to 6991 (unit numbers and formats are fixed), 6511, and the traps other
@@ -632,22 +637,94 @@ def run_sweep(binary, sweep):
     return 1 if problems else 0
 
 
+
+# --- Runs that overlap ------------------------------------------------------
+
+OVERLAPPING_PAIRS = 20
+OVERLAPS = "overlapping_runs_in_one_folder"
+
+
+def wait_until_writing(process, output, deadline):
+    """Whether the run has written into the output before it ended."""
+    while time.monotonic() < deadline:
+        if output.is_file() and output.stat().st_size > 0:
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.0005)
+    return False
+
+
+def overlapping_pair(binary, plot, folder, large):
+    """One trial; its problems."""
+    (folder / INPUT).write_bytes(large)
+    (folder / OUTPUT).unlink(missing_ok=True)
+    console = folder.parent
+
+    def start(name, command):
+        with open(console / f"{name}.out", "wb") as out, open(console / f"{name}.err", "wb") as err:
+            return subprocess.Popen(command, cwd=folder, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    first = start("a", emulator() + [os.path.abspath(binary)])
+    if not wait_until_writing(first, folder / OUTPUT, time.monotonic() + 120):
+        first.wait(timeout=600)
+        return ["run A ended before it wrote, or never wrote"]
+    # A read its input long ago; B reads the example, put in place whole.
+    (folder / "next").write_bytes(EXAMPLE)
+    os.replace(folder / "next", folder / INPUT)
+    reader = start("plot", emulator() + [os.path.abspath(plot), "--csv", OUTPUT]) if plot else None
+    second = start("b", emulator() + [os.path.abspath(binary)])
+    problems = []
+    for name, process in (("A", first), ("B", second)):
+        process.wait(timeout=600)
+        stdout = (console / f"{name.lower()}.out").read_bytes()
+        stderr = (console / f"{name.lower()}.err").read_bytes()
+        if process.returncode != 0 or stdout != STOP_MESSAGE or stderr:
+            problems.append(f"run {name}: status {process.returncode}, stdout {stdout!r}, stderr {stderr[:200]!r}")
+    if reader:
+        reader.wait(timeout=600)
+        complaint = (console / "plot.err").read_bytes()
+        if reader.returncode not in (0, 1) or b"cannot open" in complaint or b"cannot read" in complaint:
+            problems.append(f"lagplot beside run A: status {reader.returncode}, stderr {complaint[:200]!r}")
+    table = (folder / OUTPUT).read_bytes()
+    if table != EXAMPLE_OUTPUT:
+        zeros = table.count(0)
+        problems.append(f"{OUTPUT} holds {len(table)} bytes ({zeros} NUL), not the {len(EXAMPLE_OUTPUT)} of run B")
+    return problems
+
+
+def run_overlaps(binary, plot):
+    large = sweep_input(80, 1000)
+    problems = []
+    for trial in range(OVERLAPPING_PAIRS):
+        with tempfile.TemporaryDirectory(prefix="lagtable-overlap-") as holder_folder:
+            folder = Path(holder_folder) / "run"
+            folder.mkdir()
+            problems += [f"pair {trial + 1}: {problem}" for problem in overlapping_pair(binary, plot, folder, large)]
+    for problem in problems:
+        print(f"{OVERLAPS}: {problem}")
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True)
     parser.add_argument("--case")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--holder", help="the Windows program that holds a file open without sharing")
+    parser.add_argument("--plot", help="lagplot, to read a table while it is written")
     arguments = parser.parse_args()
     if arguments.list:
-        print(";".join([case.name for case in CASES] + [sweep.name for sweep in SWEEPS]))
+        print(";".join([case.name for case in CASES] + [sweep.name for sweep in SWEEPS] + [OVERLAPS]))
         return
     cases = [case for case in CASES if arguments.case in (None, case.name)]
     sweeps = [sweep for sweep in SWEEPS if arguments.case in (None, sweep.name)]
-    if not cases and not sweeps:
+    overlaps = arguments.case in (None, OVERLAPS)
+    if not cases and not sweeps and not overlaps:
         sys.exit(f"no case named {arguments.case}")
     results = [run_case(arguments.binary, case, arguments.holder) for case in cases]
     results += [run_sweep(arguments.binary, sweep) for sweep in sweeps]
+    if overlaps:
+        results.append(run_overlaps(arguments.binary, arguments.plot))
     sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])
 
 
