@@ -36,8 +36,12 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   // A file that is not there is never made; the check before the run has
   // said that it is missing.
   if (disposition == Disposition::CREATE_NEW) return {runtime::platform::NO_HANDLE, FailureCause::NOT_FOUND};
-  if (access != AccessMode::READ) return {runtime::platform::NO_HANDLE, FailureCause::ACCESS};
-  return systemPlatform().openFile(checkedFile(name), access, disposition);
+  const auto reading = systemPlatform().openFile(checkedFile(name), AccessMode::READ, disposition);
+  if (access == AccessMode::READ || !reading.succeeded()) return reading;
+  // Refused as the system refuses a file it may not write; a name it refuses
+  // even for reading (a folder, for one) keeps the system's own cause.
+  systemPlatform().closeFile(reading.value);
+  return {runtime::platform::NO_HANDLE, FailureCause::ACCESS};
 }
 
 Outcome<std::int32_t> writeFile(FileHandle /*handle*/, const unsigned char* /*bytes*/, std::int32_t /*count*/) {

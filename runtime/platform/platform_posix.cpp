@@ -36,8 +36,9 @@ FailureCause causeOfError(int error) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
       return FailureCause::ACCESS;
+    case EISDIR:
+      return FailureCause::FOLDER;
     case EEXIST:
       return FailureCause::EXISTS;
     case EMFILE:
@@ -142,6 +143,18 @@ bool nameExists(const char* name) {
   return ::stat(name, &status) == 0;
 }
 
+// The cause of a refused open. A creation that finds a name there which
+// stat did not see has met a symbolic link to nothing, unless a file of that
+// name appeared in between.
+FailureCause openingFailure(const char* name, int error) {
+  struct stat link {};
+  struct stat target {};
+  if (error == EEXIST && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(name, &target) != 0) {
+    return FailureCause::LINK_TO_NOTHING;
+  }
+  return causeOfError(error);
+}
+
 Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   int flags = access == AccessMode::READWRITE ? O_RDWR : access == AccessMode::READ ? O_RDONLY : O_WRONLY;
   if (disposition == Disposition::CREATE_NEW) flags |= O_CREAT | O_EXCL;
@@ -149,12 +162,12 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   do {
     descriptor = ::open(name, flags, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return failed<FileHandle>(causeOfError(errno));
-  // A directory opens for reading on POSIX; as a unit's file it is refused for access.
+  if (descriptor < 0) return failed<FileHandle>(openingFailure(name, errno));
+  // A directory opens for reading on POSIX; as a unit's file it is refused.
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    return failed<FileHandle>(FailureCause::ACCESS);
+    return failed<FileHandle>(S_ISDIR(status.st_mode) ? FailureCause::FOLDER : FailureCause::ACCESS);
   }
   return {descriptor};
 }

@@ -119,6 +119,21 @@ Outcome<FileIdentity> probeFileIdentity(const char* name) {
 
 bool nameExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
+// The cause of a refused open. A directory does not open without backup
+// semantics and is refused for access; a symbolic link whose target is
+// missing exists as a name, but its file cannot be found.
+FailureCause openingFailure(const char* name, DWORD error) {
+  const DWORD attributes = GetFileAttributesA(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FailureCause::FOLDER;
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return FailureCause::LINK_TO_NOTHING;
+    }
+  }
+  return causeOf(error);
+}
+
 Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   const DWORD desired = access == AccessMode::READWRITE ? GENERIC_READ | GENERIC_WRITE
                         : access == AccessMode::READ    ? GENERIC_READ
@@ -130,7 +145,7 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   const HANDLE opened = CreateFileA(name, desired, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                     disposition == Disposition::CREATE_NEW ? CREATE_NEW_FILE : OPEN_EXISTING_FILE,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return failed<FileHandle>(lastErrorCause());
+  if (opened == INVALID_HANDLE_VALUE) return failed<FileHandle>(openingFailure(name, GetLastError()));
   SetLastError(NO_ERROR);
   if (GetFileType(opened) == FILE_TYPE_UNKNOWN) {
     const DWORD error = GetLastError();

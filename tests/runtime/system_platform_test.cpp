@@ -85,8 +85,14 @@ TEST_F(SystemPlatform, MissingNamesAndDirectories) {
     EXPECT_EQ(refusal("missing.txt", access, Disposition::OPEN_EXISTING), FailureCause::NOT_FOUND);
     EXPECT_EQ(refusal("no-folder/new.txt", access, Disposition::CREATE_NEW), FailureCause::NOT_FOUND);
     EXPECT_EQ(refusal("file.txt", access, Disposition::CREATE_NEW), FailureCause::EXISTS);
-    EXPECT_EQ(refusal("folder", access, Disposition::OPEN_EXISTING), FailureCause::ACCESS);
+    EXPECT_EQ(refusal("folder", access, Disposition::OPEN_EXISTING), FailureCause::FOLDER);
   }
+#ifndef _WIN32
+  // A link to nothing is not seen by the existence test, and is met by the creation.
+  std::filesystem::create_symlink("no-folder/target.txt", "link.txt");
+  EXPECT_FALSE(system().nameExists("link.txt"));
+  EXPECT_EQ(refusal("link.txt", AccessMode::READWRITE, Disposition::CREATE_NEW), FailureCause::LINK_TO_NOTHING);
+#endif
   EXPECT_FALSE(std::filesystem::exists("no-folder"));
 }
 
