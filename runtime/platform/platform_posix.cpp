@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,6 +24,7 @@
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_errors.h"
 #include "runtime/platform/thread_starts.h"
+#include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {
 
@@ -421,5 +423,29 @@ constexpr PlatformServices POSIX_SERVICES{
 }  // namespace
 
 const PlatformServices& systemPlatform() { return POSIX_SERVICES; }
+
+// The locks and conditions are default POSIX objects: a default mutex and a
+// condition variable lock, wait and wake without allocating, and their calls
+// fail only on objects that were never prepared.
+static_assert(sizeof(pthread_mutex_t) <= sizeof(LockStorage) && alignof(pthread_mutex_t) <= alignof(LockStorage));
+static_assert(sizeof(pthread_cond_t) <= sizeof(ConditionStorage) &&
+              alignof(pthread_cond_t) <= alignof(ConditionStorage));
+
+namespace {
+pthread_mutex_t& mutexOf(LockStorage& lock) { return *std::launder(reinterpret_cast<pthread_mutex_t*>(lock.bytes)); }
+pthread_cond_t& conditionOf(ConditionStorage& condition) {
+  return *std::launder(reinterpret_cast<pthread_cond_t*>(condition.bytes));
+}
+}  // namespace
+
+void prepareLock(LockStorage& lock) { new (lock.bytes) pthread_mutex_t(PTHREAD_MUTEX_INITIALIZER); }
+void acquireLock(LockStorage& lock) { ::pthread_mutex_lock(&mutexOf(lock)); }
+void releaseLock(LockStorage& lock) { ::pthread_mutex_unlock(&mutexOf(lock)); }
+
+void prepareCondition(ConditionStorage& condition) { new (condition.bytes) pthread_cond_t(PTHREAD_COND_INITIALIZER); }
+void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
+  ::pthread_cond_wait(&conditionOf(condition), &mutexOf(lock));
+}
+void signalCondition(ConditionStorage& condition) { ::pthread_cond_signal(&conditionOf(condition)); }
 
 }  // namespace runtime::platform

@@ -10,6 +10,7 @@
 #include <float.h>
 
 #include <bit>
+#include <new>
 
 // Two creation dispositions of <windows.h> are macros with the names of the
 // portable ones; their values are kept under names of their own.
@@ -22,6 +23,7 @@ constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/thread_starts.h"
+#include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {
 
@@ -353,5 +355,31 @@ constexpr PlatformServices WIN32_SERVICES{
 }  // namespace
 
 const PlatformServices& systemPlatform() { return WIN32_SERVICES; }
+
+// The locks and conditions are slim reader/writer locks, held exclusively,
+// and condition variables: both start from zero bytes, allocate nothing,
+// and an infinite wait does not fail.
+static_assert(sizeof(SRWLOCK) <= sizeof(LockStorage) && alignof(SRWLOCK) <= alignof(LockStorage));
+static_assert(sizeof(CONDITION_VARIABLE) <= sizeof(ConditionStorage) &&
+              alignof(CONDITION_VARIABLE) <= alignof(ConditionStorage));
+
+namespace {
+SRWLOCK& srwLockOf(LockStorage& lock) { return *std::launder(reinterpret_cast<SRWLOCK*>(lock.bytes)); }
+CONDITION_VARIABLE& conditionOf(ConditionStorage& condition) {
+  return *std::launder(reinterpret_cast<CONDITION_VARIABLE*>(condition.bytes));
+}
+}  // namespace
+
+void prepareLock(LockStorage& lock) { InitializeSRWLock(new (lock.bytes) SRWLOCK); }
+void acquireLock(LockStorage& lock) { AcquireSRWLockExclusive(&srwLockOf(lock)); }
+void releaseLock(LockStorage& lock) { ReleaseSRWLockExclusive(&srwLockOf(lock)); }
+
+void prepareCondition(ConditionStorage& condition) {
+  InitializeConditionVariable(new (condition.bytes) CONDITION_VARIABLE);
+}
+void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
+  SleepConditionVariableSRW(&conditionOf(condition), &srwLockOf(lock), INFINITE, 0);
+}
+void signalCondition(ConditionStorage& condition) { WakeConditionVariable(&conditionOf(condition)); }
 
 }  // namespace runtime::platform
