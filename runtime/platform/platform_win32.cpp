@@ -122,17 +122,18 @@ Outcome<FileIdentity> probeFileIdentity(const char* name) {
 bool nameExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
 // The cause of a refused open. A directory does not open without backup
-// semantics and is refused for access; a symbolic link whose target is
-// missing exists as a name, but its file cannot be found.
+// semantics and is refused for access. A symbolic link whose target is
+// missing shows on Windows as a name whose file cannot be found, and under
+// wine as no name at all, which a creation nevertheless finds taken.
 FailureCause openingFailure(const char* name, DWORD error) {
   const DWORD attributes = GetFileAttributesA(name);
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FailureCause::FOLDER;
-    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      return FailureCause::LINK_TO_NOTHING;
-    }
+  const bool seen = attributes != INVALID_FILE_ATTRIBUTES;
+  if (error == ERROR_ACCESS_DENIED && seen && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FailureCause::FOLDER;
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && seen &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return FailureCause::LINK_TO_NOTHING;
   }
+  if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && !seen) return FailureCause::LINK_TO_NOTHING;
   return causeOf(error);
 }
 

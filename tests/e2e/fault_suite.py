@@ -214,7 +214,7 @@ CASES = [
          tpm=None, setup=make_directory(INPUT)),
     Case("input_is_a_dangling_link",
          report("F6415: OPEN(TPM.TXT)", "the name is a symbolic link to a file that does not exist"), tpm=None,
-         setup=link_to(INPUT, "nowhere/TPM.TXT"), systems=("posix",)),
+         setup=link_to(INPUT, "nowhere/TPM.TXT")),
     Case("input_missing_in_a_folder_without_room_for_new_files",
          report("F6414: OPEN(TPM.TXT)", "the file cannot be created: its folder does not allow it"), tpm=None,
          previous=None, output=ABSENT, setup=closed_folder, unprivileged=True, systems=("posix",)),
