@@ -427,9 +427,10 @@ const PlatformServices& systemPlatform() { return POSIX_SERVICES; }
 // The locks and conditions are default POSIX objects: a default mutex and a
 // condition variable lock, wait and wake without allocating, and their calls
 // fail only on objects that were never prepared.
-static_assert(sizeof(pthread_mutex_t) <= sizeof(LockStorage) && alignof(pthread_mutex_t) <= alignof(LockStorage));
-static_assert(sizeof(pthread_cond_t) <= sizeof(ConditionStorage) &&
-              alignof(pthread_cond_t) <= alignof(ConditionStorage));
+static_assert(sizeof(pthread_mutex_t) <= sizeof(LockStorage));
+static_assert(alignof(pthread_mutex_t) <= alignof(LockStorage));
+static_assert(sizeof(pthread_cond_t) <= sizeof(ConditionStorage));
+static_assert(alignof(pthread_cond_t) <= alignof(ConditionStorage));
 
 namespace {
 pthread_mutex_t& mutexOf(LockStorage& lock) { return *std::launder(reinterpret_cast<pthread_mutex_t*>(lock.bytes)); }

@@ -360,9 +360,10 @@ const PlatformServices& systemPlatform() { return WIN32_SERVICES; }
 // The locks and conditions are slim reader/writer locks, held exclusively,
 // and condition variables: both start from zero bytes, allocate nothing,
 // and an infinite wait does not fail.
-static_assert(sizeof(SRWLOCK) <= sizeof(LockStorage) && alignof(SRWLOCK) <= alignof(LockStorage));
-static_assert(sizeof(CONDITION_VARIABLE) <= sizeof(ConditionStorage) &&
-              alignof(CONDITION_VARIABLE) <= alignof(ConditionStorage));
+static_assert(sizeof(SRWLOCK) <= sizeof(LockStorage));
+static_assert(alignof(SRWLOCK) <= alignof(LockStorage));
+static_assert(sizeof(CONDITION_VARIABLE) <= sizeof(ConditionStorage));
+static_assert(alignof(CONDITION_VARIABLE) <= alignof(ConditionStorage));
 
 namespace {
 SRWLOCK& srwLockOf(LockStorage& lock) { return *std::launder(reinterpret_cast<SRWLOCK*>(lock.bytes)); }

@@ -18,14 +18,14 @@ using runtime::platform::systemPlatform;
 using runtime::platform::Outcome;
 
 FakePlatform* active = nullptr;
-const runtime::platform::PlatformServices inProcess = runtime::inProcessServices();
+const runtime::platform::PlatformServices IN_PROCESS_SERVICES = runtime::inProcessServices();
 int writeIndex = 0;
 
 Outcome<runtime::platform::FileIdentity> handleIdentity(FileHandle handle) {
   if (handle == runtime::platform::STANDARD_INPUT && !active->standardInputFile.empty()) {
     return systemPlatform().probeFileIdentity(active->standardInputFile.c_str());
   }
-  return inProcess.handleIdentity(handle);
+  return IN_PROCESS_SERVICES.handleIdentity(handle);
 }
 
 Outcome<FileHandle> openFile(const char* name, runtime::platform::AccessMode access,
