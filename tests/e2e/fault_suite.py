@@ -24,7 +24,8 @@ holds on Dravolin.TXT, so the file ends as B's whole table. lagplot (--plot)
 reads the table while A writes it and is not refused.
 
 The numbers no input or file can reach are not here: 6413 and 6418 (the tool
-never has two units connected at once), 6700 (memory), 6314, 6206, 6207 and
+never has two units connected at once), 6700 (memory; the limit sweeps meet
+it, among the reports they accept), 6314, 6206, 6207 and
 6980 to 6991 (unit numbers and formats are fixed), 6511, and the traps other
 than overflow (finite operands give no invalid operation or division). The
 unit tests reach them through the test platform.
@@ -523,22 +524,19 @@ def sweep_input(states, lags):
 def image_bytes(binary):
     """The memory the loadable segments of an ELF executable take, or None."""
     with open(binary, "rb") as executable:
-        head = executable.read(64)
-        if head[:4] != b"\x7fELF":
-            return None
-        wide = head[4] == 2
-        order = "<" if head[5] == 1 else ">"
-        offset, entry_size, count = (struct.unpack_from(order + "Q", head, 32)[0], *struct.unpack_from(order + "HH", head, 54)) \
-            if wide else (struct.unpack_from(order + "I", head, 28)[0], *struct.unpack_from(order + "HH", head, 42))
-        executable.seek(offset)
-        table = executable.read(entry_size * count)
+        image = executable.read()
+    if image[:4] != b"\x7fELF":
+        return None
+    order = "<" if image[5] == 1 else ">"
+    wide = image[4] == 2
+    # The header's e_phoff, e_phentsize and e_phnum; p_memsz in an entry.
+    table = struct.unpack_from(order + ("Q" if wide else "I"), image, 32 if wide else 28)[0]
+    entry_size, count = struct.unpack_from(order + "HH", image, 54 if wide else 42)
+    size_at, size_format = (40, "Q") if wide else (20, "I")
     total = 0
-    for index in range(count):
-        entry = table[index * entry_size:(index + 1) * entry_size]
-        kind = struct.unpack_from(order + "I", entry, 0)[0]
-        memory_size = struct.unpack_from(order + "Q", entry, 40)[0] if wide else struct.unpack_from(order + "I", entry, 20)[0]
-        if kind == 1:  # PT_LOAD
-            total += memory_size
+    for entry in range(table, table + entry_size * count, entry_size):
+        if struct.unpack_from(order + "I", image, entry)[0] == 1:  # PT_LOAD
+            total += struct.unpack_from(order + size_format, image, entry + size_at)[0]
     return total
 
 
