@@ -299,6 +299,19 @@ struct SystemThread {
 
 ThreadSlots<SystemThread, Placement> threadSlots;
 
+// Room the run may still need once a thread has its stack: the memory of a
+// statement of the largest tables, and some. A thread whose stack would
+// leave less is not started, so that a run short of memory goes on with
+// fewer threads rather than ending for want of memory that a helper took.
+constexpr std::size_t ROOM_LEFT_FOR_THE_RUN = std::size_t{1} << 20;
+
+bool roomLeftForTheRun() {
+  void* probe = ::mmap(nullptr, ROOM_LEFT_FOR_THE_RUN, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  ::munmap(probe, ROOM_LEFT_FOR_THE_RUN);
+  return true;
+}
+
 // Maps the stack and its guard page, and gives it to the attributes.
 int prepareStack(pthread_attr_t& attributes, SystemThread& thread) {
   const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -311,6 +324,7 @@ int prepareStack(pthread_attr_t& attributes, SystemThread& thread) {
   ::mprotect(mapping, guard, PROT_NONE);
   thread.mapping = mapping;
   thread.mappingSize = guard + stack;
+  if (!roomLeftForTheRun()) return ENOMEM;
   return ::pthread_attr_setstack(&attributes, static_cast<char*>(mapping) + guard, stack);
 }
 

@@ -16,7 +16,9 @@ the largest tables under a sweep of address-space limits (ulimit -v), from
 the smallest at which the image loads up to one at which every thread starts,
 and as an ordinary user under limits of processes (ulimit -u): a thread or a
 memory block the system refuses leaves the same table, or ends the run with
-a numbered report and status 1, and never with a signal.
+a numbered report and status 1, and never with a signal; and a report under
+a memory limit must come where a run on one processor, which starts no
+helper, ends with one too.
 
 Two runs in one folder overlap in the last check: run A writes the largest
 table while run B, on the two-state example, starts; B waits for the lock A
@@ -576,6 +578,16 @@ def problem_of(run, table, what):
     return f"{what}: {ending}, {shown}, stdout {run.stdout[:80]!r}, stderr {run.stderr[:200]!r}"
 
 
+def threads_cost_the_table(binary, folder, tpm, limit, table):
+    """Whether a run confined to one processor, which starts no helper,
+    writes the table under the limit (Linux: taskset chooses the processor)."""
+    taskset = shutil.which("taskset")
+    if taskset is None:
+        return False
+    alone = run_limited(binary, folder, tpm, address_space=limit, prefix=[taskset, "-c", "0"])
+    return alone.status == 0 and alone.output == table
+
+
 def smallest_loading_limit(binary, folder, tpm, image):
     """The smallest address-space limit (to a page) at which the process gets
     as far as ending by itself, by bisection above the image's own size."""
@@ -630,6 +642,9 @@ def run_sweep(binary, sweep):
                     problem = problem_of(run, table, f"ulimit -v {limit // KIB}")
                     if problem:
                         problems.append(problem)
+                    elif run.status != 0 and threads_cost_the_table(binary, folder, tpm, limit, table):
+                        problems.append(f"ulimit -v {limit // KIB}: a report where a run on one processor, which "
+                                        f"starts no thread, writes the table: a helper took the memory")
         else:
             for processes in sweep.process_limits:
                 run = run_limited(binary, folder, tpm, processes=processes, prefix=prefix)
