@@ -1,7 +1,8 @@
 // Threads beside the main one, for work that the main thread would otherwise
 // do itself: a thread that cannot be started is no error, the work goes on
 // with the threads there are. Only the main thread runs statements and ends
-// the run; helper threads compute and hand their results over.
+// the run; helper threads compute and hand their results over, under the
+// lock and conditions below. Only the main thread starts and joins threads.
 #pragma once
 
 #include <cstdint>
