@@ -646,11 +646,21 @@ def run_sweep(binary, sweep):
                         problems.append(f"ulimit -v {limit // KIB}: a report where a run on one processor, which "
                                         f"starts no thread, writes the table: a helper took the memory")
         else:
+            tried = 0
             for processes in sweep.process_limits:
                 run = run_limited(binary, folder, tpm, processes=processes, prefix=prefix)
+                # The user's other processes count too: a limit they use up
+                # already leaves no room to start the run as that user.
+                if prefix and run.stderr.startswith(os.path.basename(prefix[0]).encode() + b":"):
+                    print(f"note: ulimit -u {processes} leaves no room to start the run: {run.stderr[:120]!r}")
+                    continue
+                tried += 1
                 problem = problem_of(run, table, f"ulimit -u {processes}")
                 if problem:
                     problems.append(problem)
+            if tried == 0:
+                print(f"SKIPPED {sweep.name}: the user's other processes use up every limit")
+                return SKIPPED
     for problem in problems:
         print(f"{sweep.name}: {problem}")
     return 1 if problems else 0
