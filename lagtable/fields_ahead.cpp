@@ -8,7 +8,6 @@
 // is static: starting a helper allocates nothing.
 #include "lagtable/fields_ahead.h"
 
-#include <condition_variable>
 #include <mutex>
 
 #include "runtime/floating_point_traps.h"
@@ -42,9 +41,9 @@ struct Ahead {
   // The main thread holds the next text, given by takeFieldsEditedAhead.
   bool taken = false;
 
-  std::mutex mutex;
-  std::condition_variable edited;
-  std::condition_variable released;
+  runtime::HelperLock mutex;
+  runtime::HelperCondition edited;
+  runtime::HelperCondition released;
   // Guarded by the mutex: each is written under it, by one thread only, and
   // read under it by the other. editedCount is written by the helper,
   // releasedCount by the main thread, which alone reads it without the lock
@@ -79,7 +78,7 @@ void helperBody(void* /*unused*/) {
                                     PROBABILITY_FIELD_WIDTH, PROBABILITY_FRACTION_DIGITS, textOf(next));
     const std::lock_guard lock(ahead.mutex);
     ahead.editedCount = next + 1;
-    if (ahead.mainWaiting) ahead.edited.notify_one();
+    if (ahead.mainWaiting) ahead.edited.notifyOne();
   }
 }
 
@@ -115,7 +114,7 @@ void stopEditingAhead() {
   {
     const std::lock_guard lock(ahead.mutex);
     ahead.stopRequested = true;
-    ahead.released.notify_one();
+    ahead.released.notifyOne();
   }
   runtime::joinHelperThread(ahead.thread);
   ahead.running = false;
@@ -142,7 +141,7 @@ void releaseFieldsEditedAhead() {
   ahead.taken = false;
   const std::lock_guard lock(ahead.mutex);
   ++ahead.releasedCount;
-  if (ahead.helperWaiting && ahead.editedCount - ahead.releasedCount <= ahead.slots / 2) ahead.released.notify_one();
+  if (ahead.helperWaiting && ahead.editedCount - ahead.releasedCount <= ahead.slots / 2) ahead.released.notifyOne();
 }
 
 }  // namespace lagtable
