@@ -1,9 +1,7 @@
 // The run: the file is read as lagtable reads it, then its own bytes show
-// what the reading left and passed over; the report has a section for how
-// it was read, lagtable's report if the reading fails, the warnings, and
-// where the chain settles. Under --quiet only lagtable's report and the
-// warnings are printed. The file is only ever read: a missing file is
-// found missing before the reading, where lagtable would create it.
+// what the reading left and passed over (check_report.h has the report).
+// The file is only ever read: a missing file is found missing before the
+// reading, where lagtable would create it.
 #include "check/check_run.h"
 
 #include <filesystem>
@@ -12,15 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "check/analysis/chain_analysis.h"
 #include "check/reading/file_reading.h"
 #include "check/reading/file_text.h"
-#include "check/reading/reading_layout.h"
-#include "check/report/reading_report.h"
-#include "check/report/settling_report.h"
-#include "check/warnings/layout_warnings.h"
-#include "check/warnings/value_warnings.h"
-#include "check/warnings/warnings.h"
+#include "check/report/check_report.h"
 
 namespace lagcheck {
 namespace {
@@ -50,28 +42,10 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     err << "lagcheck: cannot read " << path << '\n';
     return STATUS_WARNINGS;
   }
-  const ReadingLayout layout = layOutReading(reading, *file);
-  std::vector<Warning> warnings = findLayoutWarnings(reading, layout, *file);
-  for (Warning& warning : findValueWarnings(reading, *file, options.settings.tolerance)) {
-    warnings.push_back(std::move(warning));
-  }
-  const bool clean = !reading.failed && warnings.empty();
-
-  std::vector<std::string> sections;
-  if (!options.quiet) sections.push_back(formatReadingReport(reading, layout, path));
-  sections.push_back(formatFailure(reading));
-  // "No warnings" would read as good news beside lagtable's report.
-  if (!warnings.empty() || (!options.quiet && !reading.failed)) sections.push_back(formatWarnings(std::move(warnings)));
-  if (!options.quiet && !reading.failed) {
-    sections.push_back(formatSettlingReport(analyseChain(reading.matrix, reading.lagCount, options.settings)));
-  }
-  bool first = true;
-  for (const std::string& section : sections) {
-    if (section.empty()) continue;
-    out << (first ? "" : "\n") << section;
-    first = false;
-  }
-  return clean ? STATUS_CLEAN : STATUS_WARNINGS;
+  const CheckReport report =
+      composeCheckReport(reading, *file, path, ReportSettings{options.quiet, options.settings, DEFAULT_DIGITS});
+  out << report.text;
+  return report.clean ? STATUS_CLEAN : STATUS_WARNINGS;
 }
 
 }  // namespace lagcheck

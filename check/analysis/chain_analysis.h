@@ -1,7 +1,8 @@
 // Where a chain settles: whether the matrix is stochastic at all, its
 // communicating classes, the stationary distribution of each closed class,
-// and for each starting state the first lag of the table from which its row
-// of n-step probabilities stays within epsilon of its limit.
+// lagtable's own table of it with the trap or the asterisks it ends in, and
+// for each starting state the first lag of that table from which its row of
+// n-step probabilities stays within epsilon of its limit.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "check/analysis/communicating_classes.h"
 #include "check/analysis/settling_lags.h"
 #include "check/analysis/stochasticity.h"
+#include "check/analysis/table_powers.h"
 #include "check/reading/square_matrix.h"
 
 namespace lagcheck {
@@ -25,6 +27,8 @@ struct ChainAnalysis {
   int lagCount = 0;
   AnalysisSettings settings;
   StochasticityFindings stochasticity;
+  // lagtable's table, formed whether or not the matrix is stochastic.
+  TableOutcome table;
   // The rest is filled in only for a stochastic matrix of at least one state.
   ClassStructure structure;
   std::vector<double> stationary;  // per state: pi of its closed class there, 0 on transient states
@@ -32,6 +36,9 @@ struct ChainAnalysis {
   std::vector<std::optional<int>> settledFrom;
 
   bool analysed() const { return order > 0 && stochasticity.stochastic(); }
+  // The table lagtable writes shows a limit it can approach: it is written,
+  // and none of its fields grows out of F7.4.
+  bool tableBounded() const { return !table.trap && !table.asterisks; }
   // The limit is the same from every starting state: one closed class.
   bool uniqueLimit() const { return structure.closedClassCount() == 1; }
 };

@@ -264,11 +264,4 @@ std::string formatReadingReport(const FileReading& reading, const ReadingLayout&
   return out;
 }
 
-std::string formatFailure(const FileReading& reading) {
-  if (!reading.failed) return {};
-  std::string out = "lagtable stops with this report:\n";
-  for (const std::string& line : reading.failureReport) out += "  " + line + "\n";
-  return out;
-}
-
 }  // namespace lagcheck

@@ -55,13 +55,13 @@ TWO_STATES_ROWS = """\
 """
 TWO_STATES_SETTLING = """\
 Where the chain settles
-  The chain is irreducible and aperiodic: from every state i, p(i,j)
-  tends to pi(j), the stationary distribution.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table shows p(i,j) tending to pi(j) only on the rows settled below.
   Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
   for every j and every lag from L to 2.
-  state  pi                   settled
-      1  0.8333333333333334   not by lag 2
-      2  0.16666666666666663  not by lag 2
+  state  pi        settled
+      1  0.833333  not by lag 2
+      2  0.166667  not by lag 2
 """
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "usage: lagcheck [OPTIONS] [TPM.TXT]\n"
@@ -137,6 +137,8 @@ Warnings
   line 2, column 1: likely a decimal comma: "0,60" is read as the two values 0
     and 60 (60 is above 1, and line 2 holds 4 values for a row of 2)
   line 2, column 1: row 1 sums to 60, not 1 within 1e-06
+  line 2, column 1: 1 field of lagtable's table does not fit F7.4 and prints as
+    asterisks, the first at lag 2: p(1,2) = 300
   line 2, column 3: p(1,2) is 60, above 1
   line 3, column 1: likely a decimal comma: "0,5" is read as the two values 0
     and 5 (5 is above 1, and line 3 holds 4 values for a row of 2)
