@@ -42,7 +42,7 @@ int runCheck(const CheckOptions& options, std::ostream& out) {
   if (!reading.statements.empty()) file = loadFileText(path);
   if (!file) throw cli::RunFailure("cannot read " + path);
   const CheckReport report =
-      composeCheckReport(reading, *file, path, ReportSettings{options.quiet, options.settings, DEFAULT_DIGITS});
+      composeCheckReport(reading, *file, path, ReportSettings{options.quiet, options.settings, options.digits});
   out << report.text;
   return report.clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }

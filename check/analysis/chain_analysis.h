@@ -18,7 +18,7 @@
 namespace lagcheck {
 
 struct AnalysisSettings {
-  double tolerance = DEFAULT_TOLERANCE;  // allowed distance of a row sum from 1
+  SumTolerances tolerance;               // allowed distance of a row sum from 1
   double epsilon = DEFAULT_EPSILON;      // allowed distance of p(i,j) from its limit
 };
 

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "check/analysis/written_precision.h"
 #include "check/reading/reading_layout.h"
 #include "check/report/failure_report.h"
 #include "check/report/reading_report.h"
 #include "check/warnings/layout_warnings.h"
+#include "check/warnings/output_notes.h"
 #include "check/warnings/table_warnings.h"
 #include "check/warnings/value_warnings.h"
 #include "check/warnings/warnings.h"
@@ -20,13 +22,15 @@ namespace lagcheck {
 CheckReport composeCheckReport(const FileReading& reading, const FileText& file, const std::string& name,
                                const ReportSettings& settings) {
   const ReadingLayout layout = layOutReading(reading, file);
+  AnalysisSettings analysisSettings = settings.analysis;
+  if (!analysisSettings.tolerance.given) analysisSettings.tolerance.ofRows = tolerancesFromPrecision(reading);
   std::vector<Warning> warnings = findLayoutWarnings(reading, layout, file);
-  for (Warning& warning : findValueWarnings(reading, file, settings.analysis.tolerance)) {
+  for (Warning& warning : findValueWarnings(reading, file, analysisSettings.tolerance)) {
     warnings.push_back(std::move(warning));
   }
   std::optional<ChainAnalysis> analysis;
   if (!reading.failed) {
-    analysis = analyseChain(reading.matrix, reading.lagCount, settings.analysis);
+    analysis = analyseChain(reading.matrix, reading.lagCount, analysisSettings);
     for (Warning& warning : findTableWarnings(reading, analysis->table)) warnings.push_back(std::move(warning));
   }
   const bool trapped = analysis && analysis->table.trap;
@@ -39,7 +43,10 @@ CheckReport composeCheckReport(const FileReading& reading, const FileText& file,
   const bool clean = !failed && warnings.empty();
   // "No warnings" would read as good news beside lagtable's report.
   if (!warnings.empty() || (!settings.quiet && !failed)) sections.push_back(formatWarnings(std::move(warnings)));
-  if (!settings.quiet && !failed) sections.push_back(formatSettlingReport(*analysis, settings.digits));
+  if (!settings.quiet && !failed) {
+    sections.push_back(formatNotes(findOutputNotes(reading)));
+    sections.push_back(formatSettlingReport(*analysis, settings.digits));
+  }
 
   CheckReport report;
   report.clean = clean;

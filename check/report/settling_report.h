@@ -13,8 +13,9 @@
 
 namespace lagcheck {
 
-// pi to that many significant digits.
+// pi to that many significant digits, and at most to all a double holds.
 constexpr int DEFAULT_DIGITS = 6;
+constexpr int MOST_DIGITS = 17;
 
 std::string formatSettlingReport(const ChainAnalysis& analysis, int digits = DEFAULT_DIGITS);
 

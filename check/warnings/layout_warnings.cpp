@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "lagtable/transition_matrix.h"
-
 namespace lagcheck {
 namespace {
 
@@ -74,12 +72,6 @@ void findCountProblems(const FileReading& reading, std::vector<Warning>& warning
     warnings.push_back({line, column,
                         "N is " + std::to_string(reading.stateCount) +
                             ": lagtable reads no rows, and its table holds no probabilities"});
-  } else if (reading.stateCount > LABELLED_STATE_COUNT && reading.stateCount <= lagtable::MAX_STATES) {
-    const auto [line, column] = placeOf(0);
-    warnings.push_back({line, column,
-                        "N is " + std::to_string(reading.stateCount) + ", more than " +
-                            std::to_string(LABELLED_STATE_COUNT) +
-                            " states: the header labels of lagtable's table show the states from 10 on as \"*\""});
   }
   if (reading.lagCount <= 0) {
     const auto [line, column] = placeOf(1);

@@ -38,7 +38,9 @@ std::string sumText(double sum) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
   }
-  return text;
+  // Within a few units of the last place, all digits are the distance.
+  std::string shortest = shortestText(sum);
+  return shortest.size() < text.size() ? shortest : text;
 }
 
 std::string stateListText(const std::vector<std::size_t>& ascendingStates) {

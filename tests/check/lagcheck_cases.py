@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 from dataclasses import dataclass, field
+from fractions import Fraction
 from pathlib import Path
 from typing import Dict, List, Optional
 
@@ -63,6 +64,13 @@ Where the chain settles
       1  0.833333  not by lag 2
       2  0.166667  not by lag 2
 """
+
+def twelve_states_six_decimals():
+    """Row i: the twelfths (i + j mod 12 + 1) / 78 written with 6 decimals; every row sums to 1.000002."""
+    rows = [" ".join(f"0.{round(Fraction((i + j) % 12 + 1, 78) * 10**6):06d}" for j in range(12)) for i in range(12)]
+    return ("12 20\n" + "\n".join(rows) + "\n").encode()
+
+
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
@@ -77,6 +85,7 @@ class Case:
     stdout: object = ""
     stderr: str = ""
     status: int = 0
+    lagtable_status: Optional[int] = None  # lagtable's on the same files, where it matters
 
 
 CASES = [
@@ -106,14 +115,14 @@ How lagtable reads TPM.TXT
   Left unread: nothing
 
 Warnings
-  line 2, column 1: row 1 sums to 1.1, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.1, not 1 within 0.1
   line 3, column 1: p(2,1) is -0.5, below 0
   line 3, column 5: p(2,2) is 1.5, above 1
 
 """ + NOT_STOCHASTIC),
     Case("not_stochastic_quiet", ["-q"], files={"TPM.TXT": b"1 3\n1.5\n"}, status=1, stdout="""\
 Warnings
-  line 2, column 1: row 1 sums to 1.5, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.5, not 1 within 0.05
   line 2, column 1: p(1,1) is 1.5, above 1
 """),
     Case("no_states", ["-q"], files={"TPM.TXT": b"0 5\n"}, status=1, stdout="""\
@@ -146,17 +155,19 @@ Warnings
   line 3, column 3: p(2,2) is 5, above 1
 
 """ + NOT_STOCHASTIC),
-    Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.5 .3 .3\n.2 .3 .5\n.1 .1 .8\n"}, status=1, stdout="""\
+    # Two decimals in rows of 3 states: a sum may be off 1 by 0.015 in rounding, not by 0.1.
+    Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.50 .30 .30\n.20 .30 .50\n.10 .10 .80\n"}, status=1,
+         stdout="""\
 How lagtable reads TPM.TXT
   N = 3 (line 1, column 1), NLAG = 5 (line 1, column 3)
   Rows, each value @column (@line:column where a row spans lines):
-    row 1, line 2:  .5 @1  .3 @4  .3 @7
-    row 2, line 3:  .2 @1  .3 @4  .5 @7
-    row 3, line 4:  .1 @1  .1 @4  .8 @7
+    row 1, line 2:  .50 @1  .30 @5  .30 @9
+    row 2, line 3:  .20 @1  .30 @5  .50 @9
+    row 3, line 4:  .10 @1  .10 @5  .80 @9
   Left unread: nothing
 
 Warnings
-  line 2, column 1: row 1 sums to 1.1, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.1, not 1 within 0.015
 
 """ + NOT_STOCHASTIC),
     Case("negative_entry", files={"TPM.TXT": b"2 4\n1.1 -.1\n.5 .5\n"}, status=1, stdout="""\
@@ -216,7 +227,7 @@ How lagtable reads TPM.TXT
   - end of file: row 3 needs 3 values, none was read
 
 Warnings
-  line 3, column 1: row 2 sums to 1.25, not 1 within 1e-06
+  line 3, column 1: row 2 sums to 1.25, not 1 within 0.015
   line 3, column 4: an empty cell between two tabs, which lagtable passes over
     like a blank: the values after it move one place to the left
 """),
@@ -265,6 +276,54 @@ Warnings
     lagtable passes over them
 
 """ + TWO_STATES_SETTLING),
+    # lagcheck && lagtable on a clean chain of 12 states written with 6
+    # decimals: the sums are within the rounding of their entries, and the
+    # labels that print as "*" are a note, not a warning.
+    Case("twelve_states_six_decimals", files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0,
+         stdout="""\
+How lagtable reads TPM.TXT
+  N = 12 (line 1, column 1), NLAG = 20 (line 1, column 4)
+  Rows, with the number of values each took from its lines:
+    rows 1-12, lines 2-13: one line each, 12 values
+  Left unread: nothing
+
+No warnings
+
+Notes
+  The state labels in the header of lagtable's table are one digit wide: those
+    of states 10-12 print as "*".
+
+Where the chain settles
+  The chain is irreducible and aperiodic: from every state i, p(i,j)
+  tends to pi(j), the stationary distribution.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+  for every j and every lag from L to 20.
+  state  pi         settled
+      1  0.0833333  lag 7
+      2  0.0833336  lag 7
+      3  0.0833336  lag 7
+      4  0.0833336  lag 7
+      5  0.0833336  lag 7
+      6  0.0833336  lag 7
+      7  0.0833335  lag 7
+      8  0.0833335  lag 7
+      9  0.0833335  lag 7
+     10  0.0833334  lag 7
+     11  0.0833334  lag 7
+     12  0.0833313  lag 7
+"""),
+    Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
+    # The same rows read with a tolerance of 1e-6: each warning says what would do.
+    Case("sums_off_by_rounding", ["-q", "--tolerance", "1e-6"], files={"TPM.TXT": b"2 1\n.5 .500002\n.5 .5\n"},
+         status=1, stdout="""\
+Warnings
+  line 2, column 1: row 1 sums to 1.000002, not 1 within 1e-06 (--tolerance
+    2e-06 would accept it)
+"""),
+    Case("more_digits", ["--digits", "12"], files={"TPM.TXT": b"2 2\n.9 .1\n.5 .5\n"},
+         stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + "  Left unread: nothing\n\nNo warnings\n\n" +
+         TWO_STATES_SETTLING.replace("pi        settled", "pi              settled").replace(
+             "0.833333  not", "0.833333333333  not").replace("0.166667  not", "0.166666666667  not")),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
@@ -339,6 +398,13 @@ def run_case(binary, case, version_text, lagtable):
             problems.append("the folder's files changed")
     if lagtable and not case.arguments:
         problems += lagtable_problems(lagtable, case, expected_stdout)
+    if lagtable and case.lagtable_status is not None:
+        with tempfile.TemporaryDirectory(prefix="lagcheck-lagtable-") as scratch:
+            make_files(Path(scratch), case.files)
+            status = subprocess.run(emulated(lagtable), cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=300).returncode
+        if status != case.lagtable_status:
+            problems.append(f"lagtable: status {status}, expected {case.lagtable_status}")
     for problem in problems:
         print(f"{case.name}: {problem}")
     return 1 if problems else 0

@@ -133,7 +133,7 @@ TEST(SettlingLags, FirstLagWithinEpsilonForGood) {
       {0.25, 20, 1},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(swapQuarter, c.lagCount, {lagcheck::DEFAULT_TOLERANCE, c.epsilon});
+    const auto analysis = analyseChain(swapQuarter, c.lagCount, {{lagcheck::DEFAULT_TOLERANCE, {}}, c.epsilon});
     EXPECT_EQ(analysis.settledFrom, Lags(2, c.settled)) << "epsilon " << c.epsilon << ", lags " << c.lagCount;
   }
 }
@@ -166,7 +166,7 @@ TEST(Stochasticity, MatricesThatAreNotStochasticStopTheAnalysis) {
       {"tolerance 0", matrixOfRows({{.5, .500002}, {.5, .5}}), 0, 0, {0}},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(c.matrix, 5, {c.tolerance, 1e-4});
+    const auto analysis = analyseChain(c.matrix, 5, {{c.tolerance, {}}, 1e-4});
     EXPECT_EQ(analysis.stochasticity.negativeEntries.size(), c.negativeEntries) << c.name;
     std::vector<std::size_t> rowsOff;
     for (const auto& row : analysis.stochasticity.rowSumsOff) rowsOff.push_back(row.row);

@@ -42,7 +42,9 @@ TEST(ValueWarnings, RowSumsEntriesAndDecimalCommas) {
   const WarningCase cases[] = {
       {"a stochastic matrix", "2 1\n.9 .1\n0 1\n", {}},
       {"a sum off by less than the tolerance", "2 1\n.5 .5000009\n0 1\n", {}},
-      {"a sum off by more", "2 1\n.5 .500002\n0 1\n", {{2, 1, "row 1 sums to 1.00000199"}}},
+      {"a sum off by more",
+       "2 1\n.5 .500002\n0 1\n",
+       {{2, 1, "row 1 sums to 1.000002, not 1 within 1e-06 (--tolerance 2e-06 would accept it)"}}},
       {"an entry below 0 and one above 1",
        "2 1\n1.5 -.5\n0 1\n",
        {{2, 1, "p(1,1) is 1.5, above 1"}, {2, 5, "p(1,2) is -0.5, below 0"}}},
@@ -65,7 +67,7 @@ TEST(ValueWarnings, RowSumsEntriesAndDecimalCommas) {
   };
   for (const auto& c : cases) {
     const auto checked = checkBytes(c.bytes);
-    expectWarnings(c, lagcheck::findValueWarnings(checked.reading, checked.text, 1e-6));
+    expectWarnings(c, lagcheck::findValueWarnings(checked.reading, checked.text, {1e-6, {}}));
   }
 }
 
@@ -91,7 +93,6 @@ TEST(LayoutWarnings, MarksCommentsCountsCellsAndRecords) {
       {"no states, and negative lags", "-2 -1\n", {{1, 1, "N is -2"}, {1, 4, "NLAG is -1"}}},
       {"a null count is placed at its comma", ",3\n", {{1, 1, "N is 0"}}},
       {"ten states", "10 1\n" + std::string(10, '\n') + std::string(10 * 10, '1') + "\n", {}},
-      {"eleven states", "11 1\n", {{1, 1, "N is 11, more than 10 states"}}},
       {"more states than the tables hold", "81 1\n", {}},
       {"an empty cell between tabs", "2 1\n.5\t \t.5\n1\t0\n", {{2, 5, "an empty cell between two tabs"}}},
       {"an empty cell in the unread rest", "2 1\n.5\t.5\t\t1\n0 1\n", {}},
