@@ -11,6 +11,7 @@
 #include "check/reading/reading_layout.h"
 #include "check/report/failure_report.h"
 #include "check/report/reading_report.h"
+#include "check/warnings/grid_warnings.h"
 #include "check/warnings/layout_warnings.h"
 #include "check/warnings/output_notes.h"
 #include "check/warnings/table_warnings.h"
@@ -26,6 +27,9 @@ CheckReport composeCheckReport(const FileReading& reading, const FileText& file,
   if (!analysisSettings.tolerance.given) analysisSettings.tolerance.ofRows = tolerancesFromPrecision(reading);
   std::vector<Warning> warnings = findLayoutWarnings(reading, layout, file);
   for (Warning& warning : findValueWarnings(reading, file, analysisSettings.tolerance)) {
+    warnings.push_back(std::move(warning));
+  }
+  for (Warning& warning : findGridWarnings(readFileGrid(file), file, layout, warnings)) {
     warnings.push_back(std::move(warning));
   }
   std::optional<ChainAnalysis> analysis;

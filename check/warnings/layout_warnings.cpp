@@ -24,9 +24,10 @@ void findByteOrderMark(const FileText& file, std::vector<Warning>& warnings) {
   }
 }
 
-// The first word of the text: up to a blank, a tab or a comma.
+// The first word of the text: up to a blank, a tab, a comma or a semicolon
+// after its first byte.
 std::string firstWord(std::string_view text) {
-  const std::string_view word = text.substr(0, text.find_first_of(" \t,\r"));
+  const std::string_view word = text.substr(0, text.find_first_of(" \t,;\r", 1));
   return escapedText(word, LONGEST_WORD_SHOWN);
 }
 
@@ -41,21 +42,7 @@ void findCommentsAndHeaders(const ReadingLayout& layout, const FileText& file, s
     for (std::int64_t line = span.firstLine; line <= span.lastLine; ++line) {
       const std::optional<Record> record = records.recordAt(line);
       if (!record) return;
-      const std::string_view data = record->data();
-      const std::size_t start = data.find_first_not_of(" \t");
-      if (start == std::string_view::npos) continue;
-      const std::string_view text = data.substr(start);
-      const char c = text.front();
-      const auto column = static_cast<std::int64_t>(start) + 1;
-      if (c == '#' || c == '!' || c == '%' || c == ';' || text.starts_with("//")) {
-        warnings.push_back({line, column,
-                            "this line looks like a comment (it begins with " + firstWord(text) +
-                                "); lagtable has no comments and reads it as values"});
-      } else if (isLetter(c) || c == '"' || c == '\'') {
-        warnings.push_back(
-            {line, column,
-             "this line looks like a header (it begins with " + firstWord(text) + "); lagtable reads it as values"});
-      }
+      if (auto warning = commentOrHeaderAt(line, record->data())) warnings.push_back(std::move(*warning));
     }
   }
 }
@@ -164,6 +151,25 @@ void findRecordsAfterMatrix(const ReadingLayout& layout, std::vector<Warning>& w
 }
 
 }  // namespace
+
+std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view data) {
+  const std::size_t start = data.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view text = data.substr(start);
+  const char c = text.front();
+  const auto column = static_cast<std::int64_t>(start) + 1;
+  if (c == '#' || c == '!' || c == '%' || c == ';' || text.starts_with("//")) {
+    return Warning{line, column,
+                   "this line looks like a comment (it begins with " + firstWord(text) +
+                       "); lagtable has no comments and reads it as values"};
+  }
+  if (isLetter(c) || c == '"' || c == '\'') {
+    return Warning{
+        line, column,
+        "this line looks like a header (it begins with " + firstWord(text) + "); lagtable reads it as values"};
+  }
+  return std::nullopt;
+}
 
 std::vector<Warning> findLayoutWarnings(const FileReading& reading, const ReadingLayout& layout, const FileText& file) {
   std::vector<Warning> warnings;

@@ -4,6 +4,9 @@
 // matrix, and records after the matrix, which lagtable ignores.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "check/reading/file_reading.h"
@@ -12,6 +15,10 @@
 #include "check/warnings/warnings.h"
 
 namespace lagcheck {
+
+// The warning of a record that looks like a comment or a header, with the
+// column of its first word; nothing for any other record.
+std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view data);
 
 std::vector<Warning> findLayoutWarnings(const FileReading& reading, const ReadingLayout& layout, const FileText& file);
 

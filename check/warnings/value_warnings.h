@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "check/reading/file_reading.h"
 #include "check/analysis/stochasticity.h"
+#include "check/reading/file_reading.h"
 #include "check/reading/file_text.h"
 #include "check/warnings/warnings.h"
 

@@ -190,6 +190,8 @@ Warnings
 
 Warnings
   line 4, column 1: a record after the matrix, which lagtable ignores
+  line 4, column 1: this line looks like a row of totals (its values are the
+    sums of the columns above), not a row of the matrix
 
 """ + TWO_STATES_SETTLING),
     Case("comment_as_first_line", files={"TPM.TXT": b"# 2 2\n.9 .1\n.5 .5\n"}, status=1, stdout="""\
@@ -252,6 +254,40 @@ How lagtable reads TPM.TXT
 """ + FAILURE_LEAD + """\
   run-time error F6103: READ(TPM.TXT)
   - row 1, value 1: '0.9;0.1' is not a real number (line 2, column 1)
+
+Warnings
+  line 2, column 4: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "0.9;0.1" as one; separate them with
+    blanks, tabs or commas
+"""),
+    # A spreadsheet's export: every problem of its layout in one run, not
+    # only the first, where lagtable's reading stops.
+    Case("spreadsheet_export", files={"TPM.TXT": b"\xef\xbb\xbf3;10\nfrom;to 1;to 2;to 3;total\n1;0,5;0,25;0,25;1\n"
+                                                 b"2;0,5;0;0,5;1\n3;0,25;0,25;0,5;1\ntotal;1,25;0,5;1,25;3\n"},
+         status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N: "\\xEF\\xBB\\xBF3;10" (line 1, column 1), NLAG not read
+
+lagtable stops with this report:
+  run-time error F6101: READ(TPM.TXT)
+  - the number of states: '\\xEF\\xBB\\xBF3;10' is not an integer (line 1, column 1)
+
+Warnings
+  line 1, column 1: the file starts with a UTF-8 byte-order mark (the bytes EF
+    BB BF), which lagtable takes as part of the first value
+  line 1, column 5: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "\\xEF\\xBB\\xBF3;10" as one; separate them
+    with blanks, tabs or commas
+  line 2, column 1: this line looks like a header (it begins with "from");
+    lagtable reads it as values
+  line 3, column 1: the first column looks like the numbers of the states (1 to
+    3), not probabilities
+  line 3, column 3: decimal commas ("0,5" and 10 more): lagtable takes a comma
+    for a separator between two values; write a decimal point, 0.5
+  line 3, column 17: the last column looks like the totals of the rows ("1" is
+    the sum of the values before it), not a column of the matrix
+  line 6, column 1: this line looks like a row of totals (it begins with
+    "total"), not a row of the matrix
 """),
     Case("carriage_returns_alone", files={"TPM.TXT": b"2 2\r0.9 0.1\r0.5 0.5\r"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
