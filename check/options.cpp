@@ -48,7 +48,8 @@ const cli::ProgramInterface& lagcheckProgram() {
       {
           {"tolerance", '\0', cli::ValueRule::REQUIRED, "X",
            "largest distance of a row sum from 1 (default: N x 0.5 x 10^-d\n"
-           "for entries of d decimals, at least " + shortestText(DEFAULT_TOLERANCE) + ")"},
+           "for entries of d decimals, at least " +
+               shortestText(DEFAULT_TOLERANCE) + ")"},
           {"epsilon", '\0', cli::ValueRule::REQUIRED, "X",
            "largest distance of p(i,j) from its limit (default " + shortestText(DEFAULT_EPSILON) + ")"},
           {"digits", '\0', cli::ValueRule::REQUIRED, "D",

@@ -18,8 +18,8 @@
 namespace lagcheck {
 
 struct AnalysisSettings {
-  SumTolerances tolerance;               // allowed distance of a row sum from 1
-  double epsilon = DEFAULT_EPSILON;      // allowed distance of p(i,j) from its limit
+  SumTolerances tolerance;           // allowed distance of a row sum from 1
+  double epsilon = DEFAULT_EPSILON;  // allowed distance of p(i,j) from its limit
 };
 
 struct ChainAnalysis {

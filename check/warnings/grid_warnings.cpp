@@ -14,6 +14,7 @@
 
 #include "check/warnings/layout_warnings.h"
 #include "check/warnings/number_text.h"
+#include "cli/byte_quoting.h"
 
 namespace lagcheck {
 namespace {
@@ -72,7 +73,7 @@ bool inReadingSpan(const ReadingLayout& layout, std::int64_t line) {
                      [line](const StatementSpan& span) { return line >= span.firstLine && line <= span.lastLine; });
 }
 
-std::string cellText(const GridCell& cell) { return escapedText(cell.text, LONGEST_CELL_SHOWN); }
+std::string cellText(const GridCell& cell) { return cli::quoteBytes(cell.text, LONGEST_CELL_SHOWN); }
 
 bool startsWithTotal(std::string_view label) {
   std::string lower(label.substr(0, 5));
@@ -117,7 +118,7 @@ class GridRules {
     if (grid_.separator != CellSeparator::SEMICOLON) return;
     add(grid_.separatorLine, grid_.separatorColumn,
         "the values are separated by semicolons, which lagtable takes as part of a value: it reads " +
-            escapedText(grid_.separatorToken, LONGEST_CELL_SHOWN) +
+            cli::quoteBytes(grid_.separatorToken, LONGEST_CELL_SHOWN) +
             " as one; separate them with blanks, tabs or commas");
   }
 
@@ -178,7 +179,7 @@ class GridRules {
         totalsRows_.push_back(at);
         add(row.row->line, row.row->cells.front().column,
             "this line looks like a row of totals (" +
-                (labelled ? "it begins with " + escapedText(*row.label, LONGEST_CELL_SHOWN)
+                (labelled ? "it begins with " + cli::quoteBytes(*row.label, LONGEST_CELL_SHOWN)
                           : std::string("its values are the sums of the columns above")) +
                 "), not a row of the matrix");
       }

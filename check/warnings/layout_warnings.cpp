@@ -1,6 +1,7 @@
 // Each rule looks at the records the reading touched, through one forward
 // walk of the file per rule.
 #include "check/warnings/layout_warnings.h"
+#include "cli/byte_quoting.h"
 
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ void findByteOrderMark(const FileText& file, std::vector<Warning>& warnings) {
 // after its first byte.
 std::string firstWord(std::string_view text) {
   const std::string_view word = text.substr(0, text.find_first_of(" \t,;\r", 1));
-  return escapedText(word, LONGEST_WORD_SHOWN);
+  return cli::quoteBytes(word, LONGEST_WORD_SHOWN);
 }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -36,11 +36,13 @@ How lagtable reads TPM.TXT
     row 3, line 4:  .25 @1  .25 @5  .5 @9
   Left unread: nothing
 """
-THREE_STATES_SETTLING = """\
+SETTLING_APERIODIC = """\
 Where the chain settles
   The chain is irreducible and aperiodic: from every state i, p(i,j)
   tends to pi(j), the stationary distribution.
   Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+"""
+THREE_STATES_SETTLING = SETTLING_APERIODIC + """\
   for every j and every lag from L to 10.
   state  pi   settled
       1  0.4  lag 7
@@ -329,10 +331,7 @@ Notes
   The state labels in the header of lagtable's table are one digit wide: those
     of states 10-12 print as "*".
 
-Where the chain settles
-  The chain is irreducible and aperiodic: from every state i, p(i,j)
-  tends to pi(j), the stationary distribution.
-  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+""" + SETTLING_APERIODIC + """\
   for every j and every lag from L to 20.
   state  pi         settled
       1  0.0833333  lag 7

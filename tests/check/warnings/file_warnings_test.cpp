@@ -10,33 +10,15 @@
 #include "check/warnings/layout_warnings.h"
 #include "check/warnings/value_warnings.h"
 #include "tests/check/support/checked_file.h"
+#include "tests/check/support/warning_cases.h"
 
 namespace {
 
 using lagcheck::Warning;
 using lagcheck::testing::checkBytes;
 
-struct ExpectedWarning {
-  std::int64_t line;
-  std::int64_t column;
-  std::string fragment;
-};
-
-struct WarningCase {
-  const char* name;
-  std::string bytes;
-  std::vector<ExpectedWarning> warnings;
-};
-
-void expectWarnings(const WarningCase& c, const std::vector<Warning>& actual) {
-  ASSERT_EQ(actual.size(), c.warnings.size()) << c.name << (actual.empty() ? "" : ": first is " + actual[0].text);
-  for (std::size_t at = 0; at < actual.size(); ++at) {
-    EXPECT_EQ(actual[at].line, c.warnings[at].line) << c.name << ": " << actual[at].text;
-    EXPECT_EQ(actual[at].column, c.warnings[at].column) << c.name << ": " << actual[at].text;
-    EXPECT_NE(actual[at].text.find(c.warnings[at].fragment), std::string::npos)
-        << c.name << ": " << actual[at].text << " lacks " << c.warnings[at].fragment;
-  }
-}
+using lagcheck::testing::expectWarnings;
+using lagcheck::testing::WarningCase;
 
 TEST(ValueWarnings, RowSumsEntriesAndDecimalCommas) {
   const WarningCase cases[] = {

@@ -5,28 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "check/warnings/layout_warnings.h"
 #include "tests/check/support/checked_file.h"
+#include "tests/check/support/warning_cases.h"
 
 namespace {
 
-struct ExpectedWarning {
-  std::int64_t line;
-  std::int64_t column;
-  std::string fragment;
-};
-
-struct GridCase {
-  const char* name;
-  std::string bytes;
-  std::vector<ExpectedWarning> warnings;
-};
+using lagcheck::testing::expectWarnings;
+using lagcheck::testing::WarningCase;
 
 TEST(GridWarnings, EveryLayoutProblemOfTheFileInOneRun) {
-  const GridCase cases[] = {
+  const WarningCase cases[] = {
       {"a clean file", "3 2\n.5 .25 .25\n.5 0 .5\n.25 .25 .5\n", {}},
       {"a clean file of tabs", "2 2\n.9\t.1\n.5\t.5\t\n", {}},
       {"semicolons",
@@ -72,13 +65,7 @@ TEST(GridWarnings, EveryLayoutProblemOfTheFileInOneRun) {
     std::stable_sort(actual.begin(), actual.end(), [](const auto& a, const auto& b) {
       return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    ASSERT_EQ(actual.size(), c.warnings.size()) << c.name << (actual.empty() ? "" : ": first is " + actual[0].text);
-    for (std::size_t at = 0; at < actual.size(); ++at) {
-      EXPECT_EQ(actual[at].line, c.warnings[at].line) << c.name << ": " << actual[at].text;
-      EXPECT_EQ(actual[at].column, c.warnings[at].column) << c.name << ": " << actual[at].text;
-      EXPECT_NE(actual[at].text.find(c.warnings[at].fragment), std::string::npos)
-          << c.name << ": " << actual[at].text << " lacks " << c.warnings[at].fragment;
-    }
+    expectWarnings(c, actual);
   }
 }
 
