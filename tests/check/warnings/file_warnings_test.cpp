@@ -14,7 +14,6 @@
 
 namespace {
 
-using lagcheck::Warning;
 using lagcheck::testing::checkBytes;
 
 using lagcheck::testing::expectWarnings;
