@@ -11,6 +11,7 @@
 #include "check/reading/file_reading.h"
 #include "check/reading/read_only_platform.h"
 #include "lagtable/matrix_powers.h"
+#include "runtime/floating_point_traps.h"
 #include "textio/editing/probability_fields.h"
 
 namespace lagcheck {
@@ -52,6 +53,10 @@ TableOutcome formLagTable(const SquareMatrix& matrix, int lagCount, const LagVis
       const TablePower power(*current);
       noteAsterisks(lag, power, *current, order, fields, asterisks);
       if (visitLag) visitLag(lag, power);
+      // What the editing and the visitor raised is theirs: the trap test
+      // after the next product must see that product's conditions alone,
+      // as lagtable's does.
+      runtime::clearFloatingPointStatus();
       if (lag == lagCount) break;
       std::swap(before, current);
       lagtable::multiplyMatrices(lagtable::MAX_STATES, before->element, tpm->element, current->element, order);

@@ -41,6 +41,7 @@ GROWING = {
     "largest_table_growing": (b"80 1000\n" + b"80*0.013\n" * 80, None),
     "lag_one_out_of_the_fields": (b"2 1\n150 0\n0 1\n", None),
     "invalid_from_infinity_times_zero": (b"2 3\n1e308 0\n1e308 1e308\n", None),
+    "a_huge_entry_whose_product_is_zero": (b"2 2\n0 1e305\n0 0\n", None),
     "a_stochastic_chain": (b"3 1000\n.5 .25 .25\n.5 0 .5\n.25 .25 .5\n", None),
 }
 
