@@ -17,6 +17,7 @@ the command in LAGTABLE_EMULATOR (a ;-separated list, as CMake writes it).
 """
 import argparse
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -77,6 +78,8 @@ NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochast
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
 FAILURE_LEAD = "lagtable stops with this report:\n"
+# Also with the lag whose product ends the run.
+FAILURE_SECTION = re.compile(r"lagtable stops with this report(?: as it forms lag \d+)?:\n(.*?)(?:\n\n|\Z)", re.S)
 
 
 @dataclass
@@ -359,6 +362,65 @@ Warnings
          stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + "  Left unread: nothing\n\nNo warnings\n\n" +
          TWO_STATES_SETTLING.replace("pi        settled", "pi              settled").replace(
              "0.833333  not", "0.833333333333  not").replace("0.166667  not", "0.166666666667  not")),
+    # lagtable's whole outcome: an overflow in the product of a lag ends its
+    # run before any table, with the report lagcheck shows and the lag.
+    Case("overflow_in_a_product", files={"TPM.TXT": b"2 2\n1e308 1e308\n1e308 1e308\n"}, status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  1e308 @1  1e308 @7
+    row 2, line 3:  1e308 @1  1e308 @7
+  Left unread: nothing
+
+lagtable stops with this report as it forms lag 2:
+  run-time error M6104: MATH
+  - floating-point error: overflow
+
+Warnings
+  line 2, column 1: row 1 sums to inf, not 1 within 1e-06
+  line 2, column 1: p(1,1) is 1e+308, above 1
+  line 2, column 7: p(1,2) is 1e+308, above 1
+  line 3, column 1: row 2 sums to inf, not 1 within 1e-06
+  line 3, column 1: p(2,1) is 1e+308, above 1
+  line 3, column 7: p(2,2) is 1e+308, above 1
+"""),
+    Case("overflow_with_a_wide_tolerance", ["--tolerance", "2"], files={"TPM.TXT": b"3 1000\n3*1\n3*1\n3*1\n"},
+         status=1, lagtable_status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N = 3 (line 1, column 1), NLAG = 1000 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  1 @3  1 @3  1 @3
+    row 2, line 3:  1 @3  1 @3  1 @3
+    row 3, line 4:  1 @3  1 @3  1 @3
+  Left unread: nothing
+
+lagtable stops with this report as it forms lag 648:
+  run-time error M6104: MATH
+  - floating-point error: overflow
+"""),
+    # Rows that sum to 1.01, let through by the tolerance: the powers grow by
+    # 1.01 a lag, out of the table's fields, and no limit is claimed.
+    Case("growing_out_of_the_fields", ["--tolerance", "0.05"], files={"TPM.TXT": b"2 1000\n0.5 0.51\n0.5 0.51\n"},
+         status=1, lagtable_status=0, stdout="""\
+How lagtable reads TPM.TXT
+  N = 2 (line 1, column 1), NLAG = 1000 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  0.5 @1  0.51 @5
+    row 2, line 3:  0.5 @1  0.51 @5
+  Left unread: nothing
+
+Warnings
+  line 2, column 1: 1872 fields of lagtable's table do not fit F7.4 and print
+    as asterisks, the first at lag 532: p(1,2) = 100.512
+
+Notes
+  The lag numbers of lagtable's table are three digits wide: lag 1000 prints as
+    "***".
+
+Where the chain settles
+  Skipped: lagtable's table grows out of its fields (see the warnings)
+  and shows no limit.
+"""),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
@@ -400,9 +462,10 @@ def emulated(binary):
 
 def lagtable_problems(lagtable, case, expected_stdout):
     """lagtable's own report on the case's TPM.TXT, against the one lagcheck shows."""
-    if FAILURE_LEAD not in expected_stdout:
+    section = FAILURE_SECTION.search(expected_stdout)
+    if not section:
         return []
-    shown = expected_stdout.split(FAILURE_LEAD, 1)[1].split("\n\n", 1)[0]
+    shown = section.group(1)
     expected = "\r\n" + "".join(line[2:] + "\r\n" for line in shown.splitlines())
     with tempfile.TemporaryDirectory(prefix="lagcheck-lagtable-") as scratch:
         make_files(Path(scratch), case.files)
