@@ -41,8 +41,10 @@ TableOutcome formLagTable(const SquareMatrix& matrix, int lagCount, const LagVis
   auto tpm = std::make_unique<lagtable::TransitionMatrix>();
   auto before = std::make_unique<lagtable::TransitionMatrix>();
   auto current = std::make_unique<lagtable::TransitionMatrix>();
-  for (std::int32_t i = 1; i <= order; ++i) {
-    for (std::int32_t j = 1; j <= order; ++j) tpm->at(i, j) = matrix(i - 1, j - 1);
+  for (std::size_t i = 0; i < matrix.order; ++i) {
+    for (std::size_t j = 0; j < matrix.order; ++j) {
+      tpm->at(static_cast<std::int32_t>(i) + 1, static_cast<std::int32_t>(j) + 1) = matrix(i, j);
+    }
   }
   *current = *tpm;
   std::vector<char> fields(matrix.order * matrix.order * textio::PROBABILITY_FIELD_WIDTH);

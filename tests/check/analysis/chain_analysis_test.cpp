@@ -186,8 +186,12 @@ TEST(SettlingLags, ANonDyadicChainSettlesAtTheLagOfLagtablesOwnRounding) {
   auto step = std::make_unique<lagtable::TransitionMatrix>();
   auto power = std::make_unique<lagtable::TransitionMatrix>();
   auto next = std::make_unique<lagtable::TransitionMatrix>();
-  for (std::int32_t i = 1; i <= 3; ++i) {
-    for (std::int32_t j = 1; j <= 3; ++j) step->at(i, j) = power->at(i, j) = chain(i - 1, j - 1);
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      const auto row = static_cast<std::int32_t>(i) + 1;
+      const auto column = static_cast<std::int32_t>(j) + 1;
+      step->at(row, column) = power->at(row, column) = chain(i, j);
+    }
   }
   for (int lag = 2; lag <= LAG; ++lag) {
     lagtable::multiplyMatricesReference(lagtable::MAX_STATES, power->element, step->element, next->element, 3,
@@ -195,7 +199,9 @@ TEST(SettlingLags, ANonDyadicChainSettlesAtTheLagOfLagtablesOwnRounding) {
     std::swap(power, next);
   }
   double deviation = 0.0;
-  for (std::int32_t j = 1; j <= 3; ++j) deviation = std::max(deviation, std::fabs(power->at(1, j) - limit[j - 1]));
+  for (std::size_t j = 0; j < 3; ++j) {
+    deviation = std::max(deviation, std::fabs(power->at(1, static_cast<std::int32_t>(j) + 1) - limit[j]));
+  }
   EXPECT_EQ(analyseChain(chain, 40, {{}, deviation}).settledFrom[0], LAG);
   EXPECT_EQ(analyseChain(chain, 40, {{}, std::nextafter(deviation, 0.0)}).settledFrom[0], LAG + 1);
 }
