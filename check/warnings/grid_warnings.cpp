@@ -1,5 +1,5 @@
 // The rows of the grid that hold numbers are sorted out first: the first of
-// them, with two whole numbers, gives the counts; the rest are the matrix,
+// them, when it holds no more than two, gives the counts; the rest are the matrix,
 // each with a word before its numbers when it has a label. The rules then
 // look at the matrix rows as a whole.
 #include "check/warnings/grid_warnings.h"
@@ -89,10 +89,10 @@ class GridRules {
     for (const GridRow& row : grid.rows) {
       std::optional<MatrixRow> numbers = numbersOf(row);
       if (!numbers) continue;
-      if (!countsSeen && !numbers->label && numbers->cells.size() == 2 && isWholeNumber(*numbers->cells[0]) &&
-          isWholeNumber(*numbers->cells[1])) {
+      // The first row of numbers is the counts when it holds no more than two.
+      if (!countsSeen) {
         countsSeen = true;
-        continue;
+        if (numbers->cells.size() <= 2) continue;
       }
       matrix_.push_back(*numbers);
     }
@@ -249,16 +249,20 @@ class GridRules {
       if (!isTotalsRow(at)) ++rowsOfWidth[matrix_[at].cells.size()];
     }
     if (rowsOfWidth.size() < 2) return;
-    const std::size_t usual =
-        std::max_element(rowsOfWidth.begin(), rowsOfWidth.end(), [](const auto& a, const auto& b) {
-          return a.second < b.second;
-        })->first;
+    const auto most = std::max_element(rowsOfWidth.begin(), rowsOfWidth.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Without one width that most rows share, no row is the odd one.
+    const bool tied = std::any_of(rowsOfWidth.begin(), rowsOfWidth.end(), [&](const auto& width) {
+      return width.first != most->first && width.second == most->second;
+    });
+    if (tied) return;
+    const std::size_t usual = most->first;
     for (std::size_t at = 0; at < matrix_.size(); ++at) {
       const MatrixRow& row = matrix_[at];
       if (isTotalsRow(at) || row.cells.size() == usual) continue;
       add(row.row->line, row.row->cells.front().column,
-          "this row has " + std::to_string(row.cells.size()) + " cells, and most rows of the matrix " +
-              std::to_string(usual));
+          "this row has " + std::to_string(row.cells.size()) + (row.cells.size() == 1 ? " cell" : " cells") +
+              ", and most rows of the matrix " + std::to_string(usual));
     }
   }
 

@@ -54,6 +54,7 @@ TEST(GridWarnings, EveryLayoutProblemOfTheFileInOneRun) {
        {{4, 1, "a row of totals (its values are the sums of the columns above)"}}},
       {"an empty cell between semicolons", "2;2\n.9;;.1\n", {{1, 2, "semicolons"}, {2, 4, "an empty cell"}}},
       {"an empty cell between tabs past the reading", "2 2\nx\n.9\t\t.1\n", {{3, 4, "an empty cell between two tabs"}}},
+      {"two rows of two widths: neither is the odd one", "2 2\n.5 .5\n1\n", {}},
       {"a ragged row",
        "3 2\n.5 .25 .25\n.5 .5\n.25 .25 .5\n",
        {{3, 1, "this row has 2 cells, and most rows of the matrix 3"}}},
