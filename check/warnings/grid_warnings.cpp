@@ -1,7 +1,7 @@
 // The rows of the grid that hold numbers are sorted out first: the first of
-// them, when it holds no more than two, gives the counts; the rest are the matrix,
-// each with a word before its numbers when it has a label. The rules then
-// look at the matrix rows as a whole.
+// them, when it holds no more than two, gives the counts; the rest are the
+// matrix, each with a word before its numbers when it has a label. The
+// rules then look at the matrix rows as a whole.
 #include "check/warnings/grid_warnings.h"
 
 #include <algorithm>
