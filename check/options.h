@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/chain_analysis.h"
+#include "check/analysis/chain_analysis.h"
+#include "check/report/settling_report.h"
 #include "cli/option_parser.h"
 #include "cli/program.h"
 
@@ -19,6 +20,7 @@ struct CheckOptions {
   std::string inputPath{DEFAULT_INPUT};
   bool quiet = false;
   AnalysisSettings settings;
+  int digits = DEFAULT_DIGITS;
 };
 
 // lagcheck's name, synopsis, options and help.

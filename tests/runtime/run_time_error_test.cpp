@@ -114,6 +114,17 @@ TEST(RunTimeError, TrapWordsAndNumbers) {
   }
 }
 
+// A program that runs the run-time inside itself asks it why a run ended:
+// the error of the last report, reported under its own number or not, and
+// none in a fresh run-time.
+TEST(RunTimeError, TheRaisedErrorIsKeptUntilAFreshRunTime) {
+  testsupport::FakePlatform platform;
+  testsupport::runInRunTime(platform, [] { runtime::raiseRunTimeError(RunTimeError::FILE_SIZE_LIMIT); });
+  EXPECT_EQ(runtime::raisedRunTimeError(), RunTimeError::FILE_SIZE_LIMIT);
+  testsupport::runInRunTime(platform, [] { runtime::handleFloatingPointTrap(runtime::TrapCause::OVERFLOW); });
+  EXPECT_EQ(runtime::raisedRunTimeError(), std::nullopt);
+}
+
 TEST(ComposeMessage, FillsValuesInOrder) {
   char message[200];
   runtime::composeMessage(RunTimeError::COUNT_BEYOND_TABLES,

@@ -1,0 +1,28 @@
+// The steps of the analysis in order; a matrix that is not stochastic skips
+// to the table, which lagtable forms all the same.
+#include "check/analysis/chain_analysis.h"
+
+#include "check/analysis/limit_distributions.h"
+
+namespace lagcheck {
+
+ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const AnalysisSettings& settings) {
+  ChainAnalysis analysis;
+  analysis.order = matrix.order;
+  analysis.lagCount = lagCount;
+  analysis.settings = settings;
+  analysis.stochasticity = checkStochasticity(matrix, settings.tolerance);
+  if (!analysis.analysed()) {
+    analysis.table = formLagTable(matrix, lagCount);
+    return analysis;
+  }
+  analysis.structure = findCommunicatingClasses(matrix);
+  analysis.stationary = stationaryDistributions(matrix, analysis.structure);
+  analysis.limits = limitRows(matrix, analysis.structure, analysis.stationary);
+  SettlingWatch watch(analysis.limits, settings.epsilon);
+  analysis.table = formLagTable(matrix, lagCount, [&](int lag, const TablePower& power) { watch.see(lag, power); });
+  analysis.settledFrom = watch.firstSettledLags(lagCount);
+  return analysis;
+}
+
+}  // namespace lagcheck
