@@ -12,15 +12,15 @@
 #include <system_error>
 #include <vector>
 
-#include "check/chain_analysis.h"
-#include "check/file_reading.h"
-#include "check/file_text.h"
-#include "check/layout_warnings.h"
-#include "check/reading_layout.h"
-#include "check/reading_report.h"
-#include "check/settling_report.h"
-#include "check/value_warnings.h"
-#include "check/warnings.h"
+#include "check/analysis/chain_analysis.h"
+#include "check/reading/file_reading.h"
+#include "check/reading/file_text.h"
+#include "check/reading/reading_layout.h"
+#include "check/report/reading_report.h"
+#include "check/report/settling_report.h"
+#include "check/warnings/layout_warnings.h"
+#include "check/warnings/value_warnings.h"
+#include "check/warnings/warnings.h"
 
 namespace lagcheck {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "check/number_text.h"
+#include "check/warnings/number_text.h"
 
 namespace lagcheck {
 namespace {

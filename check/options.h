@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/chain_analysis.h"
+#include "check/analysis/chain_analysis.h"
 
 namespace lagcheck {
 

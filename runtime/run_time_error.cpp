@@ -12,6 +12,8 @@ namespace runtime {
 
 namespace {
 
+std::optional<RunTimeError> lastRaised;
+
 std::string_view labelOf(StatementKind kind) {
   switch (kind) {
     case StatementKind::READ:
@@ -113,7 +115,12 @@ void writeErrorReport(char letter, int number, std::string_view message) {
   platform.writeStandard(platform.standardHandle(platform::STANDARD_ERROR), report, length);
 }
 
+std::optional<RunTimeError> raisedRunTimeError() { return lastRaised; }
+
+void forgetRaisedRunTimeError() { lastRaised.reset(); }
+
 void raiseRunTimeError(RunTimeError error, std::initializer_list<MessageValue> values) {
+  lastRaised = error;
   char message[512];
   ReportText text(message, sizeof message);
   addMessageInContext(text, error, values);

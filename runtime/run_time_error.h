@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "runtime/error_table.h"
@@ -35,6 +36,12 @@ class MessageValue {
 };
 
 [[noreturn]] void raiseRunTimeError(RunTimeError error, std::initializer_list<MessageValue> values = {});
+
+// The error of the report raiseRunTimeError last wrote in this run-time,
+// for a program that runs the run-time inside itself and needs to know why
+// a run ended; nothing before any. A fresh run-time forgets it.
+std::optional<RunTimeError> raisedRunTimeError();
+void forgetRaisedRunTimeError();
 
 // Writes a report of the run-time error layout with any letter and message;
 // the floating-point trap handler uses it with "M".

@@ -3,6 +3,7 @@
 
 #include "runtime/floating_point_traps.h"
 #include "runtime/platform/platform.h"
+#include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
 #include "runtime/termination.h"
 #include "runtime/units.h"
@@ -12,6 +13,7 @@ namespace runtime {
 void prepareRunTime() {
   setStatementKind(StatementKind::NONE);
   setStatementFile({});
+  forgetRaisedRunTimeError();
   // Before any file is opened: the standard channels keep their numbers.
   platform::activePlatform().prepareProcess();
   platform::activePlatform().prepareFloatingPoint();

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "check/analysis/chain_details.h"
-#include "check/communicating_classes.h"
-#include "check/file_reading.h"
-#include "check/limit_distributions.h"
+#include "check/analysis/communicating_classes.h"
+#include "check/analysis/limit_distributions.h"
+#include "check/reading/file_reading.h"
 
 namespace {
 

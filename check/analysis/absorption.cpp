@@ -11,9 +11,9 @@
 
 #include <utility>
 
+#include "check/analysis/compensated_arithmetic.h"
+#include "check/analysis/refined_solver.h"
 #include "check/analysis/sub_chain_system.h"
-#include "check/compensated_arithmetic.h"
-#include "check/refined_solver.h"
 
 namespace lagcheck {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "check/analysis/communicating_classes.h"
 #include "check/analysis/reachability.h"
-#include "check/communicating_classes.h"
-#include "check/square_matrix.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "check/analysis/absorption.h"
+#include "check/analysis/communicating_classes.h"
 #include "check/analysis/passage_times.h"
 #include "check/analysis/state_kinds.h"
-#include "check/communicating_classes.h"
-#include "check/square_matrix.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "check/analysis/absorption.h"
-#include "check/communicating_classes.h"
-#include "check/square_matrix.h"
+#include "check/analysis/communicating_classes.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

@@ -5,8 +5,8 @@
 // nearly separate part.
 #include "check/analysis/passage_times.h"
 
+#include "check/analysis/refined_solver.h"
 #include "check/analysis/sub_chain_system.h"
-#include "check/refined_solver.h"
 
 namespace lagcheck {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "check/communicating_classes.h"
-#include "check/square_matrix.h"
+#include "check/analysis/communicating_classes.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

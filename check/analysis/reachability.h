@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "check/square_matrix.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

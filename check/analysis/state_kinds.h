@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/analysis/communicating_classes.h"
 #include "check/analysis/reachability.h"
-#include "check/communicating_classes.h"
 
 namespace lagcheck {
 

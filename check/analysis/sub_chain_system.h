@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "check/compensated_arithmetic.h"
-#include "check/square_matrix.h"
+#include "check/analysis/compensated_arithmetic.h"
+#include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 

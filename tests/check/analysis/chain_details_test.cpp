@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "check/communicating_classes.h"
-#include "check/limit_distributions.h"
+#include "check/analysis/communicating_classes.h"
+#include "check/analysis/limit_distributions.h"
 #include "exact_chains.inc"
 
 namespace {

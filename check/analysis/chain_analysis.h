@@ -1,0 +1,41 @@
+// Where a chain settles: whether the matrix is stochastic at all, its
+// communicating classes, the stationary distribution of each closed class,
+// and for each starting state the first lag of the table from which its row
+// of n-step probabilities stays within epsilon of its limit.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "check/analysis/communicating_classes.h"
+#include "check/analysis/settling_lags.h"
+#include "check/analysis/stochasticity.h"
+#include "check/reading/square_matrix.h"
+
+namespace lagcheck {
+
+struct AnalysisSettings {
+  double tolerance = DEFAULT_TOLERANCE;  // allowed distance of a row sum from 1
+  double epsilon = DEFAULT_EPSILON;      // allowed distance of p(i,j) from its limit
+};
+
+struct ChainAnalysis {
+  std::size_t order = 0;
+  int lagCount = 0;
+  AnalysisSettings settings;
+  StochasticityFindings stochasticity;
+  // The rest is filled in only for a stochastic matrix of at least one state.
+  ClassStructure structure;
+  std::vector<double> stationary;  // per state: pi of its closed class there, 0 on transient states
+  SquareMatrix limits;             // row i: what p_L(i, ·) tends to (on average, where a period cycles)
+  std::vector<std::optional<int>> settledFrom;
+
+  bool analysed() const { return order > 0 && stochasticity.stochastic(); }
+  // The limit is the same from every starting state: one closed class.
+  bool uniqueLimit() const { return structure.closedClassCount() == 1; }
+};
+
+ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const AnalysisSettings& settings);
+
+}  // namespace lagcheck

@@ -1,0 +1,93 @@
+// The factorisation P A = L U, the two triangular solves, and the refinement
+// loop. The loop stops when a correction leaves the solution as it was, or
+// after a fixed number of steps: near a rounding boundary the last bit may
+// swing back and forth.
+#include "check/analysis/refined_solver.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+namespace lagcheck {
+namespace {
+
+constexpr int MAX_REFINEMENT_STEPS = 10;
+
+}  // namespace
+
+RefinedSolver::RefinedSolver(std::size_t order, std::vector<ExactPair> matrix)
+    : order_(order), matrix_(std::move(matrix)), factors_(order * order), pivotRows_(order) {
+  double largestEntry = 0.0;
+  for (std::size_t at = 0; at < order * order; ++at) {
+    factors_[at] = matrix_[at].high;
+    largestEntry = std::max(largestEntry, std::fabs(factors_[at]));
+  }
+  // A pivot that comes out exactly zero is a rounding accident in a system
+  // that is nonsingular; a tiny one in its place lets the refinement finish
+  // the job.
+  const double smallestPivot = largestEntry > 0.0 ? DBL_EPSILON * largestEntry : DBL_MIN;
+  auto at = [this](std::size_t row, std::size_t column) -> double& { return factors_[row * order_ + column]; };
+  for (std::size_t step = 0; step < order; ++step) {
+    std::size_t pivotRow = step;
+    for (std::size_t row = step + 1; row < order; ++row) {
+      if (std::fabs(at(row, step)) > std::fabs(at(pivotRow, step))) pivotRow = row;
+    }
+    pivotRows_[step] = pivotRow;
+    if (pivotRow != step) {
+      for (std::size_t column = 0; column < order; ++column) std::swap(at(step, column), at(pivotRow, column));
+    }
+    if (at(step, step) == 0.0) at(step, step) = smallestPivot;
+    for (std::size_t row = step + 1; row < order; ++row) {
+      const double multiplier = at(row, step) / at(step, step);
+      at(row, step) = multiplier;
+      for (std::size_t column = step + 1; column < order; ++column) at(row, column) -= multiplier * at(step, column);
+    }
+  }
+}
+
+std::vector<double> RefinedSolver::solveWithFactors(std::vector<double> values) const {
+  auto at = [this](std::size_t row, std::size_t column) { return factors_[row * order_ + column]; };
+  for (std::size_t step = 0; step < order_; ++step) std::swap(values[step], values[pivotRows_[step]]);
+  for (std::size_t row = 0; row < order_; ++row) {
+    for (std::size_t column = 0; column < row; ++column) values[row] -= at(row, column) * values[column];
+  }
+  for (std::size_t row = order_; row-- > 0;) {
+    for (std::size_t column = row + 1; column < order_; ++column) values[row] -= at(row, column) * values[column];
+    values[row] /= at(row, row);
+  }
+  return values;
+}
+
+std::vector<double> RefinedSolver::residual(const std::vector<double>& rightHandSide,
+                                            const std::vector<double>& solution) const {
+  std::vector<double> result(order_);
+  for (std::size_t row = 0; row < order_; ++row) {
+    CompensatedSum sum;
+    sum.add(rightHandSide[row]);
+    for (std::size_t column = 0; column < order_; ++column) {
+      const ExactPair& entry = matrix_[row * order_ + column];
+      sum.addProduct(-entry.high, solution[column]);
+      sum.addProduct(-entry.low, solution[column]);
+    }
+    result[row] = sum.value();
+  }
+  return result;
+}
+
+std::vector<double> RefinedSolver::solve(const std::vector<double>& rightHandSide) const {
+  std::vector<double> solution = solveWithFactors(rightHandSide);
+  for (int step = 0; step < MAX_REFINEMENT_STEPS; ++step) {
+    const std::vector<double> correction = solveWithFactors(residual(rightHandSide, solution));
+    bool changed = false;
+    for (std::size_t at = 0; at < order_; ++at) {
+      const double improved = solution[at] + correction[at];
+      changed = changed || improved != solution[at];
+      solution[at] = improved;
+    }
+    if (!changed) break;
+  }
+  return solution;
+}
+
+}  // namespace lagcheck

@@ -1,0 +1,40 @@
+// A dense linear system A x = b solved by Gaussian elimination with partial
+// pivoting, then improved by iterative refinement whose residuals are formed
+// in about twice the working precision (compensated_arithmetic.h).
+//
+// Elimination alone leaves an error of roughly the condition number times
+// the unit roundoff, and chains that come close to falling apart are badly
+// conditioned. With the residual b − A x formed from the exact entries of A
+// and accumulated with the rounding errors kept, each refinement step gains
+// the digits that elimination lost, until every component is within about
+// one rounding of the exact solution for any system whose condition number
+// stays well below 10^16. It is all double arithmetic, so the answers are
+// the same on every platform.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "check/analysis/compensated_arithmetic.h"
+
+namespace lagcheck {
+
+class RefinedSolver {
+ public:
+  // The entries of A row by row, each as an exact pair (an entry formed as
+  // 1 − P(i,i) stays exact that way). A must be nonsingular.
+  RefinedSolver(std::size_t order, std::vector<ExactPair> matrix);
+
+  std::vector<double> solve(const std::vector<double>& rightHandSide) const;
+
+ private:
+  std::vector<double> solveWithFactors(std::vector<double> values) const;
+  std::vector<double> residual(const std::vector<double>& rightHandSide, const std::vector<double>& solution) const;
+
+  std::size_t order_;
+  std::vector<ExactPair> matrix_;
+  std::vector<double> factors_;  // L below the diagonal (unit diagonal), U on and above it
+  std::vector<std::size_t> pivotRows_;
+};
+
+}  // namespace lagcheck

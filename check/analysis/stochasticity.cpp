@@ -1,0 +1,22 @@
+// The checks of a stochastic matrix, row by row in state order.
+#include "check/analysis/stochasticity.h"
+
+#include <cmath>
+
+namespace lagcheck {
+
+StochasticityFindings checkStochasticity(const SquareMatrix& matrix, double tolerance) {
+  StochasticityFindings findings;
+  for (std::size_t row = 0; row < matrix.order; ++row) {
+    double sum = 0.0;
+    for (std::size_t column = 0; column < matrix.order; ++column) {
+      const double value = matrix(row, column);
+      if (!(value >= 0.0)) findings.negativeEntries.push_back({row, column, value});
+      sum += value;
+    }
+    if (!(std::fabs(sum - 1.0) <= tolerance)) findings.rowSumsOff.push_back({row, sum});
+  }
+  return findings;
+}
+
+}  // namespace lagcheck

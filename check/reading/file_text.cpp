@@ -1,0 +1,75 @@
+// Records are found with a search for the next line feed; nothing per line
+// is stored.
+#include "check/reading/file_text.h"
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace lagcheck {
+
+namespace {
+constexpr std::size_t CHUNK_SIZE = 1 << 16;
+}
+
+FileText::FileText(std::string bytes) : bytes_(std::move(bytes)) {
+  recordCount_ = std::count(bytes_.begin(), bytes_.end(), '\n');
+  if (!bytes_.empty() && bytes_.back() != '\n') ++recordCount_;
+}
+
+std::optional<FileText> loadFileText(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return std::nullopt;
+  std::string bytes;
+  std::vector<char> chunk(CHUNK_SIZE);
+  while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
+  }
+  if (stream.bad()) return std::nullopt;
+  return FileText(std::move(bytes));
+}
+
+std::optional<Record> RecordCursor::recordAt(std::int64_t line) {
+  const std::string_view bytes = file_->bytes();
+  if (line < line_ || line > file_->recordCount()) return std::nullopt;
+  while (line_ < line) {
+    offset_ = bytes.find('\n', offset_) + 1;
+    ++line_;
+  }
+  const std::size_t end = bytes.find('\n', offset_);
+  Record record;
+  record.line = line;
+  record.endsWithLineFeed = end != std::string_view::npos;
+  record.text = bytes.substr(offset_, record.endsWithLineFeed ? end - offset_ : std::string_view::npos);
+  return record;
+}
+
+bool holdsOnlyBlanks(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+std::string escapedText(std::string_view text, std::size_t longest) {
+  constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+  std::string escaped = "\"";
+  for (const char c : text.substr(0, longest)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+      escaped += c;
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (byte >= 32 && byte < 127) {
+      escaped += c;
+    } else {
+      escaped += "\\x";
+      escaped += HEX_DIGITS[byte >> 4];
+      escaped += HEX_DIGITS[byte & 15];
+    }
+  }
+  escaped += '"';
+  if (text.size() > longest) escaped += "...";
+  return escaped;
+}
+
+}  // namespace lagcheck

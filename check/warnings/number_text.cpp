@@ -1,0 +1,33 @@
+// Formatting through std::to_chars, which is independent of the locale.
+#include "check/warnings/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace lagcheck {
+
+std::string shortestText(double value) {
+  // Fixed notation where it stays readable, 1e-06 and 1e+20 style beyond.
+  const double magnitude = std::fabs(value);
+  const bool fixed = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e16);
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string stateListText(const std::vector<std::size_t>& ascendingStates) {
+  std::string text;
+  for (std::size_t at = 0; at < ascendingStates.size();) {
+    std::size_t runEnd = at;
+    while (runEnd + 1 < ascendingStates.size() && ascendingStates[runEnd + 1] == ascendingStates[runEnd] + 1) ++runEnd;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(ascendingStates[at] + 1);
+    if (runEnd > at) text += '-' + std::to_string(ascendingStates[runEnd] + 1);
+    at = runEnd + 1;
+  }
+  return text;
+}
+
+}  // namespace lagcheck
