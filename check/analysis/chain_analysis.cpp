@@ -3,6 +3,8 @@
 #include "check/analysis/chain_analysis.h"
 
 #include "check/analysis/limit_distributions.h"
+#include "check/analysis/limit_rows.h"
+#include "check/analysis/reachability.h"
 
 namespace lagcheck {
 
@@ -15,7 +17,11 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   if (!analysis.analysed()) return analysis;
   analysis.structure = findCommunicatingClasses(matrix);
   analysis.stationary = stationaryDistributions(matrix, analysis.structure);
-  analysis.limits = limitRows(matrix, analysis.structure, analysis.stationary);
+  const Reachability reachability(matrix);
+  analysis.roles = classifyStates(analysis.structure, reachability);
+  analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
+  analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);
+  analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
   analysis.settledFrom = firstSettledLags(matrix, analysis.limits, lagCount, settings.epsilon);
   return analysis;
 }

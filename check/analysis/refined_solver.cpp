@@ -16,11 +16,11 @@ constexpr int MAX_REFINEMENT_STEPS = 10;
 
 }  // namespace
 
-RefinedSolver::RefinedSolver(std::size_t order, std::vector<ExactPair> matrix)
-    : order_(order), matrix_(std::move(matrix)), factors_(order * order), pivotRows_(order) {
+RefinedSolver::RefinedSolver(std::size_t order, const std::vector<ExactPair>& matrix)
+    : order_(order), residual_(order, matrix), factors_(order * order), pivotRows_(order) {
   double largestEntry = 0.0;
   for (std::size_t at = 0; at < order * order; ++at) {
-    factors_[at] = matrix_[at].high;
+    factors_[at] = matrix[at].high;
     largestEntry = std::max(largestEntry, std::fabs(factors_[at]));
   }
   // A pivot that comes out exactly zero is a rounding accident in a system
@@ -59,26 +59,10 @@ std::vector<double> RefinedSolver::solveWithFactors(std::vector<double> values) 
   return values;
 }
 
-std::vector<double> RefinedSolver::residual(const std::vector<double>& rightHandSide,
-                                            const std::vector<double>& solution) const {
-  std::vector<double> result(order_);
-  for (std::size_t row = 0; row < order_; ++row) {
-    CompensatedSum sum;
-    sum.add(rightHandSide[row]);
-    for (std::size_t column = 0; column < order_; ++column) {
-      const ExactPair& entry = matrix_[row * order_ + column];
-      sum.addProduct(-entry.high, solution[column]);
-      sum.addProduct(-entry.low, solution[column]);
-    }
-    result[row] = sum.value();
-  }
-  return result;
-}
-
 std::vector<double> RefinedSolver::solve(const std::vector<double>& rightHandSide) const {
   std::vector<double> solution = solveWithFactors(rightHandSide);
   for (int step = 0; step < MAX_REFINEMENT_STEPS; ++step) {
-    const std::vector<double> correction = solveWithFactors(residual(rightHandSide, solution));
+    const std::vector<double> correction = solveWithFactors(residual_.residual(rightHandSide, solution));
     bool changed = false;
     for (std::size_t at = 0; at < order_; ++at) {
       const double improved = solution[at] + correction[at];

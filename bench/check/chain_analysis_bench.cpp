@@ -16,9 +16,7 @@
 #include <random>
 #include <string>
 
-#include "check/analysis/chain_details.h"
-#include "check/analysis/communicating_classes.h"
-#include "check/analysis/limit_distributions.h"
+#include "check/analysis/chain_analysis.h"
 #include "check/reading/file_reading.h"
 
 namespace {
@@ -102,10 +100,8 @@ void analyses(benchmark::State& state) {
   const ScratchFile file(static_cast<int>(state.range(0)), 1);
   const lagcheck::FileReading reading = lagcheck::readAsLagtable((file.folder() / "TPM.TXT").string());
   for (auto _ : state) {
-    const lagcheck::ClassStructure structure = lagcheck::findCommunicatingClasses(reading.matrix);
-    const std::vector<double> stationary = lagcheck::stationaryDistributions(reading.matrix, structure);
-    const lagcheck::ChainDetails details = lagcheck::analyseChainDetails(reading.matrix, structure, stationary);
-    benchmark::DoNotOptimize(details.limits.entries.data());
+    const lagcheck::ChainAnalysis analysis = lagcheck::analyseChain(reading.matrix, 0, {});
+    benchmark::DoNotOptimize(analysis.limits.entries.data());
   }
   state.SetLabel(CHAIN_NAMES[state.range(0)]);
 }

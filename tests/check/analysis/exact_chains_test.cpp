@@ -4,7 +4,7 @@
 // whose passage times are the textbook's, and two chains that nearly fall
 // apart. Every result must lie within a few units in the last place of the
 // exact one, and be exactly 0 where the exact result is.
-#include "check/analysis/chain_details.h"
+#include "check/analysis/chain_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include "check/analysis/communicating_classes.h"
-#include "check/analysis/limit_distributions.h"
 #include "exact_chains.inc"
 
 namespace {
@@ -59,16 +57,15 @@ class ExactChainTable : public ::testing::TestWithParam<ExactChain> {};
 TEST_P(ExactChainTable, AnalysesAgreeWithExactArithmetic) {
   const ExactChain& chain = GetParam();
   const lagcheck::SquareMatrix matrix{chain.order, chain.entries};
-  const lagcheck::ClassStructure structure = lagcheck::findCommunicatingClasses(matrix);
+  const lagcheck::ChainAnalysis details = lagcheck::analyseChain(matrix, 0, {});
+  ASSERT_TRUE(details.analysed());
+  const lagcheck::ClassStructure& structure = details.structure;
   ASSERT_EQ(structure.classes.size(), chain.classStates.size());
   for (std::size_t at = 0; at < chain.classStates.size(); ++at) {
     EXPECT_EQ(structure.classes[at].states, chain.classStates[at]) << "class " << at;
     EXPECT_EQ(structure.classes[at].period, chain.periods[at]) << "class " << at;
   }
-  const std::vector<double> stationary = lagcheck::stationaryDistributions(matrix, structure);
-  expectNearlyExact(stationary, chain.stationary, "pi");
-
-  const lagcheck::ChainDetails details = lagcheck::analyseChainDetails(matrix, structure, stationary);
+  expectNearlyExact(details.stationary, chain.stationary, "pi");
   for (std::size_t state = 0; state < chain.order; ++state) {
     EXPECT_EQ(lagcheck::stateKindName(details.roles[state].kind), chain.kinds[state]) << "state " << state;
     EXPECT_EQ(details.roles[state].limitIsAverage, chain.limitIsAverage[state]) << "state " << state;

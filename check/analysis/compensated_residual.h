@@ -1,0 +1,40 @@
+// The residual b − A x of a dense system, each component accumulated in
+// about twice the working precision (compensated_arithmetic.h), as the
+// refinement of a solution needs it. The entries of A are exact pairs; the
+// halves of their high parts are split once, when the system is set up, and
+// the components are accumulated side by side, column after column, so that
+// the loop over the rows has no chain of dependent additions and vectorises.
+// Each component sums the same terms in the same order as a CompensatedSum
+// over its row would: b, then for each column the product with the high
+// part and, where it is not 0, with the low part.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "check/analysis/compensated_arithmetic.h"
+
+namespace lagcheck {
+
+class CompensatedResidual {
+ public:
+  // The entries of A row by row.
+  CompensatedResidual(std::size_t order, const std::vector<ExactPair>& matrix);
+
+  std::vector<double> residual(const std::vector<double>& rightHandSide, const std::vector<double>& solution) const;
+
+ private:
+  struct LowPart {
+    std::size_t row = 0;
+    double negatedValue = 0.0;
+  };
+
+  std::size_t order_;
+  // Column by column: −high and the two halves of −high.
+  std::vector<double> negatedHigh_;
+  std::vector<double> negatedHighUpper_;
+  std::vector<double> negatedHighLower_;
+  std::vector<std::vector<LowPart>> lowParts_;  // per column, the entries whose low part is not 0
+};
+
+}  // namespace lagcheck
