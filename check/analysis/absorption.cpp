@@ -53,30 +53,33 @@ Absorption analyseAbsorption(const SquareMatrix& matrix, const ClassStructure& s
   if (size == 0) return absorption;
   const RefinedSolver solver(size, identityMinusSubMatrix(matrix, transient));
 
-  absorption.probabilities.assign(size, std::vector<double>(absorption.closedClasses.size(), 0.0));
-  for (std::size_t c = 0; c < absorption.closedClasses.size(); ++c) {
+  const std::size_t classCount = absorption.closedClasses.size();
+  VectorBlock stepInto(size, classCount);
+  for (std::size_t c = 0; c < classCount; ++c) {
     const std::vector<std::size_t>& members = structure.classes[absorption.closedClasses[c]].states;
-    std::vector<double> stepInto(size);
-    for (std::size_t i = 0; i < size; ++i) stepInto[i] = stepChanceInto(matrix, transient[i], members);
-    // With one closed class the chain ends there for certain; a solve would
-    // give 1 only as nearly as the rows sum to 1.
-    const std::vector<double> chances =
-        absorption.closedClasses.size() == 1 ? std::vector<double>(size, 1.0) : solver.solve(stepInto);
+    for (std::size_t i = 0; i < size; ++i) stepInto(i, c) = stepChanceInto(matrix, transient[i], members);
+  }
+  // With one closed class the chain ends there for certain; a solve would
+  // give 1 only as nearly as the rows sum to 1.
+  const VectorBlock chances = classCount == 1 ? VectorBlock(size, 1, 1.0) : solver.solve(stepInto);
+  absorption.probabilities.assign(size, std::vector<double>(classCount, 0.0));
+  for (std::size_t c = 0; c < classCount; ++c) {
+    const std::vector<std::size_t>& members = structure.classes[absorption.closedClasses[c]].states;
     for (std::size_t i = 0; i < size; ++i) {
-      if (reachability.reachesAny(transient[i], members)) absorption.probabilities[i][c] = chances[i];
+      if (reachability.reachesAny(transient[i], members)) absorption.probabilities[i][c] = chances(i, c);
     }
   }
 
   absorption.expectedSteps = solver.solve(std::vector<double>(size, 1.0));
   absorption.stepVariance = solver.solve(varianceRightHandSide(matrix, absorption));
 
+  VectorBlock identity(size, size);
+  for (std::size_t j = 0; j < size; ++j) identity(j, j) = 1.0;
+  const VectorBlock visits = solver.solve(identity);
   absorption.expectedVisits.assign(size, std::vector<double>(size, 0.0));
-  for (std::size_t j = 0; j < size; ++j) {
-    std::vector<double> unit(size, 0.0);
-    unit[j] = 1.0;
-    const std::vector<double> column = solver.solve(unit);
-    for (std::size_t i = 0; i < size; ++i) {
-      if (reachability.reaches(transient[i], transient[j])) absorption.expectedVisits[i][j] = column[i];
+  for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t j = 0; j < size; ++j) {
+      if (reachability.reaches(transient[i], transient[j])) absorption.expectedVisits[i][j] = visits(i, j);
     }
   }
   return absorption;

@@ -17,7 +17,7 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   if (!analysis.analysed()) return analysis;
   analysis.structure = findCommunicatingClasses(matrix);
   analysis.stationary = stationaryDistributions(matrix, analysis.structure);
-  const Reachability reachability(matrix);
+  const Reachability reachability(matrix, analysis.structure);
   analysis.roles = classifyStates(analysis.structure, reachability);
   analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
   analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);

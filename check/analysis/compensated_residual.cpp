@@ -23,40 +23,52 @@ CompensatedResidual::CompensatedResidual(std::size_t order, const std::vector<Ex
   }
 }
 
-std::vector<double> CompensatedResidual::residual(const std::vector<double>& rightHandSide,
-                                                  const std::vector<double>& solution) const {
-  std::vector<double> sums(order_);
-  std::vector<double> errors(order_, 0.0);
-  for (std::size_t row = 0; row < order_; ++row) sums[row] = 0.0 + rightHandSide[row];
+VectorBlock CompensatedResidual::residual(const VectorBlock& rightHandSides, const VectorBlock& solutions) const {
+  const std::size_t count = solutions.count;
+  VectorBlock sums(order_, count);
+  VectorBlock errors(order_, count);
+  for (std::size_t at = 0; at < sums.entries.size(); ++at) sums.entries[at] = 0.0 + rightHandSides.entries[at];
+  std::vector<double> upperHalves(count);
+  std::vector<double> lowerHalves(count);
   for (std::size_t column = 0; column < order_; ++column) {
-    const double value = solution[column];
-    const ExactPair valueHalves = splitHalves(value);
-    const double* const high = &negatedHigh_[column * order_];
-    const double* const upper = &negatedHighUpper_[column * order_];
-    const double* const lower = &negatedHighLower_[column * order_];
+    const double* const values = solutions.row(column);
+    for (std::size_t v = 0; v < count; ++v) {
+      const ExactPair halves = splitHalves(values[v]);
+      upperHalves[v] = halves.high;
+      lowerHalves[v] = halves.low;
+    }
     for (std::size_t row = 0; row < order_; ++row) {
-      const double product = high[row] * value;
-      const double productError =
-          ((upper[row] * valueHalves.high - product) + upper[row] * valueHalves.low + lower[row] * valueHalves.high) +
-          lower[row] * valueHalves.low;
-      const double sum = sums[row] + product;
-      const double productPart = sum - sums[row];
-      const double sumPart = sum - productPart;
-      errors[row] += (sums[row] - sumPart) + (product - productPart);
-      errors[row] += productError;
-      sums[row] = sum;
+      const std::size_t at = column * order_ + row;
+      const double high = negatedHigh_[at];
+      const double upper = negatedHighUpper_[at];
+      const double lower = negatedHighLower_[at];
+      double* const rowSums = sums.row(row);
+      double* const rowErrors = errors.row(row);
+      for (std::size_t v = 0; v < count; ++v) {
+        const double product = high * values[v];
+        const double productError =
+            ((upper * upperHalves[v] - product) + upper * lowerHalves[v] + lower * upperHalves[v]) +
+            lower * lowerHalves[v];
+        const double sum = rowSums[v] + product;
+        const double productPart = sum - rowSums[v];
+        const double sumPart = sum - productPart;
+        rowErrors[v] += (rowSums[v] - sumPart) + (product - productPart);
+        rowErrors[v] += productError;
+        rowSums[v] = sum;
+      }
     }
     for (const LowPart& low : lowParts_[column]) {
-      const ExactPair product = exactProduct(low.negatedValue, value);
-      const ExactPair step = exactSum(sums[low.row], product.high);
-      sums[low.row] = step.high;
-      errors[low.row] += step.low;
-      errors[low.row] += product.low;
+      for (std::size_t v = 0; v < count; ++v) {
+        const ExactPair product = exactProduct(low.negatedValue, values[v]);
+        const ExactPair step = exactSum(sums(low.row, v), product.high);
+        sums(low.row, v) = step.high;
+        errors(low.row, v) += step.low;
+        errors(low.row, v) += product.low;
+      }
     }
   }
-  std::vector<double> result(order_);
-  for (std::size_t row = 0; row < order_; ++row) result[row] = sums[row] + errors[row];
-  return result;
+  for (std::size_t at = 0; at < sums.entries.size(); ++at) sums.entries[at] += errors.entries[at];
+  return sums;
 }
 
 }  // namespace lagcheck

@@ -3,7 +3,7 @@
 // refinement of a solution needs it. The entries of A are exact pairs; the
 // halves of their high parts are split once, when the system is set up, and
 // the components are accumulated side by side, column after column, so that
-// the loop over the rows has no chain of dependent additions and vectorises.
+// the loops have no chain of dependent additions and vectorise.
 // Each component sums the same terms in the same order as a CompensatedSum
 // over its row would: b, then for each column the product with the high
 // part and, where it is not 0, with the low part.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/analysis/compensated_arithmetic.h"
+#include "check/analysis/vector_block.h"
 
 namespace lagcheck {
 
@@ -21,7 +22,8 @@ class CompensatedResidual {
   // The entries of A row by row.
   CompensatedResidual(std::size_t order, const std::vector<ExactPair>& matrix);
 
-  std::vector<double> residual(const std::vector<double>& rightHandSide, const std::vector<double>& solution) const;
+  // b − A x for each pair of vectors of the two blocks.
+  VectorBlock residual(const VectorBlock& rightHandSides, const VectorBlock& solutions) const;
 
  private:
   struct LowPart {

@@ -1,21 +1,32 @@
-// A breadth-first search from every state: at 80 states and a dense matrix
-// that is half a million edge looks, far below the cost of one solve.
+// Reaching is a matter of classes: every state of a class reaches what any
+// of them reaches. The edges between classes come from one pass over the
+// matrix, and a breadth-first search over them from each class, at most 80
+// classes, finds the classes it reaches.
 #include "check/analysis/reachability.h"
 
 #include <algorithm>
 
 namespace lagcheck {
 
-Reachability::Reachability(const SquareMatrix& matrix) : order_(matrix.order), reached_(order_ * order_, false) {
+Reachability::Reachability(const SquareMatrix& matrix, const ClassStructure& structure)
+    : classOfState_(structure.classOfState),
+      classCount_(structure.classes.size()),
+      reachedClasses_(classCount_ * classCount_, 0) {
+  std::vector<char> edges(classCount_ * classCount_, 0);
+  for (std::size_t from = 0; from < matrix.order; ++from) {
+    for (std::size_t to = 0; to < matrix.order; ++to) {
+      if (matrix(from, to) > 0.0) edges[classOfState_[from] * classCount_ + classOfState_[to]] = 1;
+    }
+  }
   std::vector<std::size_t> queue;
-  for (std::size_t start = 0; start < order_; ++start) {
+  for (std::size_t start = 0; start < classCount_; ++start) {
+    char* const reached = &reachedClasses_[start * classCount_];
     queue.assign(1, start);
-    reached_[start * order_ + start] = true;
+    reached[start] = 1;
     for (std::size_t next = 0; next < queue.size(); ++next) {
-      const std::size_t from = queue[next];
-      for (std::size_t to = 0; to < order_; ++to) {
-        if (matrix(from, to) > 0.0 && !reached_[start * order_ + to]) {
-          reached_[start * order_ + to] = true;
+      for (std::size_t to = 0; to < classCount_; ++to) {
+        if (edges[queue[next] * classCount_ + to] != 0 && reached[to] == 0) {
+          reached[to] = 1;
           queue.push_back(to);
         }
       }

@@ -7,21 +7,25 @@
 #include <cstddef>
 #include <vector>
 
+#include "check/analysis/communicating_classes.h"
 #include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 
 class Reachability {
  public:
-  explicit Reachability(const SquareMatrix& matrix);
+  Reachability(const SquareMatrix& matrix, const ClassStructure& structure);
 
-  bool reaches(std::size_t from, std::size_t to) const { return reached_[from * order_ + to]; }
-  // Whether any of the states, ascending or not, is reachable from from.
+  bool reaches(std::size_t from, std::size_t to) const {
+    return reachedClasses_[classOfState_[from] * classCount_ + classOfState_[to]] != 0;
+  }
+  // Whether any of the states is reachable from from.
   bool reachesAny(std::size_t from, const std::vector<std::size_t>& states) const;
 
  private:
-  std::size_t order_;
-  std::vector<bool> reached_;  // row by row
+  std::vector<std::size_t> classOfState_;
+  std::size_t classCount_;
+  std::vector<char> reachedClasses_;  // class by class, row by row
 };
 
 }  // namespace lagcheck

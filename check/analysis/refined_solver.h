@@ -17,6 +17,7 @@
 
 #include "check/analysis/compensated_arithmetic.h"
 #include "check/analysis/compensated_residual.h"
+#include "check/analysis/vector_block.h"
 
 namespace lagcheck {
 
@@ -27,11 +28,13 @@ class RefinedSolver {
   RefinedSolver(std::size_t order, const std::vector<ExactPair>& matrix);
 
   std::vector<double> solve(const std::vector<double>& rightHandSide) const;
+  // Each vector of the block solved as solve would solve it alone.
+  VectorBlock solve(const VectorBlock& rightHandSides) const;
 
-  // The solution by elimination alone, without refinement: as accurate as
-  // the condition of A allows, which makes it the correction step of a
+  // The solutions by elimination alone, without refinement: as accurate as
+  // the condition of A allows, which makes them the correction steps of a
   // refinement against a nearby system.
-  std::vector<double> solveWithFactors(std::vector<double> values) const;
+  VectorBlock solveWithFactors(VectorBlock values) const;
 
  private:
   std::size_t order_;
