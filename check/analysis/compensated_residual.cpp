@@ -1,23 +1,19 @@
-// A term whose low part is 0 adds an exact 0 to its component, which
-// changes nothing but possibly the sign of a zero; it is left out.
+// A part that is 0 adds an exact 0 to its component, which changes nothing
+// but possibly the sign of a zero; it is left out, which makes a sparse
+// system cheap.
 #include "check/analysis/compensated_residual.h"
 
 namespace lagcheck {
 
 CompensatedResidual::CompensatedResidual(std::size_t order, const std::vector<ExactPair>& matrix)
-    : order_(order),
-      negatedHigh_(order * order),
-      negatedHighUpper_(order * order),
-      negatedHighLower_(order * order),
-      lowParts_(order) {
+    : order_(order), highParts_(order), lowParts_(order) {
   for (std::size_t row = 0; row < order; ++row) {
     for (std::size_t column = 0; column < order; ++column) {
       const ExactPair& entry = matrix[row * order + column];
-      const std::size_t at = column * order + row;
-      negatedHigh_[at] = -entry.high;
-      const ExactPair halves = splitHalves(-entry.high);
-      negatedHighUpper_[at] = halves.high;
-      negatedHighLower_[at] = halves.low;
+      if (entry.high != 0.0) {
+        const ExactPair halves = splitHalves(-entry.high);
+        highParts_[column].push_back({row, -entry.high, halves.high, halves.low});
+      }
       if (entry.low != 0.0) lowParts_[column].push_back({row, -entry.low});
     }
   }
@@ -37,13 +33,12 @@ VectorBlock CompensatedResidual::residual(const VectorBlock& rightHandSides, con
       upperHalves[v] = halves.high;
       lowerHalves[v] = halves.low;
     }
-    for (std::size_t row = 0; row < order_; ++row) {
-      const std::size_t at = column * order_ + row;
-      const double high = negatedHigh_[at];
-      const double upper = negatedHighUpper_[at];
-      const double lower = negatedHighLower_[at];
-      double* const rowSums = sums.row(row);
-      double* const rowErrors = errors.row(row);
+    for (const HighPart& part : highParts_[column]) {
+      const double high = part.negatedValue;
+      const double upper = part.upperHalf;
+      const double lower = part.lowerHalf;
+      double* const rowSums = sums.row(part.row);
+      double* const rowErrors = errors.row(part.row);
       for (std::size_t v = 0; v < count; ++v) {
         const double product = high * values[v];
         const double productError =

@@ -6,7 +6,7 @@
 // the loops have no chain of dependent additions and vectorise.
 // Each component sums the same terms in the same order as a CompensatedSum
 // over its row would: b, then for each column the product with the high
-// part and, where it is not 0, with the low part.
+// part and with the low part, leaving out the parts that are 0.
 #pragma once
 
 #include <cstddef>
@@ -26,17 +26,22 @@ class CompensatedResidual {
   VectorBlock residual(const VectorBlock& rightHandSides, const VectorBlock& solutions) const;
 
  private:
+  // An entry's high part, negated, with its two halves.
+  struct HighPart {
+    std::size_t row = 0;
+    double negatedValue = 0.0;
+    double upperHalf = 0.0;
+    double lowerHalf = 0.0;
+  };
   struct LowPart {
     std::size_t row = 0;
     double negatedValue = 0.0;
   };
 
   std::size_t order_;
-  // Column by column: −high and the two halves of −high.
-  std::vector<double> negatedHigh_;
-  std::vector<double> negatedHighUpper_;
-  std::vector<double> negatedHighLower_;
-  std::vector<std::vector<LowPart>> lowParts_;  // per column, the entries whose low part is not 0
+  // Per column, the parts that are not 0, by ascending row.
+  std::vector<std::vector<HighPart>> highParts_;
+  std::vector<std::vector<LowPart>> lowParts_;
 };
 
 }  // namespace lagcheck

@@ -34,7 +34,8 @@ VectorBlock stepsToEachTarget(const CompensatedResidual& system, const RefinedSo
   const VectorBlock ones(size, size, 1.0);
   VectorBlock steps(size, size);
   for (int step = 0; step < MAX_REFINEMENT_STEPS; ++step) {
-    VectorBlock residual = system.residual(ones, steps);
+    // From m = 0 the residual is 1 exactly.
+    VectorBlock residual = step == 0 ? ones : system.residual(ones, steps);
     for (std::size_t target = 0; target < size; ++target) {
       residual(target, target) = 0.0;
       double weighted = 0.0;

@@ -58,6 +58,7 @@ VectorBlock RefinedSolver::solveWithFactors(VectorBlock values) const {
     double* const target = values.row(row);
     for (std::size_t column = 0; column < row; ++column) {
       const double factor = at(row, column);
+      if (factor == 0.0) continue;  // it would change at most the sign of a zero
       const double* const source = values.row(column);
       for (std::size_t v = 0; v < count; ++v) target[v] -= factor * source[v];
     }
@@ -66,6 +67,7 @@ VectorBlock RefinedSolver::solveWithFactors(VectorBlock values) const {
     double* const target = values.row(row);
     for (std::size_t column = row + 1; column < order_; ++column) {
       const double factor = at(row, column);
+      if (factor == 0.0) continue;  // it would change at most the sign of a zero
       const double* const source = values.row(column);
       for (std::size_t v = 0; v < count; ++v) target[v] -= factor * source[v];
     }
