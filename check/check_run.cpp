@@ -17,6 +17,8 @@
 #include "check/reading/file_reading.h"
 #include "check/reading/file_text.h"
 #include "check/reading/reading_layout.h"
+#include "check/report/analyses_report.h"
+#include "check/report/json_document.h"
 #include "check/report/reading_report.h"
 #include "check/report/settling_report.h"
 #include "check/warnings/layout_warnings.h"
@@ -28,6 +30,8 @@
 
 namespace lagcheck {
 namespace {
+
+constexpr int REPORT_DIGITS = 6;
 
 // Why the file is missing, or nothing when it is there.
 std::optional<std::string> missingFile(const std::string& path) {
@@ -55,21 +59,38 @@ int runCheck(const CheckOptions& options, std::ostream& out) {
     warnings.push_back(std::move(warning));
   }
   const bool clean = !reading.failed && warnings.empty();
+  sortWarnings(warnings);
+  std::optional<ChainAnalysis> analysis;
+  if (!reading.failed) analysis = analyseChain(reading.matrix, reading.lagCount, options.settings);
 
   std::vector<std::string> sections;
   if (!options.quiet) sections.push_back(formatReadingReport(reading, layout, path));
   sections.push_back(formatFailure(reading));
   // "No warnings" would read as good news beside lagtable's report.
-  if (!warnings.empty() || (!options.quiet && !reading.failed)) sections.push_back(formatWarnings(std::move(warnings)));
-  if (!options.quiet && !reading.failed) {
-    sections.push_back(formatSettlingReport(analyseChain(reading.matrix, reading.lagCount, options.settings)));
+  if (!warnings.empty() || (!options.quiet && !reading.failed)) sections.push_back(formatWarnings(warnings));
+  if (!options.quiet && analysis) {
+    sections.push_back(formatSettlingReport(*analysis));
+    for (std::string& section : formatAnalysesSections(*analysis, REPORT_DIGITS))
+      sections.push_back(std::move(section));
   }
-  bool first = true;
+  std::string report;
   for (const std::string& section : sections) {
     if (section.empty()) continue;
-    out << (first ? "" : "\n") << section;
-    first = false;
+    report += (report.empty() ? "" : "\n") + section;
   }
+  if (options.json) {
+    const std::vector<Warning> notes;
+    const std::string document =
+        formatJsonDocument({path, &reading, &layout, &warnings, &notes, analysis ? &*analysis : nullptr, clean});
+    if (!options.jsonPath) {
+      out << document;
+    } else {
+      cli::OutputDestination destination(options.jsonPath, out);
+      destination.write(document);
+      destination.finish();
+    }
+  }
+  if (!options.json || options.jsonPath) out << report;
   return clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }
 

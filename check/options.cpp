@@ -39,6 +39,9 @@ const cli::ProgramInterface& lagcheckProgram() {
           {"epsilon", '\0', cli::ValueRule::REQUIRED, "X",
            "largest distance of p(i,j) from its limit (default " + shortestText(DEFAULT_EPSILON) + ")"},
           {"quiet", 'q', cli::ValueRule::NONE, {}, "print only the warnings"},
+          {"json", '\0', cli::ValueRule::JOINED_ONLY, "FILE",
+           "write all findings as one JSON document to FILE, or to standard\n"
+           "output in place of the report"},
       },
       "Exit status: 0 when the file reads cleanly with no warning, 1 with\n"
       "warnings or when lagtable would fail on the file, 2 for a usage error.\n"};
@@ -55,6 +58,11 @@ CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments) {
     options.inputPath = *file;
   }
   options.quiet = arguments.given("quiet");
+  options.json = arguments.given("json");
+  if (const auto path = arguments.value("json"); path && *path != cli::STANDARD_INPUT_OPERAND) {
+    if (path->empty()) throw cli::UsageError("option '--json' needs a file name after '='");
+    options.jsonPath = *path;
+  }
   if (const auto text = arguments.value("tolerance"))
     options.settings.tolerance = nonNegativeNumber("tolerance", *text);
   if (const auto text = arguments.value("epsilon")) options.settings.epsilon = nonNegativeNumber("epsilon", *text);

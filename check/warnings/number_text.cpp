@@ -17,6 +17,13 @@ std::string shortestText(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+std::string significantText(double value, int digits) {
+  std::array<char, 64> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+  return std::string(buffer.data(), result.ptr);
+}
+
 std::string stateListText(const std::vector<std::size_t>& ascendingStates) {
   std::string text;
   for (std::size_t at = 0; at < ascendingStates.size();) {

@@ -13,6 +13,10 @@ namespace lagcheck {
 // "0.4" and 1e-4 as "0.0001", but 1e-6 as "1e-06".
 std::string shortestText(double value);
 
+// The value to that many significant digits, without trailing zeros:
+// 1/6 to 6 digits as "0.166667", 100.45 as "100.45", 1e-7 as "1e-07".
+std::string significantText(double value, int digits);
+
 // States numbered from 0, shown from 1: {0, 1, 2, 4} as "1-3 5".
 std::string stateListText(const std::vector<std::size_t>& ascendingStates);
 
