@@ -128,8 +128,12 @@ std::string formatPassageTimes(const ChainAnalysis& analysis, int digits) {
 
 std::string formatLimits(const ChainAnalysis& analysis, int digits) {
   std::string out = "Limit of each row\n";
-  out += "  Row i: what p(i,j) tends to as the lag grows; from a transient state,\n";
-  out += "  the chance of ending in each closed class times that class's pi.\n";
+  if (analysis.absorption.any()) {
+    out += "  Row i: what p(i,j) tends to as the lag grows; from a transient state,\n";
+    out += "  the chance of ending in each closed class times that class's pi.\n";
+  } else {
+    out += "  Row i: what p(i,j) tends to as the lag grows.\n";
+  }
   std::vector<std::size_t> all(analysis.order);
   std::vector<std::vector<double>> rows(analysis.order);
   std::vector<std::size_t> averaged;
@@ -153,9 +157,8 @@ std::string formatLimits(const ChainAnalysis& analysis, int digits) {
     out += "  Row " + number(averaged.front()) + " reaches a class whose period is above 1: it keeps cycling\n";
     out += "  and has no limit; shown is the limit of its average over a period.\n";
   } else if (!averaged.empty()) {
-    out += "  Rows " + stateListText(averaged) + " reach a class whose period is above 1: they keep\n";
-    out += "  cycling and have no limit; shown is the limit of their average over a\n";
-    out += "  period.\n";
+    out += "  Rows " + stateListText(averaged) + " reach a class whose period is above 1: they keep cycling\n";
+    out += "  and have no limit; shown is the limit of their average over a period.\n";
   }
   return out;
 }

@@ -46,7 +46,34 @@ Where the chain settles
       2  0.2  lag 7
       3  0.4  lag 7
 """
-THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING
+# The sections after the settling lags; the passage times are the
+# textbook's: m(1,2) = 4, m(2,1) = 8/3, recurrence times 5/2, 5, 5/2.
+THREE_STATES_ANALYSES = """\
+Kinds of states
+  class  states  kind       period
+      1  1-3     recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+  i \\ j        1  2        3
+      1      2.5  4  3.33333
+      2  2.66667  5  2.66667
+      3  3.33333  4      2.5
+
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows.
+  i \\ j    1    2    3
+      1  0.4  0.2  0.4
+      2  0.4  0.2  0.4
+      3  0.4  0.2  0.4
+"""
+THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING + "\n" + THREE_STATES_ANALYSES
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
   Rows, each value @column (@line:column where a row spans lines):
@@ -62,6 +89,29 @@ Where the chain settles
   state  pi                   settled
       1  0.8333333333333334   not by lag 2
       2  0.16666666666666663  not by lag 2
+"""
+TWO_STATES_ANALYSES = """\
+Kinds of states
+  class  states  kind       period
+      1  1-2     recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+  i \\ j    1   2
+      1  1.2  10
+      2    2   6
+
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows.
+  i \\ j         1         2
+      1  0.833333  0.166667
+      2  0.833333  0.166667
 """
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
@@ -95,7 +145,7 @@ Where the chain settles
       1  0.4  lag 3
       2  0.2  lag 4
       3  0.4  lag 3
-"""),
+\n""" + THREE_STATES_ANALYSES),
     Case("tolerance", ["-q", "--tolerance=1e-4"], files={"TPM.TXT": b"2 3\n.5 .50001\n0 1\n"}),
     Case("not_stochastic", files={"TPM.TXT": b"2 3\n.5 .6\n-.5 1.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
@@ -178,7 +228,7 @@ Warnings
 Warnings
   line 4, column 1: a record after the matrix, which lagtable ignores
 
-""" + TWO_STATES_SETTLING),
+""" + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     Case("comment_as_first_line", files={"TPM.TXT": b"# 2 2\n.9 .1\n.5 .5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 0, read from "#" (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -262,7 +312,7 @@ Warnings
   line 4, column 1: 2 records inside the matrix (lines 4-5) hold only blanks;
     lagtable passes over them
 
-""" + TWO_STATES_SETTLING),
+""" + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
