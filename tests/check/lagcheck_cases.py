@@ -46,12 +46,14 @@ Where the chain settles
       2  0.2  lag 7
       3  0.4  lag 7
 """
-# The sections after the settling lags; the passage times are the
-# textbook's: m(1,2) = 4, m(2,1) = 8/3, recurrence times 5/2, 5, 5/2.
-THREE_STATES_ANALYSES = """\
+
+
+def irreducible_analyses(states, passage_times, limits):
+    """The sections after the settling lags for an aperiodic chain of one class."""
+    return f"""\
 Kinds of states
   class  states  kind       period
-      1  1-3     recurrent       1
+      1  {states}     recurrent       1
 
 Where the transient states end
   There are no transient states: every state is recurrent.
@@ -61,18 +63,25 @@ Passage and recurrence times
   stands on j, for i and j in one closed class; m(j,j) is the mean
   recurrence time, 1/pi(j).
   In class 1:
+{passage_times}
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows.
+{limits}"""
+
+
+# The passage times are the textbook's: m(1,2) = 4, m(2,1) = 8/3, and the
+# recurrence times 5/2, 5, 5/2.
+THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
   i \\ j        1  2        3
       1      2.5  4  3.33333
       2  2.66667  5  2.66667
       3  3.33333  4      2.5
-
-Limit of each row
-  Row i: what p(i,j) tends to as the lag grows.
+""", """\
   i \\ j    1    2    3
       1  0.4  0.2  0.4
       2  0.4  0.2  0.4
       3  0.4  0.2  0.4
-"""
+""")
 THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING + "\n" + THREE_STATES_ANALYSES
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -90,29 +99,15 @@ Where the chain settles
       1  0.8333333333333334   not by lag 2
       2  0.16666666666666663  not by lag 2
 """
-TWO_STATES_ANALYSES = """\
-Kinds of states
-  class  states  kind       period
-      1  1-2     recurrent       1
-
-Where the transient states end
-  There are no transient states: every state is recurrent.
-
-Passage and recurrence times
-  m(i,j): the expected number of steps from i until the chain first
-  stands on j, for i and j in one closed class; m(j,j) is the mean
-  recurrence time, 1/pi(j).
-  In class 1:
+TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
   i \\ j    1   2
       1  1.2  10
       2    2   6
-
-Limit of each row
-  Row i: what p(i,j) tends to as the lag grows.
+""", """\
   i \\ j         1         2
       1  0.833333  0.166667
       2  0.833333  0.166667
-"""
+""")
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
