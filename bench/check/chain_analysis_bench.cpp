@@ -68,7 +68,7 @@ std::string chainFile(int chain, int lags) {
         constexpr double COUPLING = 0x1p-30;
         std::vector<double> row(STATES, 0.0);
         const int half = i < STATES / 2 ? 0 : STATES / 2;
-        for (int j = half; j < half + STATES / 2; ++j) row[static_cast<std::size_t>(j)] = 1.0 / (STATES / 2);
+        for (int j = half; j < half + STATES / 2; ++j) row[static_cast<std::size_t>(j)] = 2.0 / STATES;
         row[static_cast<std::size_t>(i)] -= COUPLING;
         row[static_cast<std::size_t>((i + STATES / 2) % STATES)] += COUPLING;
         return row;
