@@ -1,9 +1,8 @@
 // The run: the file is read as lagtable reads it, then its own bytes show
-// what the reading left and passed over; the report has a section for how
-// it was read, lagtable's report if the reading fails, the warnings, and
-// where the chain settles. Under --quiet only lagtable's report and the
-// warnings are printed. The file is only ever read: a missing file is
-// found missing before the reading, where lagtable would create it.
+// what the reading left and passed over (check_report.h has the report and
+// the JSON document).
+// The file is only ever read: a missing file is found missing before the
+// reading, where lagtable would create it.
 #include "check/check_run.h"
 
 #include <cerrno>
@@ -13,25 +12,15 @@
 #include <system_error>
 #include <vector>
 
-#include "check/analysis/chain_analysis.h"
 #include "check/reading/file_reading.h"
 #include "check/reading/file_text.h"
-#include "check/reading/reading_layout.h"
-#include "check/report/analyses_report.h"
-#include "check/report/json_document.h"
-#include "check/report/reading_report.h"
-#include "check/report/settling_report.h"
-#include "check/warnings/layout_warnings.h"
-#include "check/warnings/value_warnings.h"
-#include "check/warnings/warnings.h"
+#include "check/report/check_report.h"
 #include "cli/errors.h"
 #include "cli/exit_status.h"
 #include "cli/streams.h"
 
 namespace lagcheck {
 namespace {
-
-constexpr int REPORT_DIGITS = 6;
 
 // Why the file is missing, or nothing when it is there.
 std::optional<std::string> missingFile(const std::string& path) {
@@ -53,45 +42,16 @@ int runCheck(const CheckOptions& options, std::ostream& out) {
   std::optional<FileText> file = FileText({});
   if (!reading.statements.empty()) file = loadFileText(path);
   if (!file) throw cli::RunFailure("cannot read " + path);
-  const ReadingLayout layout = layOutReading(reading, *file);
-  std::vector<Warning> warnings = findLayoutWarnings(reading, layout, *file);
-  for (Warning& warning : findValueWarnings(reading, *file, options.settings.tolerance)) {
-    warnings.push_back(std::move(warning));
+  const CheckReport report = composeCheckReport(
+      reading, *file, path, ReportSettings{options.quiet, options.settings, options.digits, options.json});
+  if (options.json && options.jsonPath) {
+    cli::OutputDestination destination(options.jsonPath, out);
+    destination.write(report.json);
+    destination.finish();
   }
-  const bool clean = !reading.failed && warnings.empty();
-  sortWarnings(warnings);
-  std::optional<ChainAnalysis> analysis;
-  if (!reading.failed) analysis = analyseChain(reading.matrix, reading.lagCount, options.settings);
-
-  std::vector<std::string> sections;
-  if (!options.quiet) sections.push_back(formatReadingReport(reading, layout, path));
-  sections.push_back(formatFailure(reading));
-  // "No warnings" would read as good news beside lagtable's report.
-  if (!warnings.empty() || (!options.quiet && !reading.failed)) sections.push_back(formatWarnings(warnings));
-  if (!options.quiet && analysis) {
-    sections.push_back(formatSettlingReport(*analysis));
-    for (std::string& section : formatAnalysesSections(*analysis, REPORT_DIGITS))
-      sections.push_back(std::move(section));
-  }
-  std::string report;
-  for (const std::string& section : sections) {
-    if (section.empty()) continue;
-    report += (report.empty() ? "" : "\n") + section;
-  }
-  if (options.json) {
-    const std::vector<Warning> notes;
-    const std::string document =
-        formatJsonDocument({path, &reading, &layout, &warnings, &notes, analysis ? &*analysis : nullptr, clean});
-    if (!options.jsonPath) {
-      out << document;
-    } else {
-      cli::OutputDestination destination(options.jsonPath, out);
-      destination.write(document);
-      destination.finish();
-    }
-  }
-  if (!options.json || options.jsonPath) out << report;
-  return clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
+  // Without a file of its own the document takes the report's place.
+  out << (options.json && !options.jsonPath ? report.json : report.text);
+  return report.clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }
 
 }  // namespace lagcheck

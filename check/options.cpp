@@ -24,6 +24,18 @@ double nonNegativeNumber(std::string_view option, const std::string& text) {
   return value;
 }
 
+// A count of significant digits that a double holds.
+int digitCount(const std::string& text) {
+  int value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < 1 || value > MOST_DIGITS) {
+    throw cli::UsageError("option '--digits' needs a whole number from 1 to " + std::to_string(MOST_DIGITS) +
+                          ", not '" + text + "'");
+  }
+  return value;
+}
+
 }  // namespace
 
 const cli::ProgramInterface& lagcheckProgram() {
@@ -35,10 +47,14 @@ const cli::ProgramInterface& lagcheckProgram() {
       "wrong in it, and tells where the chain settles. The file is only read.\n",
       {
           {"tolerance", '\0', cli::ValueRule::REQUIRED, "X",
-           "largest distance of a row sum from 1 (default " + shortestText(DEFAULT_TOLERANCE) + ")"},
+           "largest distance of a row sum from 1 (default: N x 0.5 x 10^-d\n"
+           "for entries of d decimals, at least " +
+               shortestText(DEFAULT_TOLERANCE) + ")"},
           {"epsilon", '\0', cli::ValueRule::REQUIRED, "X",
            "largest distance of p(i,j) from its limit (default " + shortestText(DEFAULT_EPSILON) + ")"},
-          {"quiet", 'q', cli::ValueRule::NONE, {}, "print only the warnings"},
+          {"digits", '\0', cli::ValueRule::REQUIRED, "D",
+           "significant digits of pi, 1 to 17 (default " + std::to_string(DEFAULT_DIGITS) + ")"},
+          {"quiet", 'q', cli::ValueRule::NONE, {}, "print only lagtable's report and the warnings"},
           {"json", '\0', cli::ValueRule::JOINED_ONLY, "FILE",
            "write all findings as one JSON document to FILE, or to standard\n"
            "output in place of the report"},
@@ -64,7 +80,8 @@ CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments) {
     options.jsonPath = *path;
   }
   if (const auto text = arguments.value("tolerance"))
-    options.settings.tolerance = nonNegativeNumber("tolerance", *text);
+    options.settings.tolerance.given = nonNegativeNumber("tolerance", *text);
+  if (const auto text = arguments.value("digits")) options.digits = digitCount(*text);
   if (const auto text = arguments.value("epsilon")) options.settings.epsilon = nonNegativeNumber("epsilon", *text);
   return options;
 }

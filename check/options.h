@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "check/analysis/chain_analysis.h"
+#include "check/report/settling_report.h"
 #include "cli/option_parser.h"
 #include "cli/program.h"
 
@@ -24,6 +25,7 @@ struct CheckOptions {
   // output in place of the report when none or "-" is given.
   bool json = false;
   std::optional<std::string> jsonPath;
+  int digits = DEFAULT_DIGITS;
 };
 
 // lagcheck's name, synopsis, options and help.

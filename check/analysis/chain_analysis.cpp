@@ -1,5 +1,5 @@
-// The steps of the analysis in order; a matrix that is not stochastic stops
-// after the first.
+// The steps of the analysis in order; a matrix that is not stochastic skips
+// to the table, which lagtable forms all the same.
 #include "check/analysis/chain_analysis.h"
 
 #include "check/analysis/limit_distributions.h"
@@ -14,7 +14,10 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   analysis.lagCount = lagCount;
   analysis.settings = settings;
   analysis.stochasticity = checkStochasticity(matrix, settings.tolerance);
-  if (!analysis.analysed()) return analysis;
+  if (!analysis.analysed()) {
+    analysis.table = formLagTable(matrix, lagCount);
+    return analysis;
+  }
   analysis.structure = findCommunicatingClasses(matrix);
   analysis.stationary = stationaryDistributions(matrix, analysis.structure);
   const Reachability reachability(matrix, analysis.structure);
@@ -22,7 +25,9 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
   analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);
   analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
-  analysis.settledFrom = firstSettledLags(matrix, analysis.limits, lagCount, settings.epsilon);
+  SettlingWatch watch(analysis.limits, settings.epsilon);
+  analysis.table = formLagTable(matrix, lagCount, [&](int lag, const TablePower& power) { watch.see(lag, power); });
+  analysis.settledFrom = watch.firstSettledLags(lagCount);
   return analysis;
 }
 

@@ -1,10 +1,11 @@
 // Where a chain settles: whether the matrix is stochastic at all, its
 // communicating classes, the stationary distribution of each closed class,
-// and for each starting state the first lag of the table from which its row
-// of n-step probabilities stays within epsilon of its limit; and what a
-// chain's user asks next: each state's kind, where the transient states end
-// and when, the passage and recurrence times inside each closed class, and
-// the limit row of every state.
+// lagtable's own table of it with the trap or the asterisks it ends in, and
+// for each starting state the first lag of that table from which its row of
+// n-step probabilities stays within epsilon of its limit; and what a chain's
+// user asks next: each state's kind, where the transient states end and
+// when, the passage and recurrence times inside each closed class, and the
+// limit row of every state.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +18,14 @@
 #include "check/analysis/settling_lags.h"
 #include "check/analysis/state_kinds.h"
 #include "check/analysis/stochasticity.h"
+#include "check/analysis/table_powers.h"
 #include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 
 struct AnalysisSettings {
-  double tolerance = DEFAULT_TOLERANCE;  // allowed distance of a row sum from 1
-  double epsilon = DEFAULT_EPSILON;      // allowed distance of p(i,j) from its limit
+  SumTolerances tolerance;           // allowed distance of a row sum from 1
+  double epsilon = DEFAULT_EPSILON;  // allowed distance of p(i,j) from its limit
 };
 
 struct ChainAnalysis {
@@ -31,6 +33,8 @@ struct ChainAnalysis {
   int lagCount = 0;
   AnalysisSettings settings;
   StochasticityFindings stochasticity;
+  // lagtable's table, formed whether or not the matrix is stochastic.
+  TableOutcome table;
   // The rest is filled in only for a stochastic matrix of at least one state.
   ClassStructure structure;
   std::vector<double> stationary;  // per state: pi of its closed class there, 0 on transient states
@@ -41,6 +45,9 @@ struct ChainAnalysis {
   std::vector<std::optional<int>> settledFrom;
 
   bool analysed() const { return order > 0 && stochasticity.stochastic(); }
+  // The table lagtable writes shows a limit it can approach: it is written,
+  // and none of its fields grows out of F7.4.
+  bool tableBounded() const { return !table.trap && !table.asterisks; }
   // The limit is the same from every starting state: one closed class.
   bool uniqueLimit() const { return structure.closedClassCount() == 1; }
 };

@@ -5,7 +5,7 @@
 
 namespace lagcheck {
 
-StochasticityFindings checkStochasticity(const SquareMatrix& matrix, double tolerance) {
+StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances) {
   StochasticityFindings findings;
   for (std::size_t row = 0; row < matrix.order; ++row) {
     double sum = 0.0;
@@ -14,7 +14,8 @@ StochasticityFindings checkStochasticity(const SquareMatrix& matrix, double tole
       if (!(value >= 0.0)) findings.negativeEntries.push_back({row, column, value});
       sum += value;
     }
-    if (!(std::fabs(sum - 1.0) <= tolerance)) findings.rowSumsOff.push_back({row, sum});
+    const double tolerance = tolerances.ofRow(row);
+    if (!(std::fabs(sum - 1.0) <= tolerance)) findings.rowSumsOff.push_back({row, sum, tolerance});
   }
   return findings;
 }

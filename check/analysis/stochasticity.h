@@ -4,13 +4,27 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "check/reading/square_matrix.h"
 
 namespace lagcheck {
 
+// The smallest default tolerance, for entries written with many digits.
 constexpr double DEFAULT_TOLERANCE = 1e-6;
+
+// The allowed distance of each row's sum from 1: one given for every row,
+// or else each row's own, or else DEFAULT_TOLERANCE.
+struct SumTolerances {
+  std::optional<double> given;
+  std::vector<double> ofRows;
+
+  double ofRow(std::size_t row) const {
+    if (given) return *given;
+    return row < ofRows.size() ? ofRows[row] : DEFAULT_TOLERANCE;
+  }
+};
 
 struct NegativeEntry {
   std::size_t row = 0;
@@ -21,6 +35,7 @@ struct NegativeEntry {
 struct RowSumOff {
   std::size_t row = 0;
   double sum = 0.0;  // summed from the first column to the last
+  double tolerance = 0.0;
 };
 
 struct StochasticityFindings {
@@ -30,9 +45,9 @@ struct StochasticityFindings {
   bool stochastic() const { return negativeEntries.empty() && rowSumsOff.empty(); }
 };
 
-// A row is off when its sum differs from 1 by more than the tolerance; an
+// A row is off when its sum differs from 1 by more than its tolerance; an
 // entry that is not a number counts as negative, a row whose sum is not a
 // number as off.
-StochasticityFindings checkStochasticity(const SquareMatrix& matrix, double tolerance);
+StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances);
 
 }  // namespace lagcheck

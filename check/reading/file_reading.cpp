@@ -45,7 +45,8 @@ class InstalledObserver {
   InstalledObserver& operator=(const InstalledObserver&) = delete;
 };
 
-// The report's lines, as the run-time wrote them with CR LF ends.
+}  // namespace
+
 std::vector<std::string> reportLines(std::string_view report) {
   std::vector<std::string> lines;
   while (!report.empty()) {
@@ -57,8 +58,6 @@ std::vector<std::string> reportLines(std::string_view report) {
   }
   return lines;
 }
-
-}  // namespace
 
 std::size_t FileReading::rowsRead() const {
   std::size_t count = 0;

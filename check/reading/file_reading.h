@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/reading/square_matrix.h"
@@ -55,5 +56,9 @@ struct FileReading {
 };
 
 FileReading readAsLagtable(const std::string& path);
+
+// The lines of a report the run-time wrote, with their CR LF ends and the
+// empty first line taken away.
+std::vector<std::string> reportLines(std::string_view report);
 
 }  // namespace lagcheck

@@ -59,9 +59,4 @@ class RecordCursor {
 // Only blanks, tabs and carriage returns: nothing the reader takes as a value.
 bool holdsOnlyBlanks(std::string_view text);
 
-// The bytes between double quotes, printable ASCII as it stands and every
-// other byte, the quote and the backslash escaped (\t, \r, \", \\, \xHH);
-// a text longer than longest bytes is cut, with "..." after the quote.
-std::string escapedText(std::string_view text, std::size_t longest);
-
 }  // namespace lagcheck

@@ -143,16 +143,23 @@ void writeReading(JsonWriter& json, const JsonFindings& findings) {
   json.endObject();
 }
 
-void writeMessages(JsonWriter& json, std::string_view name, const std::vector<Warning>& messages) {
-  json.key(name);
+void writeMessage(JsonWriter& json, std::int64_t line, std::int64_t column, std::string_view text) {
+  json.beginObject(JsonLayout::ONE_LINE);
+  writePlace(json, line, column);
+  json.key("text");
+  json.string(text);
+  json.endObject();
+}
+
+// A note is about lagtable's output as a whole: it has no place.
+void writeMessages(JsonWriter& json, const std::vector<Warning>& warnings, const std::vector<Note>& notes) {
+  json.key("warnings");
   json.beginArray();
-  for (const Warning& message : messages) {
-    json.beginObject(JsonLayout::ONE_LINE);
-    writePlace(json, message.line, message.column);
-    json.key("text");
-    json.string(message.text);
-    json.endObject();
-  }
+  for (const Warning& warning : warnings) writeMessage(json, warning.line, warning.column, warning.text);
+  json.endArray();
+  json.key("notes");
+  json.beginArray();
+  for (const Note& note : notes) writeMessage(json, 0, 0, note);
   json.endArray();
 }
 
@@ -164,16 +171,20 @@ std::optional<std::string_view> skippedBecause(const JsonFindings& findings) {
   return std::nullopt;
 }
 
+// lagtable fails in its reading, or in the product of a lag with a trap.
 void writeOutcome(JsonWriter& json, const JsonFindings& findings) {
   const FileReading& reading = *findings.reading;
+  const auto& trap = findings.analysis != nullptr ? findings.analysis->table.trap : std::nullopt;
   json.key("outcome");
   json.beginObject();
   json.key("lagtable_fails");
-  json.boolean(reading.failed);
+  json.boolean(reading.failed || trap);
+  json.key("trap_lag");
+  trap ? json.integer(trap->lag) : json.null();
   json.key("lagtable_report");
-  if (reading.failed) {
+  if (reading.failed || trap) {
     json.beginArray();
-    for (const std::string& line : reading.failureReport) json.string(line);
+    for (const std::string& line : reading.failed ? reading.failureReport : trap->report) json.string(line);
     json.endArray();
   } else {
     json.null();
@@ -302,8 +313,7 @@ std::string formatJsonDocument(const JsonFindings& findings) {
   JsonWriter json(text);
   json.beginObject();
   writeReading(json, findings);
-  writeMessages(json, "warnings", *findings.warnings);
-  writeMessages(json, "notes", *findings.notes);
+  writeMessages(json, *findings.warnings, *findings.notes);
   writeOutcome(json, findings);
   if (skippedBecause(findings)) {
     for (std::string_view key : ANALYSIS_KEYS) {

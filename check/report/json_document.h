@@ -23,8 +23,8 @@ struct JsonFindings {
   const FileReading* reading = nullptr;
   const ReadingLayout* layout = nullptr;
   const std::vector<Warning>* warnings = nullptr;
-  const std::vector<Warning>* notes = nullptr;
-  const ChainAnalysis* analysis = nullptr;  // nothing when the reading failed
+  const std::vector<Note>* notes = nullptr;
+  const ChainAnalysis* analysis = nullptr;  // nothing when the reading failed; with lagtable's table
   bool clean = false;                       // lagtable succeeds and nothing looks wrong
 };
 

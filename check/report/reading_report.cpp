@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/reading/file_text.h"
+#include "cli/byte_quoting.h"
 
 namespace lagcheck {
 namespace {
@@ -31,7 +32,7 @@ std::string valueText(const ItemSeen& item) {
   if (item.receipt == ItemReceipt::SLASHED) return "(/)";
   if (item.text.empty()) return "(null)";
   if (plainlyPrintable(item.text) && item.text.size() <= LONGEST_VALUE_SHOWN) return item.text;
-  return escapedText(item.text, LONGEST_VALUE_SHOWN);
+  return cli::quoteBytes(item.text, LONGEST_VALUE_SHOWN);
 }
 
 // Whether the last item of the statement failed to convert: it was told,
@@ -52,7 +53,7 @@ std::string describeCount(std::string_view name, const StatementSeen& counts, st
   text += " = " + std::to_string(value);
   switch (item.receipt) {
     case ItemReceipt::VALUE:
-      if (item.text != std::to_string(value)) text += ", read from " + escapedText(item.text, LONGEST_VALUE_SHOWN);
+      if (item.text != std::to_string(value)) text += ", read from " + cli::quoteBytes(item.text, LONGEST_VALUE_SHOWN);
       break;
     case ItemReceipt::NULL_VALUE:
       return text + ", kept by a null value (" + place(item) + ")";
@@ -229,7 +230,7 @@ std::string leftoverText(const Leftover& leftover, const ReadingLayout& layout) 
       text += ", after the matrix";
       break;
   }
-  return text + ": " + escapedText(leftover.text, LONGEST_LEFTOVER_SHOWN) + "\n";
+  return text + ": " + cli::quoteBytes(leftover.text, LONGEST_LEFTOVER_SHOWN) + "\n";
 }
 
 void appendLeftovers(const FileReading& reading, const ReadingLayout& layout, std::string& out) {
@@ -261,13 +262,6 @@ std::string formatReadingReport(const FileReading& reading, const ReadingLayout&
   appendCounts(reading, out);
   appendRows(reading, out);
   appendLeftovers(reading, layout, out);
-  return out;
-}
-
-std::string formatFailure(const FileReading& reading) {
-  if (!reading.failed) return {};
-  std::string out = "lagtable stops with this report:\n";
-  for (const std::string& line : reading.failureReport) out += "  " + line + "\n";
   return out;
 }
 

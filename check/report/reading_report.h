@@ -1,8 +1,7 @@
 // The first part of lagcheck's report: how lagtable reads the file. N and
 // NLAG with where they stand; each row with the place of every value, one
-// line per row up to SUMMARY_STATE_COUNT states and a summary beyond; what
-// was left unread; and, when the reading fails, lagtable's report. Lines
-// end with a line feed.
+// line per row up to SUMMARY_STATE_COUNT states and a summary beyond; and
+// what was left unread. Lines end with a line feed.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +18,5 @@ constexpr std::size_t SUMMARY_STATE_COUNT = 10;
 
 // The section "How lagtable reads <name>"; empty when nothing was read.
 std::string formatReadingReport(const FileReading& reading, const ReadingLayout& layout, const std::string& name);
-
-// lagtable's report, when the reading failed; else empty.
-std::string formatFailure(const FileReading& reading);
 
 }  // namespace lagcheck

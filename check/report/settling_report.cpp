@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,12 +46,29 @@ void appendClassTable(const ClassStructure& structure, std::string& out) {
   }
 }
 
-void appendKindOfChain(const ClassStructure& structure, std::string& out) {
+// Whether the table shows the limit that the chain tends to.
+enum class LimitShown : std::uint8_t { ON_EVERY_ROW, ON_SETTLED_ROWS, NO_LAGS };
+
+constexpr std::string_view ROWS_SETTLED_BELOW =
+    "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
+
+LimitShown limitShown(const ChainAnalysis& analysis) {
+  if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
+  const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
+                                    [](const std::optional<int>& lag) { return lag.has_value(); });
+  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
+}
+
+void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::string& out) {
   if (structure.irreducible()) {
     const std::size_t period = structure.classes.front().period;
-    if (period == 1) {
+    if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
       out += "  The chain is irreducible and aperiodic: from every state i, p(i,j)\n";
       out += "  tends to pi(j), the stationary distribution.\n";
+    } else if (period == 1) {
+      out += "  The chain is irreducible and aperiodic, with stationary distribution pi";
+      out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
+      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
     } else {
       out += "  The chain is irreducible with period " + std::to_string(period) + ": p(i,j) keeps cycling through " +
              std::to_string(period) + "\n";
@@ -63,9 +82,13 @@ void appendKindOfChain(const ClassStructure& structure, std::string& out) {
   appendClassTable(structure, out);
   if (closedCount == 1) {
     const std::size_t period = onlyClosedClass(structure).period;
-    if (period == 1) {
+    if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
       out += "  Every state ends in the closed class: p(i,j) tends to pi(j) from every\n";
       out += "  state i, and pi is 0 on the transient states.\n";
+    } else if (period == 1) {
+      out += "  Every state ends in the closed class, and pi is 0 on the transient states";
+      out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
+      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
     } else {
       out +=
           "  Every state ends in the closed class, whose period " + std::to_string(period) + " keeps p(i,j) cycling:\n";
@@ -82,7 +105,7 @@ void appendKindOfChain(const ClassStructure& structure, std::string& out) {
   }
 }
 
-void appendStateTable(const ChainAnalysis& analysis, std::string& out) {
+void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& out) {
   const bool withLags = analysis.lagCount >= 1;
   const bool withClasses = !analysis.structure.irreducible();
   if (withLags) {
@@ -95,7 +118,7 @@ void appendStateTable(const ChainAnalysis& analysis, std::string& out) {
   std::vector<std::string> piTexts;
   std::size_t piWidth = 2;
   for (double value : analysis.stationary) {
-    piTexts.push_back(shortestText(value));
+    piTexts.push_back(significantText(value, digits));
     piWidth = std::max(piWidth, piTexts.back().size());
   }
   const std::size_t stateWidth = std::max<std::size_t>(5, stateNumber(analysis.order - 1).size());
@@ -119,16 +142,19 @@ void appendStateTable(const ChainAnalysis& analysis, std::string& out) {
 
 }  // namespace
 
-std::string formatSettlingReport(const ChainAnalysis& analysis) {
+std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
   std::string out = "Where the chain settles\n";
   if (analysis.order == 0) {
     out += "  Skipped: the matrix has no states.\n";
   } else if (!analysis.stochasticity.stochastic()) {
     // The warnings before this section name each row and entry at fault.
     out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
+  } else if (!analysis.tableBounded()) {
+    out += "  Skipped: lagtable's table grows out of its fields (see the warnings)\n";
+    out += "  and shows no limit.\n";
   } else {
-    appendKindOfChain(analysis.structure, out);
-    appendStateTable(analysis, out);
+    appendKindOfChain(analysis.structure, limitShown(analysis), out);
+    appendStateTable(analysis, digits, out);
   }
   return out;
 }

@@ -1,12 +1,11 @@
 // Each rule looks at the records the reading touched, through one forward
 // walk of the file per rule.
 #include "check/warnings/layout_warnings.h"
+#include "cli/byte_quoting.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "lagtable/transition_matrix.h"
 
 namespace lagcheck {
 namespace {
@@ -26,10 +25,11 @@ void findByteOrderMark(const FileText& file, std::vector<Warning>& warnings) {
   }
 }
 
-// The first word of the text: up to a blank, a tab or a comma.
+// The first word of the text: up to a blank, a tab, a comma or a semicolon
+// after its first byte.
 std::string firstWord(std::string_view text) {
-  const std::string_view word = text.substr(0, text.find_first_of(" \t,\r"));
-  return escapedText(word, LONGEST_WORD_SHOWN);
+  const std::string_view word = text.substr(0, text.find_first_of(" \t,;\r", 1));
+  return cli::quoteBytes(word, LONGEST_WORD_SHOWN);
 }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -43,21 +43,7 @@ void findCommentsAndHeaders(const ReadingLayout& layout, const FileText& file, s
     for (std::int64_t line = span.firstLine; line <= span.lastLine; ++line) {
       const std::optional<Record> record = records.recordAt(line);
       if (!record) return;
-      const std::string_view data = record->data();
-      const std::size_t start = data.find_first_not_of(" \t");
-      if (start == std::string_view::npos) continue;
-      const std::string_view text = data.substr(start);
-      const char c = text.front();
-      const auto column = static_cast<std::int64_t>(start) + 1;
-      if (c == '#' || c == '!' || c == '%' || c == ';' || text.starts_with("//")) {
-        warnings.push_back({line, column,
-                            "this line looks like a comment (it begins with " + firstWord(text) +
-                                "); lagtable has no comments and reads it as values"});
-      } else if (isLetter(c) || c == '"' || c == '\'') {
-        warnings.push_back(
-            {line, column,
-             "this line looks like a header (it begins with " + firstWord(text) + "); lagtable reads it as values"});
-      }
+      if (auto warning = commentOrHeaderAt(line, record->data())) warnings.push_back(std::move(*warning));
     }
   }
 }
@@ -74,12 +60,6 @@ void findCountProblems(const FileReading& reading, std::vector<Warning>& warning
     warnings.push_back({line, column,
                         "N is " + std::to_string(reading.stateCount) +
                             ": lagtable reads no rows, and its table holds no probabilities"});
-  } else if (reading.stateCount > LABELLED_STATE_COUNT && reading.stateCount <= lagtable::MAX_STATES) {
-    const auto [line, column] = placeOf(0);
-    warnings.push_back({line, column,
-                        "N is " + std::to_string(reading.stateCount) + ", more than " +
-                            std::to_string(LABELLED_STATE_COUNT) +
-                            " states: the header labels of lagtable's table show the states from 10 on as \"*\""});
   }
   if (reading.lagCount <= 0) {
     const auto [line, column] = placeOf(1);
@@ -172,6 +152,25 @@ void findRecordsAfterMatrix(const ReadingLayout& layout, std::vector<Warning>& w
 }
 
 }  // namespace
+
+std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view data) {
+  const std::size_t start = data.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view text = data.substr(start);
+  const char c = text.front();
+  const auto column = static_cast<std::int64_t>(start) + 1;
+  if (c == '#' || c == '!' || c == '%' || c == ';' || text.starts_with("//")) {
+    return Warning{line, column,
+                   "this line looks like a comment (it begins with " + firstWord(text) +
+                       "); lagtable has no comments and reads it as values"};
+  }
+  if (isLetter(c) || c == '"' || c == '\'') {
+    return Warning{
+        line, column,
+        "this line looks like a header (it begins with " + firstWord(text) + "); lagtable reads it as values"};
+  }
+  return std::nullopt;
+}
 
 std::vector<Warning> findLayoutWarnings(const FileReading& reading, const ReadingLayout& layout, const FileText& file) {
   std::vector<Warning> warnings;

@@ -1,10 +1,12 @@
 // Warnings about how the file is laid out: a byte-order mark, lines that
-// look like comments or headers, counts that give no states or no lags or
-// more states than the header labels can number, empty cells between two
-// tabs, records that hold only blanks inside the matrix, and records after
-// the matrix, which lagtable ignores.
+// look like comments or headers, counts that give no states or no lags,
+// empty cells between two tabs, records that hold only blanks inside the
+// matrix, and records after the matrix, which lagtable ignores.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "check/reading/file_reading.h"
@@ -14,9 +16,9 @@
 
 namespace lagcheck {
 
-// Above this many states the header labels of lagtable's table show the
-// state numbers from 10 on as "*".
-constexpr int LABELLED_STATE_COUNT = 10;
+// The warning of a record that looks like a comment or a header, with the
+// column of its first word; nothing for any other record.
+std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view data);
 
 std::vector<Warning> findLayoutWarnings(const FileReading& reading, const ReadingLayout& layout, const FileText& file);
 

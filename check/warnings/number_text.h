@@ -1,6 +1,6 @@
 // The texts of numbers in lagcheck's messages: doubles in the shortest form
-// that reads back as the same double, and lists of states with runs shown
-// as ranges.
+// that reads back as the same double, to a number of significant digits, or
+// as a sum near 1; and lists of states with runs shown as ranges.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,10 @@ std::string shortestText(double value);
 // The value to that many significant digits, without trailing zeros:
 // 1/6 to 6 digits as "0.166667", 100.45 as "100.45", 1e-7 as "1e-07".
 std::string significantText(double value, int digits);
+
+// A sum that ought to be 1, with the decimals that show its distance from 1
+// to two digits and no more: "1.000002", not "1.0000019999999999".
+std::string sumText(double sum);
 
 // States numbered from 0, shown from 1: {0, 1, 2, 4} as "1-3 5".
 std::string stateListText(const std::vector<std::size_t>& ascendingStates);

@@ -5,12 +5,12 @@
 // record holds more values than a row has.
 #include "check/warnings/value_warnings.h"
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "check/analysis/stochasticity.h"
 #include "check/warnings/number_text.h"
 
 namespace lagcheck {
@@ -78,12 +78,24 @@ std::optional<Warning> decimalCommaIn(std::size_t row, const StatementSeen& stat
   return std::nullopt;
 }
 
+// The tolerance that accepts a sum: its distance from 1 rounded up to two
+// significant digits.
+std::string acceptingTolerance(double sum) {
+  const double distance = std::fabs(sum - 1.0);
+  if (!(distance < ACCEPTABLE_SLIP)) return {};
+  const double unit = std::pow(10.0, std::floor(std::log10(distance)) - 1);
+  double tolerance = std::ceil(distance / unit) * unit;
+  while (tolerance < distance) tolerance += unit;
+  return " (--tolerance " + significantText(tolerance, 2) + " would accept it)";
+}
+
 }  // namespace
 
-std::vector<Warning> findValueWarnings(const FileReading& reading, const FileText& file, double tolerance) {
+std::vector<Warning> findValueWarnings(const FileReading& reading, const FileText& file,
+                                       const SumTolerances& tolerances) {
   std::vector<Warning> warnings;
   const std::size_t rows = reading.matrix.order == 0 ? 0 : reading.rowsRead();
-  const StochasticityFindings findings = checkStochasticity(reading.matrix, tolerance);
+  const StochasticityFindings findings = checkStochasticity(reading.matrix, tolerances);
   for (std::size_t row = 0; row < rows; ++row) {
     const StatementSeen& statement = reading.row(row);
     // The likely cause first: a decimal comma makes the sum and the entries wrong.
@@ -92,8 +104,8 @@ std::vector<Warning> findValueWarnings(const FileReading& reading, const FileTex
       if (off.row != row) continue;
       const ItemSeen& first = statement.items.front();
       warnings.push_back({first.line, first.column,
-                          "row " + std::to_string(row + 1) + " sums to " + shortestText(off.sum) + ", not 1 within " +
-                              shortestText(tolerance)});
+                          "row " + std::to_string(row + 1) + " sums to " + sumText(off.sum) + ", not 1 within " +
+                              shortestText(off.tolerance) + acceptingTolerance(off.sum)});
     }
     for (std::size_t column = 0; column < reading.matrix.order; ++column) {
       const double value = reading.matrix(row, column);

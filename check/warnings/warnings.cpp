@@ -1,4 +1,4 @@
-// The warnings section.
+// The warnings and notes sections.
 #include "check/warnings/warnings.h"
 
 #include <algorithm>
@@ -47,6 +47,16 @@ std::string formatWarnings(std::vector<Warning> warnings) {
   for (const Warning& warning : warnings) {
     out += wrapped("  line " + std::to_string(warning.line) + ", column " + std::to_string(warning.column) + ":",
                    warning.text);
+  }
+  return out;
+}
+
+std::string formatNotes(const std::vector<Note>& notes) {
+  if (notes.empty()) return {};
+  std::string out = "Notes\n";
+  for (const Note& note : notes) {
+    const std::size_t firstWord = note.find(' ');
+    out += wrapped("  " + note.substr(0, firstWord), firstWord == std::string::npos ? "" : note.substr(firstWord + 1));
   }
   return out;
 }

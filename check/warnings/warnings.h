@@ -1,6 +1,7 @@
-// A warning about the checked file: what looks wrong, and the line and
-// column it is about. The warnings section lists them in the order of the
-// file.
+// A warning about the checked file: what looks wrong, and likely can be
+// fixed, with the line and column it is about; and a note, a fact about
+// lagtable's output. The warnings section lists them in the order of the
+// file, the notes section in the order found.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,12 @@ void sortWarnings(std::vector<Warning>& warnings);
 // one place in the order given), or "No warnings". Lines end with a line
 // feed.
 std::string formatWarnings(std::vector<Warning> warnings);
+
+// A note: a fact about lagtable's output for this file, not a fault in it,
+// which does not count against the file.
+using Note = std::string;
+
+// "Notes" and each of them, or nothing when there are none.
+std::string formatNotes(const std::vector<Note>& notes);
 
 }  // namespace lagcheck

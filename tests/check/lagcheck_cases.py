@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 from dataclasses import dataclass, field
+from fractions import Fraction
 from pathlib import Path
 from typing import Dict, List, Optional
 
@@ -35,11 +36,13 @@ How lagtable reads TPM.TXT
     row 3, line 4:  .25 @1  .25 @5  .5 @9
   Left unread: nothing
 """
-THREE_STATES_SETTLING = """\
+SETTLING_APERIODIC = """\
 Where the chain settles
   The chain is irreducible and aperiodic: from every state i, p(i,j)
   tends to pi(j), the stationary distribution.
   Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+"""
+THREE_STATES_SETTLING = SETTLING_APERIODIC + """\
   for every j and every lag from L to 10.
   state  pi   settled
       1  0.4  lag 7
@@ -91,13 +94,13 @@ TWO_STATES_ROWS = """\
 """
 TWO_STATES_SETTLING = """\
 Where the chain settles
-  The chain is irreducible and aperiodic: from every state i, p(i,j)
-  tends to pi(j), the stationary distribution.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table shows p(i,j) tending to pi(j) only on the rows settled below.
   Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
   for every j and every lag from L to 2.
-  state  pi                   settled
-      1  0.8333333333333334   not by lag 2
-      2  0.16666666666666663  not by lag 2
+  state  pi        settled
+      1  0.833333  not by lag 2
+      2  0.166667  not by lag 2
 """
 TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
   i \\ j    1   2
@@ -108,6 +111,57 @@ TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
       1  0.833333  0.166667
       2  0.833333  0.166667
 """)
+
+def twelve_states_six_decimals():
+    """Row i: the twelfths (i + j mod 12 + 1) / 78 written with 6 decimals; every row sums to 1.000002."""
+    rows = [" ".join(f"0.{round(Fraction((i + j) % 12 + 1, 78) * 10**6):06d}" for j in range(12)) for i in range(12)]
+    return ("12 20\n" + "\n".join(rows) + "\n").encode()
+
+
+# Twelve states are the most shown whole.
+TWELVE_STATES_ANALYSES = """\
+Kinds of states
+  class  states  kind       period
+      1  1-12    recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+  i \\ j        1        2        3        4        5        6        7        8        9       10       11       12
+      1       12  12.2797  12.5779  12.8646   13.108   13.278  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059
+      2  12.0059       12  12.3041  12.6029  12.8646  13.0586  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585
+      3  11.9742  11.9742       12  12.3125  12.5945  12.8152  11.1016  11.2566  11.4545  11.6675  13.7117   13.822
+      4   11.906  11.9182  11.9576       12  12.3041  12.5535  10.8748    11.07  11.3126  13.4198  13.6245  13.7434
+      5   11.803  11.8334  11.8932  11.9576       12  12.2797  10.6375  10.8748  13.0104   13.278  13.4925  13.6245
+      6  11.6675  11.7219  11.8084  11.9016  11.9742       12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681
+      7  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059       12  12.2797  12.5779  12.8646   13.108   13.278
+      8  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585  12.0059       12  12.3041  12.6029  12.8646  13.0586
+      9  11.1016  11.2566  11.4545  11.6675  13.7117   13.822  11.9742  11.9742       12  12.3125  12.5945  12.8152
+     10  10.8748    11.07  11.3126  13.4198  13.6245  13.7434   11.906  11.9182  11.9576       12  12.3041  12.5535
+     11  10.6375  10.8748  13.0104   13.278  13.4925  13.6245   11.803  11.8334  11.8932  11.9576       12  12.2797
+     12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681  11.6675  11.7219  11.8084  11.9016  11.9742  12.0003
+
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows.
+  i \\ j          1          2          3          4          5          6          7          8          9         10         11         12
+      1  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      2  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      3  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      4  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      5  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      6  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      7  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      8  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      9  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     10  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     11  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     12  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+"""
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
@@ -122,6 +176,7 @@ class Case:
     stdout: object = ""
     stderr: str = ""
     status: int = 0
+    lagtable_status: Optional[int] = None  # lagtable's on the same files, where it matters
 
 
 CASES = [
@@ -151,14 +206,14 @@ How lagtable reads TPM.TXT
   Left unread: nothing
 
 Warnings
-  line 2, column 1: row 1 sums to 1.1, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.1, not 1 within 0.1
   line 3, column 1: p(2,1) is -0.5, below 0
   line 3, column 5: p(2,2) is 1.5, above 1
 
 """ + NOT_STOCHASTIC),
     Case("not_stochastic_quiet", ["-q"], files={"TPM.TXT": b"1 3\n1.5\n"}, status=1, stdout="""\
 Warnings
-  line 2, column 1: row 1 sums to 1.5, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.5, not 1 within 0.05
   line 2, column 1: p(1,1) is 1.5, above 1
 """),
     Case("no_states", ["-q"], files={"TPM.TXT": b"0 5\n"}, status=1, stdout="""\
@@ -182,6 +237,8 @@ Warnings
   line 2, column 1: likely a decimal comma: "0,60" is read as the two values 0
     and 60 (60 is above 1, and line 2 holds 4 values for a row of 2)
   line 2, column 1: row 1 sums to 60, not 1 within 1e-06
+  line 2, column 1: 1 field of lagtable's table does not fit F7.4 and prints as
+    asterisks, the first at lag 2: p(1,2) = 300
   line 2, column 3: p(1,2) is 60, above 1
   line 3, column 1: likely a decimal comma: "0,5" is read as the two values 0
     and 5 (5 is above 1, and line 3 holds 4 values for a row of 2)
@@ -189,17 +246,19 @@ Warnings
   line 3, column 3: p(2,2) is 5, above 1
 
 """ + NOT_STOCHASTIC),
-    Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.5 .3 .3\n.2 .3 .5\n.1 .1 .8\n"}, status=1, stdout="""\
+    # Two decimals in rows of 3 states: a sum may be off 1 by 0.015 in rounding, not by 0.1.
+    Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.50 .30 .30\n.20 .30 .50\n.10 .10 .80\n"}, status=1,
+         stdout="""\
 How lagtable reads TPM.TXT
   N = 3 (line 1, column 1), NLAG = 5 (line 1, column 3)
   Rows, each value @column (@line:column where a row spans lines):
-    row 1, line 2:  .5 @1  .3 @4  .3 @7
-    row 2, line 3:  .2 @1  .3 @4  .5 @7
-    row 3, line 4:  .1 @1  .1 @4  .8 @7
+    row 1, line 2:  .50 @1  .30 @5  .30 @9
+    row 2, line 3:  .20 @1  .30 @5  .50 @9
+    row 3, line 4:  .10 @1  .10 @5  .80 @9
   Left unread: nothing
 
 Warnings
-  line 2, column 1: row 1 sums to 1.1, not 1 within 1e-06
+  line 2, column 1: row 1 sums to 1.1, not 1 within 0.015
 
 """ + NOT_STOCHASTIC),
     Case("negative_entry", files={"TPM.TXT": b"2 4\n1.1 -.1\n.5 .5\n"}, status=1, stdout="""\
@@ -222,6 +281,8 @@ Warnings
 
 Warnings
   line 4, column 1: a record after the matrix, which lagtable ignores
+  line 4, column 1: this line looks like a row of totals (its values are the
+    sums of the columns above), not a row of the matrix
 
 """ + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     Case("comment_as_first_line", files={"TPM.TXT": b"# 2 2\n.9 .1\n.5 .5\n"}, status=1, stdout="""\
@@ -259,7 +320,7 @@ How lagtable reads TPM.TXT
   - end of file: row 3 needs 3 values, none was read
 
 Warnings
-  line 3, column 1: row 2 sums to 1.25, not 1 within 1e-06
+  line 3, column 1: row 2 sums to 1.25, not 1 within 0.015
   line 3, column 4: an empty cell between two tabs, which lagtable passes over
     like a blank: the values after it move one place to the left
 """),
@@ -284,6 +345,40 @@ How lagtable reads TPM.TXT
 """ + FAILURE_LEAD + """\
   run-time error F6103: READ(TPM.TXT)
   - row 1, value 1: '0.9;0.1' is not a real number (line 2, column 1)
+
+Warnings
+  line 2, column 4: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "0.9;0.1" as one; separate them with
+    blanks, tabs or commas
+"""),
+    # A spreadsheet's export: every problem of its layout in one run, not
+    # only the first, where lagtable's reading stops.
+    Case("spreadsheet_export", files={"TPM.TXT": b"\xef\xbb\xbf3;10\nfrom;to 1;to 2;to 3;total\n1;0,5;0,25;0,25;1\n"
+                                                 b"2;0,5;0;0,5;1\n3;0,25;0,25;0,5;1\ntotal;1,25;0,5;1,25;3\n"},
+         status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N: "\\xEF\\xBB\\xBF3;10" (line 1, column 1), NLAG not read
+
+lagtable stops with this report:
+  run-time error F6101: READ(TPM.TXT)
+  - the number of states: '\\xEF\\xBB\\xBF3;10' is not an integer (line 1, column 1)
+
+Warnings
+  line 1, column 1: the file starts with a UTF-8 byte-order mark (the bytes EF
+    BB BF), which lagtable takes as part of the first value
+  line 1, column 5: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "\\xEF\\xBB\\xBF3;10" as one; separate them
+    with blanks, tabs or commas
+  line 2, column 1: this line looks like a header (it begins with "from");
+    lagtable reads it as values
+  line 3, column 1: the first column looks like the numbers of the states (1 to
+    3), not probabilities
+  line 3, column 3: decimal commas ("0,5" and 10 more): lagtable takes a comma
+    for a separator between two values; write a decimal point, 0.5
+  line 3, column 17: the last column looks like the totals of the rows ("1" is
+    the sum of the values before it), not a column of the matrix
+  line 6, column 1: this line looks like a row of totals (it begins with
+    "total"), not a row of the matrix
 """),
     Case("carriage_returns_alone", files={"TPM.TXT": b"2 2\r0.9 0.1\r0.5 0.5\r"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
@@ -308,6 +403,61 @@ Warnings
     lagtable passes over them
 
 """ + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
+    # lagcheck && lagtable on a clean chain of 12 states written with 6
+    # decimals: the sums are within the rounding of their entries, and the
+    # labels that print as "*" are a note, not a warning.
+    Case("twelve_states_six_decimals", files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0,
+         stdout="""\
+How lagtable reads TPM.TXT
+  N = 12 (line 1, column 1), NLAG = 20 (line 1, column 4)
+  Rows, with the number of values each took from its lines:
+    rows 1-12, lines 2-13: one line each, 12 values
+  Left unread: nothing
+
+No warnings
+
+Notes
+  The state labels in the header of lagtable's table are one digit wide: those
+    of states 10-12 print as "*".
+
+""" + SETTLING_APERIODIC + """\
+  for every j and every lag from L to 20.
+  state  pi         settled
+      1  0.0833333  lag 7
+      2  0.0833336  lag 7
+      3  0.0833336  lag 7
+      4  0.0833336  lag 7
+      5  0.0833336  lag 7
+      6  0.0833336  lag 7
+      7  0.0833335  lag 7
+      8  0.0833335  lag 7
+      9  0.0833335  lag 7
+     10  0.0833334  lag 7
+     11  0.0833334  lag 7
+     12  0.0833313  lag 7
+
+""" + TWELVE_STATES_ANALYSES),
+    Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
+    # The same rows read with a tolerance of 1e-6: each warning says what would do.
+    Case("sums_off_by_rounding", ["-q", "--tolerance", "1e-6"], files={"TPM.TXT": b"2 1\n.5 .500002\n.5 .5\n"},
+         status=1, stdout="""\
+Warnings
+  line 2, column 1: row 1 sums to 1.000002, not 1 within 1e-06 (--tolerance
+    2e-06 would accept it)
+"""),
+    Case("more_digits", ["--digits", "12"], files={"TPM.TXT": b"2 2\n.9 .1\n.5 .5\n"},
+         stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + "  Left unread: nothing\n\nNo warnings\n\n" +
+         TWO_STATES_SETTLING.replace("pi        settled", "pi              settled").replace(
+             "0.833333  not", "0.833333333333  not").replace("0.166667  not", "0.166666666667  not") + "\n" +
+         irreducible_analyses("1-2", """\
+  i \\ j    1   2
+      1  1.2  10
+      2    2   6
+""", """\
+  i \\ j               1               2
+      1  0.833333333333  0.166666666667
+      2  0.833333333333  0.166666666667
+""")),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
@@ -382,6 +532,13 @@ def run_case(binary, case, version_text, lagtable):
             problems.append("the folder's files changed")
     if lagtable and not case.arguments:
         problems += lagtable_problems(lagtable, case, expected_stdout)
+    if lagtable and case.lagtable_status is not None:
+        with tempfile.TemporaryDirectory(prefix="lagcheck-lagtable-") as scratch:
+            make_files(Path(scratch), case.files)
+            status = subprocess.run(emulated(lagtable), cwd=scratch, stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=300).returncode
+        if status != case.lagtable_status:
+            problems.append(f"lagtable: status {status}, expected {case.lagtable_status}")
     for problem in problems:
         print(f"{case.name}: {problem}")
     return 1 if problems else 0

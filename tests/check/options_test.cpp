@@ -24,26 +24,30 @@ struct AcceptedCase {
   std::vector<std::string_view> arguments;
   std::string inputPath;
   bool quiet;
-  double tolerance;
+  std::optional<double> tolerance;  // nothing: each row's, from its decimals
   double epsilon;
+  int digits = lagcheck::DEFAULT_DIGITS;
 };
 
 TEST(CommandLine, AcceptedArguments) {
   const AcceptedCase cases[] = {
-      {{}, "TPM.TXT", false, 1e-6, 1e-4},
-      {{"other.txt"}, "other.txt", false, 1e-6, 1e-4},
+      {{}, "TPM.TXT", false, std::nullopt, 1e-4},
+      {{"other.txt"}, "other.txt", false, std::nullopt, 1e-4},
       {{"-q", "m.txt", "--tolerance", "0.001"}, "m.txt", true, 1e-3, 1e-4},
       {{"--quiet", "--epsilon=5e-5", "--tolerance=0"}, "TPM.TXT", true, 0, 5e-5},
-      {{"--", "-q"}, "-q", false, 1e-6, 1e-4},
-      {{"./-"}, "./-", false, 1e-6, 1e-4},
+      {{"--", "-q"}, "-q", false, std::nullopt, 1e-4},
+      {{"./-"}, "./-", false, std::nullopt, 1e-4},
+      {{"--digits", "17"}, "TPM.TXT", false, std::nullopt, 1e-4, 17},
+      {{"--digits=1"}, "TPM.TXT", false, std::nullopt, 1e-4, 1},
   };
   for (const auto& c : cases) {
     const auto options = parse(c.arguments);
     const std::string label = ::testing::PrintToString(c.arguments);
     EXPECT_EQ(options.inputPath, c.inputPath) << label;
     EXPECT_EQ(options.quiet, c.quiet) << label;
-    EXPECT_EQ(options.settings.tolerance, c.tolerance) << label;
+    EXPECT_EQ(options.settings.tolerance.given, c.tolerance) << label;
     EXPECT_EQ(options.settings.epsilon, c.epsilon) << label;
+    EXPECT_EQ(options.digits, c.digits) << label;
   }
 }
 
@@ -88,6 +92,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--epsilon", "1e999"}, "option '--epsilon' needs a number of 0 or more, not '1e999'"},
       {{"--json="}, "option '--json' needs a file name after '='"},
       {{"--json", "--json=a"}, "option '--json' is given twice"},
+      {{"--digits", "0"}, "option '--digits' needs a whole number from 1 to 17, not '0'"},
+      {{"--digits", "18"}, "option '--digits' needs a whole number from 1 to 17, not '18'"},
+      {{"--digits=6.5"}, "option '--digits' needs a whole number from 1 to 17, not '6.5'"},
   };
   for (const auto& [arguments, error] : cases) {
     try {
@@ -102,9 +109,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 TEST(CommandLine, HelpListsTheOptionsWithTheirDefaults) {
   const std::string help = cli::helpText(lagcheckProgram());
   EXPECT_TRUE(help.starts_with("Usage: lagcheck [OPTIONS] [TPM.TXT]\n")) << help;
-  EXPECT_NE(help.find("  --tolerance X  largest distance of a row sum from 1 (default 1e-06)\n"), std::string::npos)
+  EXPECT_NE(help.find("  --tolerance X  largest distance of a row sum from 1 (default: N x 0.5 x 10^-d\n"
+                      "                 for entries of d decimals, at least 1e-06)\n"),
+            std::string::npos)
       << help;
-  EXPECT_NE(help.find("  -q, --quiet    print only the warnings\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("  --digits D     significant digits of pi, 1 to 17 (default 6)\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("  -q, --quiet    print only lagtable's report and the warnings\n"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "lagtable/matrix_kernels.h"
+#include "lagtable/transition_matrix.h"
 #include "tests/check/support/test_matrices.h"
 
 namespace {
@@ -26,6 +32,36 @@ TEST(StationaryDistribution, ThreeStateChainGivesTheNearestDoubles) {
   EXPECT_TRUE(analysis.structure.irreducible());
   EXPECT_TRUE(analysis.structure.aperiodic());
   EXPECT_EQ(analysis.stationary, (std::vector<double>{.4, .2, .4}));
+}
+
+// Chains whose entries are not dyadic, so that their products have low
+// parts and the compensated residual of the refinement matters: pi is the
+// exact rational solution of the system for the entries as read (the sum
+// of pi equal to 1 in place of the last balance equation), rounded to the
+// nearest double (worked with Python's fractions).
+TEST(StationaryDistribution, NonDyadicChainsGiveTheNearestDoublesOfTheExactSolution) {
+  const struct {
+    const char* name;
+    SquareMatrix matrix;
+    std::vector<double> stationary;
+  } cases[] = {
+      {"thirteenths and fourteenths",
+       matrixOfRows({{.25, .25, .5},
+                     {0.38461538461538464, 0.07692307692307693, 0.5384615384615384},
+                     {0.6428571428571429, 0.14285714285714285, 0.2142857142857142}}),
+       {0.4287011807447775, 0.1771117166212534, 0.3941871026339691}},
+      {"tenths",
+       matrixOfRows({{.7, .2, .1}, {.3, .3, .4}, {.1, .6, .3}}),
+       {0.41666666666666663, 0.33333333333333337, 0.25000000000000006}},
+      {"a third",
+       matrixOfRows({{1.0 / 3, 1.0 / 3, 1.0 / 3}, {.1, .6, .3}, {.45, .05, .5}}),
+       {0.3074792243767313, 0.3047091412742382, 0.3878116343490305}},
+  };
+  for (const auto& c : cases) {
+    const auto analysis = analyseChain(c.matrix, 1, {});
+    ASSERT_TRUE(analysis.analysed()) << c.name;
+    EXPECT_EQ(analysis.stationary, c.stationary) << c.name;
+  }
 }
 
 // A birth-and-death chain of 80 states, up with 5/16 and down with 1/4, its
@@ -133,9 +169,35 @@ TEST(SettlingLags, FirstLagWithinEpsilonForGood) {
       {0.25, 20, 1},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(swapQuarter, c.lagCount, {lagcheck::DEFAULT_TOLERANCE, c.epsilon});
+    const auto analysis = analyseChain(swapQuarter, c.lagCount, {{lagcheck::DEFAULT_TOLERANCE, {}}, c.epsilon});
     EXPECT_EQ(analysis.settledFrom, Lags(2, c.settled)) << "epsilon " << c.epsilon << ", lags " << c.lagCount;
   }
+}
+
+// A chain whose powers are not exact: the settling lag depends on the bits of
+// lagtable's own products, P^(L-1) times P summed over k ascending, which
+// P times P^(L-1) does not give. With epsilon set to the exact deviation of
+// row 1 at lag 12 as lagtable forms it, row 1 settles at lag 12; with the
+// next double below, at lag 13.
+TEST(SettlingLags, ANonDyadicChainSettlesAtTheLagOfLagtablesOwnRounding) {
+  constexpr int LAG = 12;
+  const SquareMatrix chain = matrixOfRows({{.7, .2, .1}, {.3, .3, .4}, {.1, .6, .3}});
+  const std::vector<double> limit = analyseChain(chain, 1, {}).stationary;
+  auto step = std::make_unique<lagtable::TransitionMatrix>();
+  auto power = std::make_unique<lagtable::TransitionMatrix>();
+  auto next = std::make_unique<lagtable::TransitionMatrix>();
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    for (std::int32_t j = 1; j <= 3; ++j) step->at(i, j) = power->at(i, j) = chain(i - 1, j - 1);
+  }
+  for (int lag = 2; lag <= LAG; ++lag) {
+    lagtable::multiplyMatricesReference(lagtable::MAX_STATES, power->element, step->element, next->element, 3,
+                                        lagtable::RowRange{0, 3});
+    std::swap(power, next);
+  }
+  double deviation = 0.0;
+  for (std::int32_t j = 1; j <= 3; ++j) deviation = std::max(deviation, std::fabs(power->at(1, j) - limit[j - 1]));
+  EXPECT_EQ(analyseChain(chain, 40, {{}, deviation}).settledFrom[0], LAG);
+  EXPECT_EQ(analyseChain(chain, 40, {{}, std::nextafter(deviation, 0.0)}).settledFrom[0], LAG + 1);
 }
 
 // Every lag up to the last counts, not only the first one within epsilon:
@@ -166,7 +228,7 @@ TEST(Stochasticity, MatricesThatAreNotStochasticStopTheAnalysis) {
       {"tolerance 0", matrixOfRows({{.5, .500002}, {.5, .5}}), 0, 0, {0}},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(c.matrix, 5, {c.tolerance, 1e-4});
+    const auto analysis = analyseChain(c.matrix, 5, {{c.tolerance, {}}, 1e-4});
     EXPECT_EQ(analysis.stochasticity.negativeEntries.size(), c.negativeEntries) << c.name;
     std::vector<std::size_t> rowsOff;
     for (const auto& row : analysis.stochasticity.rowSumsOff) rowsOff.push_back(row.row);

@@ -76,14 +76,13 @@ TEST(SettlingReport, OtherKindsOfChain) {
        "  groups of states and does not settle; pi(j) is its average over a cycle.\n"
        "  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)\n"
        "  for every j and every lag from L to 1000.\n"
-       "  state  pi                  settled\n"
-       "      1  0.3333333333333333  not by lag 1000\n"
-       "      2  0.3333333333333333  not by lag 1000\n"
-       "      3  0.3333333333333333  not by lag 1000\n"},
+       "  state  pi        settled\n"
+       "      1  0.333333  not by lag 1000\n"
+       "      2  0.333333  not by lag 1000\n"
+       "      3  0.333333  not by lag 1000\n"},
       {"no lags after lag 0", lagcheck::testing::threeStateChain(), 0,
        "Where the chain settles\n"
-       "  The chain is irreducible and aperiodic: from every state i, p(i,j)\n"
-       "  tends to pi(j), the stationary distribution.\n"
+       "  The chain is irreducible and aperiodic, with stationary distribution pi.\n"
        "  The table has no lags after lag 0, so there is nothing to settle.\n"
        "  state  pi\n"
        "      1  0.4\n"

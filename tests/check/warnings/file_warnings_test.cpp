@@ -10,39 +10,23 @@
 #include "check/warnings/layout_warnings.h"
 #include "check/warnings/value_warnings.h"
 #include "tests/check/support/checked_file.h"
+#include "tests/check/support/warning_cases.h"
 
 namespace {
 
 using lagcheck::Warning;
 using lagcheck::testing::checkBytes;
 
-struct ExpectedWarning {
-  std::int64_t line;
-  std::int64_t column;
-  std::string fragment;
-};
-
-struct WarningCase {
-  const char* name;
-  std::string bytes;
-  std::vector<ExpectedWarning> warnings;
-};
-
-void expectWarnings(const WarningCase& c, const std::vector<Warning>& actual) {
-  ASSERT_EQ(actual.size(), c.warnings.size()) << c.name << (actual.empty() ? "" : ": first is " + actual[0].text);
-  for (std::size_t at = 0; at < actual.size(); ++at) {
-    EXPECT_EQ(actual[at].line, c.warnings[at].line) << c.name << ": " << actual[at].text;
-    EXPECT_EQ(actual[at].column, c.warnings[at].column) << c.name << ": " << actual[at].text;
-    EXPECT_NE(actual[at].text.find(c.warnings[at].fragment), std::string::npos)
-        << c.name << ": " << actual[at].text << " lacks " << c.warnings[at].fragment;
-  }
-}
+using lagcheck::testing::expectWarnings;
+using lagcheck::testing::WarningCase;
 
 TEST(ValueWarnings, RowSumsEntriesAndDecimalCommas) {
   const WarningCase cases[] = {
       {"a stochastic matrix", "2 1\n.9 .1\n0 1\n", {}},
       {"a sum off by less than the tolerance", "2 1\n.5 .5000009\n0 1\n", {}},
-      {"a sum off by more", "2 1\n.5 .500002\n0 1\n", {{2, 1, "row 1 sums to 1.00000199"}}},
+      {"a sum off by more",
+       "2 1\n.5 .500002\n0 1\n",
+       {{2, 1, "row 1 sums to 1.000002, not 1 within 1e-06 (--tolerance 2e-06 would accept it)"}}},
       {"an entry below 0 and one above 1",
        "2 1\n1.5 -.5\n0 1\n",
        {{2, 1, "p(1,1) is 1.5, above 1"}, {2, 5, "p(1,2) is -0.5, below 0"}}},
@@ -65,7 +49,7 @@ TEST(ValueWarnings, RowSumsEntriesAndDecimalCommas) {
   };
   for (const auto& c : cases) {
     const auto checked = checkBytes(c.bytes);
-    expectWarnings(c, lagcheck::findValueWarnings(checked.reading, checked.text, 1e-6));
+    expectWarnings(c, lagcheck::findValueWarnings(checked.reading, checked.text, {1e-6, {}}));
   }
 }
 
@@ -91,7 +75,6 @@ TEST(LayoutWarnings, MarksCommentsCountsCellsAndRecords) {
       {"no states, and negative lags", "-2 -1\n", {{1, 1, "N is -2"}, {1, 4, "NLAG is -1"}}},
       {"a null count is placed at its comma", ",3\n", {{1, 1, "N is 0"}}},
       {"ten states", "10 1\n" + std::string(10, '\n') + std::string(10 * 10, '1') + "\n", {}},
-      {"eleven states", "11 1\n", {{1, 1, "N is 11, more than 10 states"}}},
       {"more states than the tables hold", "81 1\n", {}},
       {"an empty cell between tabs", "2 1\n.5\t \t.5\n1\t0\n", {{2, 5, "an empty cell between two tabs"}}},
       {"an empty cell in the unread rest", "2 1\n.5\t.5\t\t1\n0 1\n", {}},
