@@ -56,7 +56,7 @@ def irreducible_analyses(states, passage_times, limits):
     return f"""\
 Kinds of states
   class  states  kind       period
-      1  {states}     recurrent       1
+      1  {states:<6}  recurrent       1
 
 Where the transient states end
   There are no transient states: every state is recurrent.
@@ -119,19 +119,7 @@ def twelve_states_six_decimals():
 
 
 # Twelve states are the most shown whole.
-TWELVE_STATES_ANALYSES = """\
-Kinds of states
-  class  states  kind       period
-      1  1-12    recurrent       1
-
-Where the transient states end
-  There are no transient states: every state is recurrent.
-
-Passage and recurrence times
-  m(i,j): the expected number of steps from i until the chain first
-  stands on j, for i and j in one closed class; m(j,j) is the mean
-  recurrence time, 1/pi(j).
-  In class 1:
+TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
   i \\ j        1        2        3        4        5        6        7        8        9       10       11       12
       1       12  12.2797  12.5779  12.8646   13.108   13.278  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059
       2  12.0059       12  12.3041  12.6029  12.8646  13.0586  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585
@@ -145,9 +133,7 @@ Passage and recurrence times
      10  10.8748    11.07  11.3126  13.4198  13.6245  13.7434   11.906  11.9182  11.9576       12  12.3041  12.5535
      11  10.6375  10.8748  13.0104   13.278  13.4925  13.6245   11.803  11.8334  11.8932  11.9576       12  12.2797
      12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681  11.6675  11.7219  11.8084  11.9016  11.9742  12.0003
-
-Limit of each row
-  Row i: what p(i,j) tends to as the lag grows.
+""", """\
   i \\ j          1          2          3          4          5          6          7          8          9         10         11         12
       1  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
       2  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
@@ -161,7 +147,7 @@ Limit of each row
      10  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
      11  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
      12  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-"""
+""")
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
