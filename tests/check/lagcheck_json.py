@@ -3,8 +3,9 @@
 the example there, which is the bundled examples/TPM.TXT with the document
 lagcheck writes for it, compared in full. The documents of a table of
 other files (an absorbing chain, a periodic class, a chain of 13 states,
-a matrix that is not stochastic, a reading that fails, one with warnings
-and bytes left unread) must each fit the schema: every member it lists, in
+a matrix that is not stochastic, a reading that fails, a product that
+overflows, one with warnings and bytes left unread) must each fit the
+schema: every member it lists, in
 its order, of its type, and no member it does not list. --json=FILE writes
 the same document to the file and leaves the report on standard output.
 
@@ -33,6 +34,7 @@ OTHER_FILES = {
         (" ".join("1" if j == (i + 1) % 13 else "0" for j in range(13)) + "\n").encode() for i in range(13)),
     "not_stochastic": b"2 3\n.5 .6\n-.5 1.5\n",
     "reading_fails": b"2 2\n.5 x\n.5 .5\n",
+    "product_overflows": b"2 10\n1e200 1e200\n1e200 1e200\n",
     "no_states": b"0 5\n",
     "warnings_and_leftovers": b"2 2\n.9 .1 extra\n.5 .5\n\n1 1\n",
 }
