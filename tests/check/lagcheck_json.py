@@ -5,9 +5,9 @@ lagcheck writes for it, compared in full. The documents of a table of
 other files (an absorbing chain, a periodic class, a chain of 13 states,
 a matrix that is not stochastic, a reading that fails, a product that
 overflows, one with warnings and bytes left unread) must each fit the
-schema: every member it lists, in
-its order, of its type, and no member it does not list. --json=FILE writes
-the same document to the file and leaves the report on standard output.
+schema: every member it lists, in its order, of its type, and no member it
+does not list. --json=FILE writes the same document to the file and leaves
+the report on standard output.
 
     lagcheck_json.py --binary PATH --page man/lagcheck.1 --example examples/TPM.TXT
 
