@@ -9,11 +9,10 @@
 // variance of exactly 0.
 #include "check/analysis/absorption.h"
 
-#include <utility>
-
 #include "check/analysis/compensated_arithmetic.h"
 #include "check/analysis/refined_solver.h"
 #include "check/analysis/sub_chain_system.h"
+#include "check/analysis/vector_block.h"
 
 namespace lagcheck {
 namespace {
@@ -62,7 +61,7 @@ Absorption analyseAbsorption(const SquareMatrix& matrix, const ClassStructure& s
   // With one closed class the chain ends there for certain; a solve would
   // give 1 only as nearly as the rows sum to 1.
   const VectorBlock chances = classCount == 1 ? VectorBlock(size, 1, 1.0) : solver.solve(stepInto);
-  absorption.probabilities.assign(size, std::vector<double>(classCount, 0.0));
+  absorption.probabilities = zeroRows(size, classCount);
   for (std::size_t c = 0; c < classCount; ++c) {
     const std::vector<std::size_t>& members = structure.classes[absorption.closedClasses[c]].states;
     for (std::size_t i = 0; i < size; ++i) {
@@ -76,7 +75,7 @@ Absorption analyseAbsorption(const SquareMatrix& matrix, const ClassStructure& s
   VectorBlock identity(size, size);
   for (std::size_t j = 0; j < size; ++j) identity(j, j) = 1.0;
   const VectorBlock visits = solver.solve(identity);
-  absorption.expectedVisits.assign(size, std::vector<double>(size, 0.0));
+  absorption.expectedVisits = zeroRows(size, size);
   for (std::size_t i = 0; i < size; ++i) {
     for (std::size_t j = 0; j < size; ++j) {
       if (reachability.reaches(transient[i], transient[j])) absorption.expectedVisits[i][j] = visits(i, j);

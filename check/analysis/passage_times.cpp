@@ -20,6 +20,7 @@
 #include "check/analysis/compensated_residual.h"
 #include "check/analysis/refined_solver.h"
 #include "check/analysis/sub_chain_system.h"
+#include "check/analysis/vector_block.h"
 
 namespace lagcheck {
 namespace {
@@ -72,7 +73,7 @@ ClassPassageTimes classPassageTimes(const SquareMatrix& matrix, const Communicat
   const CompensatedResidual residual(size, system);
   const RefinedSolver corrections(size, shifted);
   const VectorBlock steps = stepsToEachTarget(residual, corrections, pi);
-  times.meanFirstPassage.assign(size, std::vector<double>(size, 0.0));
+  times.meanFirstPassage = zeroRows(size, size);
   for (std::size_t k = 0; k < size; ++k) {
     for (std::size_t target = 0; target < size; ++target) {
       times.meanFirstPassage[k][target] = k == target ? 1.0 / pi[target] : steps(k, target);

@@ -23,6 +23,11 @@ struct VectorBlock {
   const double* row(std::size_t entry) const { return &entries[entry * count]; }
 };
 
+// Rows of zeros, as the analyses' results are kept.
+inline std::vector<std::vector<double>> zeroRows(std::size_t rows, std::size_t columns) {
+  return std::vector<std::vector<double>>(rows, std::vector<double>(columns, 0.0));
+}
+
 // A block of the one vector given.
 inline VectorBlock blockOf(const std::vector<double>& values) {
   VectorBlock block(values.size(), 1);
