@@ -1,5 +1,6 @@
 // The run: the file is read as lagtable reads it, then its own bytes show
-// what the reading left and passed over (check_report.h has the report).
+// what the reading left and passed over (check_report.h has the report and
+// the JSON document).
 // The file is only ever read: a missing file is found missing before the
 // reading, where lagtable would create it.
 #include "check/check_run.h"
@@ -41,9 +42,15 @@ int runCheck(const CheckOptions& options, std::ostream& out) {
   std::optional<FileText> file = FileText({});
   if (!reading.statements.empty()) file = loadFileText(path);
   if (!file) throw cli::RunFailure("cannot read " + path);
-  const CheckReport report =
-      composeCheckReport(reading, *file, path, ReportSettings{options.quiet, options.settings, options.digits});
-  out << report.text;
+  const CheckReport report = composeCheckReport(
+      reading, *file, path, ReportSettings{options.quiet, options.settings, options.digits, options.json});
+  if (options.json && options.jsonPath) {
+    cli::OutputDestination destination(options.jsonPath, out);
+    destination.write(report.json);
+    destination.finish();
+  }
+  // Without a file of its own the document takes the report's place.
+  out << (options.json && !options.jsonPath ? report.json : report.text);
   return report.clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }
 

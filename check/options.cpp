@@ -55,6 +55,9 @@ const cli::ProgramInterface& lagcheckProgram() {
           {"digits", '\0', cli::ValueRule::REQUIRED, "D",
            "significant digits of pi, 1 to 17 (default " + std::to_string(DEFAULT_DIGITS) + ")"},
           {"quiet", 'q', cli::ValueRule::NONE, {}, "print only lagtable's report and the warnings"},
+          {"json", '\0', cli::ValueRule::JOINED_ONLY, "FILE",
+           "write all findings as one JSON document to FILE, or to standard\n"
+           "output in place of the report"},
       },
       "Exit status: 0 when the file reads cleanly with no warning, 1 with\n"
       "warnings or when lagtable would fail on the file, 2 for a usage error.\n"};
@@ -71,6 +74,11 @@ CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments) {
     options.inputPath = *file;
   }
   options.quiet = arguments.given("quiet");
+  options.json = arguments.given("json");
+  if (const auto path = arguments.value("json"); path && *path != cli::STANDARD_INPUT_OPERAND) {
+    if (path->empty()) throw cli::UsageError("option '--json' needs a file name after '='");
+    options.jsonPath = *path;
+  }
   if (const auto text = arguments.value("tolerance"))
     options.settings.tolerance.given = nonNegativeNumber("tolerance", *text);
   if (const auto text = arguments.value("digits")) options.digits = digitCount(*text);

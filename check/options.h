@@ -4,6 +4,7 @@
 // given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct CheckOptions {
   std::string inputPath{DEFAULT_INPUT};
   bool quiet = false;
   AnalysisSettings settings;
+  // --json: the JSON document, to the file given with it, or to standard
+  // output in place of the report when none or "-" is given.
+  bool json = false;
+  std::optional<std::string> jsonPath;
   int digits = DEFAULT_DIGITS;
 };
 

@@ -3,6 +3,8 @@
 #include "check/analysis/chain_analysis.h"
 
 #include "check/analysis/limit_distributions.h"
+#include "check/analysis/limit_rows.h"
+#include "check/analysis/reachability.h"
 
 namespace lagcheck {
 
@@ -18,7 +20,11 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   }
   analysis.structure = findCommunicatingClasses(matrix);
   analysis.stationary = stationaryDistributions(matrix, analysis.structure);
-  analysis.limits = limitRows(matrix, analysis.structure, analysis.stationary);
+  const Reachability reachability(matrix, analysis.structure);
+  analysis.roles = classifyStates(analysis.structure, reachability);
+  analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
+  analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);
+  analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
   SettlingWatch watch(analysis.limits, settings.epsilon);
   analysis.table = formLagTable(matrix, lagCount, [&](int lag, const TablePower& power) { watch.see(lag, power); });
   analysis.settledFrom = watch.firstSettledLags(lagCount);

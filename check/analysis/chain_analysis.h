@@ -2,15 +2,21 @@
 // communicating classes, the stationary distribution of each closed class,
 // lagtable's own table of it with the trap or the asterisks it ends in, and
 // for each starting state the first lag of that table from which its row of
-// n-step probabilities stays within epsilon of its limit.
+// n-step probabilities stays within epsilon of its limit; and what a chain's
+// user asks next: each state's kind, where the transient states end and
+// when, the passage and recurrence times inside each closed class, and the
+// limit row of every state.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
+#include "check/analysis/absorption.h"
 #include "check/analysis/communicating_classes.h"
+#include "check/analysis/passage_times.h"
 #include "check/analysis/settling_lags.h"
+#include "check/analysis/state_kinds.h"
 #include "check/analysis/stochasticity.h"
 #include "check/analysis/table_powers.h"
 #include "check/reading/square_matrix.h"
@@ -32,13 +38,18 @@ struct ChainAnalysis {
   // The rest is filled in only for a stochastic matrix of at least one state.
   ClassStructure structure;
   std::vector<double> stationary;  // per state: pi of its closed class there, 0 on transient states
-  SquareMatrix limits;             // row i: what p_L(i, ·) tends to (on average, where a period cycles)
+  std::vector<StateRole> roles;    // per state
+  Absorption absorption;
+  PassageTimes passage;
+  SquareMatrix limits;  // row i: what p_L(i, ·) tends to (on average, where a period cycles)
   std::vector<std::optional<int>> settledFrom;
 
   bool analysed() const { return order > 0 && stochasticity.stochastic(); }
   // The table lagtable writes shows a limit it can approach: it is written,
   // and none of its fields grows out of F7.4.
   bool tableBounded() const { return !table.trap && !table.asterisks; }
+  // Results are stated only for a chain analysed whose table shows them.
+  bool resultsShown() const { return analysed() && tableBounded(); }
   // The limit is the same from every starting state: one closed class.
   bool uniqueLimit() const { return structure.closedClassCount() == 1; }
 };

@@ -16,11 +16,11 @@ constexpr int MAX_REFINEMENT_STEPS = 10;
 
 }  // namespace
 
-RefinedSolver::RefinedSolver(std::size_t order, std::vector<ExactPair> matrix)
-    : order_(order), matrix_(std::move(matrix)), factors_(order * order), pivotRows_(order) {
+RefinedSolver::RefinedSolver(std::size_t order, const std::vector<ExactPair>& matrix)
+    : order_(order), residual_(order, matrix), factors_(order * order), pivotRows_(order) {
   double largestEntry = 0.0;
   for (std::size_t at = 0; at < order * order; ++at) {
-    factors_[at] = matrix_[at].high;
+    factors_[at] = matrix[at].high;
     largestEntry = std::max(largestEntry, std::fabs(factors_[at]));
   }
   // A pivot that comes out exactly zero is a rounding accident in a system
@@ -46,48 +46,56 @@ RefinedSolver::RefinedSolver(std::size_t order, std::vector<ExactPair> matrix)
   }
 }
 
-std::vector<double> RefinedSolver::solveWithFactors(std::vector<double> values) const {
+VectorBlock RefinedSolver::solveWithFactors(VectorBlock values) const {
+  const std::size_t count = values.count;
   auto at = [this](std::size_t row, std::size_t column) { return factors_[row * order_ + column]; };
-  for (std::size_t step = 0; step < order_; ++step) std::swap(values[step], values[pivotRows_[step]]);
+  for (std::size_t step = 0; step < order_; ++step) {
+    if (pivotRows_[step] != step) {
+      std::swap_ranges(values.row(step), values.row(step) + count, values.row(pivotRows_[step]));
+    }
+  }
   for (std::size_t row = 0; row < order_; ++row) {
-    for (std::size_t column = 0; column < row; ++column) values[row] -= at(row, column) * values[column];
+    double* const target = values.row(row);
+    for (std::size_t column = 0; column < row; ++column) {
+      const double factor = at(row, column);
+      if (factor == 0.0) continue;  // it would change at most the sign of a zero
+      const double* const source = values.row(column);
+      for (std::size_t v = 0; v < count; ++v) target[v] -= factor * source[v];
+    }
   }
   for (std::size_t row = order_; row-- > 0;) {
-    for (std::size_t column = row + 1; column < order_; ++column) values[row] -= at(row, column) * values[column];
-    values[row] /= at(row, row);
+    double* const target = values.row(row);
+    for (std::size_t column = row + 1; column < order_; ++column) {
+      const double factor = at(row, column);
+      if (factor == 0.0) continue;  // it would change at most the sign of a zero
+      const double* const source = values.row(column);
+      for (std::size_t v = 0; v < count; ++v) target[v] -= factor * source[v];
+    }
+    const double pivot = at(row, row);
+    for (std::size_t v = 0; v < count; ++v) target[v] /= pivot;
   }
   return values;
 }
 
-std::vector<double> RefinedSolver::residual(const std::vector<double>& rightHandSide,
-                                            const std::vector<double>& solution) const {
-  std::vector<double> result(order_);
-  for (std::size_t row = 0; row < order_; ++row) {
-    CompensatedSum sum;
-    sum.add(rightHandSide[row]);
-    for (std::size_t column = 0; column < order_; ++column) {
-      const ExactPair& entry = matrix_[row * order_ + column];
-      sum.addProduct(-entry.high, solution[column]);
-      sum.addProduct(-entry.low, solution[column]);
-    }
-    result[row] = sum.value();
-  }
-  return result;
-}
-
-std::vector<double> RefinedSolver::solve(const std::vector<double>& rightHandSide) const {
-  std::vector<double> solution = solveWithFactors(rightHandSide);
+// Once a vector's correction leaves it as it was, its residual and so its
+// correction stay the same: it rests while the others go on.
+VectorBlock RefinedSolver::solve(const VectorBlock& rightHandSides) const {
+  VectorBlock solutions = solveWithFactors(rightHandSides);
   for (int step = 0; step < MAX_REFINEMENT_STEPS; ++step) {
-    const std::vector<double> correction = solveWithFactors(residual(rightHandSide, solution));
+    const VectorBlock corrections = solveWithFactors(residual_.residual(rightHandSides, solutions));
     bool changed = false;
-    for (std::size_t at = 0; at < order_; ++at) {
-      const double improved = solution[at] + correction[at];
-      changed = changed || improved != solution[at];
-      solution[at] = improved;
+    for (std::size_t at = 0; at < solutions.entries.size(); ++at) {
+      const double improved = solutions.entries[at] + corrections.entries[at];
+      changed = changed || improved != solutions.entries[at];
+      solutions.entries[at] = improved;
     }
     if (!changed) break;
   }
-  return solution;
+  return solutions;
+}
+
+std::vector<double> RefinedSolver::solve(const std::vector<double>& rightHandSide) const {
+  return solve(blockOf(rightHandSide)).entries;
 }
 
 }  // namespace lagcheck

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "check/analysis/compensated_arithmetic.h"
+#include "check/analysis/compensated_residual.h"
+#include "check/analysis/vector_block.h"
 
 namespace lagcheck {
 
@@ -23,16 +25,20 @@ class RefinedSolver {
  public:
   // The entries of A row by row, each as an exact pair (an entry formed as
   // 1 − P(i,i) stays exact that way). A must be nonsingular.
-  RefinedSolver(std::size_t order, std::vector<ExactPair> matrix);
+  RefinedSolver(std::size_t order, const std::vector<ExactPair>& matrix);
 
   std::vector<double> solve(const std::vector<double>& rightHandSide) const;
+  // Each vector of the block solved as solve would solve it alone.
+  VectorBlock solve(const VectorBlock& rightHandSides) const;
+
+  // The solutions by elimination alone, without refinement: as accurate as
+  // the condition of A allows, which makes them the correction steps of a
+  // refinement against a nearby system.
+  VectorBlock solveWithFactors(VectorBlock values) const;
 
  private:
-  std::vector<double> solveWithFactors(std::vector<double> values) const;
-  std::vector<double> residual(const std::vector<double>& rightHandSide, const std::vector<double>& solution) const;
-
   std::size_t order_;
-  std::vector<ExactPair> matrix_;
+  CompensatedResidual residual_;
   std::vector<double> factors_;  // L below the diagonal (unit diagonal), U on and above it
   std::vector<std::size_t> pivotRows_;
 };

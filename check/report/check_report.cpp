@@ -9,7 +9,9 @@
 
 #include "check/analysis/written_precision.h"
 #include "check/reading/reading_layout.h"
+#include "check/report/analyses_report.h"
 #include "check/report/failure_report.h"
+#include "check/report/json_document.h"
 #include "check/report/reading_report.h"
 #include "check/warnings/grid_warnings.h"
 #include "check/warnings/layout_warnings.h"
@@ -39,6 +41,8 @@ CheckReport composeCheckReport(const FileReading& reading, const FileText& file,
   }
   const bool trapped = analysis && analysis->table.trap;
   const bool failed = reading.failed || trapped;
+  sortWarnings(warnings);
+  const std::vector<Note> notes = findOutputNotes(reading);
 
   std::vector<std::string> sections;
   if (!settings.quiet) sections.push_back(formatReadingReport(reading, layout, name));
@@ -46,14 +50,21 @@ CheckReport composeCheckReport(const FileReading& reading, const FileText& file,
   if (analysis) sections.push_back(formatTrap(analysis->table));
   const bool clean = !failed && warnings.empty();
   // "No warnings" would read as good news beside lagtable's report.
-  if (!warnings.empty() || (!settings.quiet && !failed)) sections.push_back(formatWarnings(std::move(warnings)));
+  if (!warnings.empty() || (!settings.quiet && !failed)) sections.push_back(formatWarnings(warnings));
   if (!settings.quiet && !failed) {
-    sections.push_back(formatNotes(findOutputNotes(reading)));
+    sections.push_back(formatNotes(notes));
     sections.push_back(formatSettlingReport(*analysis, settings.digits));
+    for (std::string& section : formatAnalysesSections(*analysis, settings.digits)) {
+      sections.push_back(std::move(section));
+    }
   }
 
   CheckReport report;
   report.clean = clean;
+  if (settings.json) {
+    report.json =
+        formatJsonDocument({name, &reading, &layout, &warnings, &notes, analysis ? &*analysis : nullptr, clean});
+  }
   for (const std::string& section : sections) {
     if (section.empty()) continue;
     report.text += (report.text.empty() ? "" : "\n") + section;

@@ -1,7 +1,9 @@
 // lagcheck's whole report on a file that was read: how lagtable reads it,
-// lagtable's report when it fails, the warnings, and where the chain
-// settles; under quiet only lagtable's report and the warnings. The report
-// is clean when lagtable succeeds on the file and nothing in it looks wrong.
+// lagtable's report when it fails, the warnings, where the chain settles,
+// and where it goes and when; under quiet only lagtable's report and the
+// warnings. The report is clean when lagtable succeeds on the file and
+// nothing in it looks wrong. With it, when asked, all of it as one JSON
+// document (json_document.h), whatever quiet says.
 #pragma once
 
 #include <string>
@@ -17,10 +19,12 @@ struct ReportSettings {
   bool quiet = false;
   AnalysisSettings analysis;
   int digits = DEFAULT_DIGITS;
+  bool json = false;
 };
 
 struct CheckReport {
   std::string text;  // the sections, an empty line between two
+  std::string json;  // the JSON document, when asked for
   bool clean = false;
 };
 

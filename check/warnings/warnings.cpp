@@ -34,11 +34,15 @@ std::string wrapped(std::string line, std::string_view text) {
 
 }  // namespace
 
-std::string formatWarnings(std::vector<Warning> warnings) {
-  if (warnings.empty()) return "No warnings\n";
+void sortWarnings(std::vector<Warning>& warnings) {
   std::stable_sort(warnings.begin(), warnings.end(), [](const Warning& a, const Warning& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
+}
+
+std::string formatWarnings(std::vector<Warning> warnings) {
+  if (warnings.empty()) return "No warnings\n";
+  sortWarnings(warnings);
   std::string out = "Warnings\n";
   for (const Warning& warning : warnings) {
     out += wrapped("  line " + std::to_string(warning.line) + ", column " + std::to_string(warning.column) + ":",

@@ -16,6 +16,10 @@ struct Warning {
   std::string text;
 };
 
+// In the order of the file: by line and column, warnings of one place in
+// the order given.
+void sortWarnings(std::vector<Warning>& warnings);
+
 // "Warnings" and a line for each, ordered by line and column (warnings of
 // one place in the order given), or "No warnings". Lines end with a line
 // feed.

@@ -50,7 +50,43 @@ THREE_STATES_SETTLING = SETTLING_APERIODIC + """\
       2  0.2  lag 7
       3  0.4  lag 7
 """
-THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING
+
+
+def irreducible_analyses(states, passage_times, limits):
+    """The sections after the settling lags for an aperiodic chain of one class."""
+    return f"""\
+Kinds of states
+  class  states  kind       period
+      1  {states:<6}  recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+{passage_times}
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows.
+{limits}"""
+
+
+# The passage times are the textbook's: m(1,2) = 4, m(2,1) = 8/3, and the
+# recurrence times 5/2, 5, 5/2.
+THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
+  i \\ j        1  2        3
+      1      2.5  4  3.33333
+      2  2.66667  5  2.66667
+      3  3.33333  4      2.5
+""", """\
+  i \\ j    1    2    3
+      1  0.4  0.2  0.4
+      2  0.4  0.2  0.4
+      3  0.4  0.2  0.4
+""")
+THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING + "\n" + THREE_STATES_ANALYSES
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
   Rows, each value @column (@line:column where a row spans lines):
@@ -67,6 +103,15 @@ Where the chain settles
       1  0.833333  not by lag 2
       2  0.166667  not by lag 2
 """
+TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
+  i \\ j    1   2
+      1  1.2  10
+      2    2   6
+""", """\
+  i \\ j         1         2
+      1  0.833333  0.166667
+      2  0.833333  0.166667
+""")
 
 def twelve_states_six_decimals():
     """Row i: the twelfths (i + j mod 12 + 1) / 78 written with 6 decimals; every row sums to 1.000002."""
@@ -74,6 +119,36 @@ def twelve_states_six_decimals():
     return ("12 20\n" + "\n".join(rows) + "\n").encode()
 
 
+# Twelve states are the most shown whole.
+TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
+  i \\ j        1        2        3        4        5        6        7        8        9       10       11       12
+      1       12  12.2797  12.5779  12.8646   13.108   13.278  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059
+      2  12.0059       12  12.3041  12.6029  12.8646  13.0586  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585
+      3  11.9742  11.9742       12  12.3125  12.5945  12.8152  11.1016  11.2566  11.4545  11.6675  13.7117   13.822
+      4   11.906  11.9182  11.9576       12  12.3041  12.5535  10.8748    11.07  11.3126  13.4198  13.6245  13.7434
+      5   11.803  11.8334  11.8932  11.9576       12  12.2797  10.6375  10.8748  13.0104   13.278  13.4925  13.6245
+      6  11.6675  11.7219  11.8084  11.9016  11.9742       12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681
+      7  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059       12  12.2797  12.5779  12.8646   13.108   13.278
+      8  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585  12.0059       12  12.3041  12.6029  12.8646  13.0586
+      9  11.1016  11.2566  11.4545  11.6675  13.7117   13.822  11.9742  11.9742       12  12.3125  12.5945  12.8152
+     10  10.8748    11.07  11.3126  13.4198  13.6245  13.7434   11.906  11.9182  11.9576       12  12.3041  12.5535
+     11  10.6375  10.8748  13.0104   13.278  13.4925  13.6245   11.803  11.8334  11.8932  11.9576       12  12.2797
+     12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681  11.6675  11.7219  11.8084  11.9016  11.9742  12.0003
+""", """\
+  i \\ j          1          2          3          4          5          6          7          8          9         10         11         12
+      1  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      2  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      3  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      4  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      5  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      6  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      7  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      8  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+      9  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     10  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     11  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+     12  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
+""")
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
@@ -109,7 +184,7 @@ Where the chain settles
       1  0.4  lag 3
       2  0.2  lag 4
       3  0.4  lag 3
-"""),
+\n""" + THREE_STATES_ANALYSES),
     Case("tolerance", ["-q", "--tolerance=1e-4"], files={"TPM.TXT": b"2 3\n.5 .50001\n0 1\n"}),
     Case("not_stochastic", files={"TPM.TXT": b"2 3\n.5 .6\n-.5 1.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
@@ -198,7 +273,7 @@ Warnings
   line 4, column 1: this line looks like a row of totals (its values are the
     sums of the columns above), not a row of the matrix
 
-""" + TWO_STATES_SETTLING),
+""" + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     Case("comment_as_first_line", files={"TPM.TXT": b"# 2 2\n.9 .1\n.5 .5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 0, read from "#" (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -316,7 +391,7 @@ Warnings
   line 4, column 1: 2 records inside the matrix (lines 4-5) hold only blanks;
     lagtable passes over them
 
-""" + TWO_STATES_SETTLING),
+""" + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     # lagcheck && lagtable on a clean chain of 12 states written with 6
     # decimals: the sums are within the rounding of their entries, and the
     # labels that print as "*" are a note, not a warning.
@@ -349,7 +424,8 @@ Notes
      10  0.0833334  lag 7
      11  0.0833334  lag 7
      12  0.0833313  lag 7
-"""),
+
+""" + TWELVE_STATES_ANALYSES),
     Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
     # The same rows read with a tolerance of 1e-6: each warning says what would do.
     Case("sums_off_by_rounding", ["-q", "--tolerance", "1e-6"], files={"TPM.TXT": b"2 1\n.5 .500002\n.5 .5\n"},
@@ -361,7 +437,16 @@ Warnings
     Case("more_digits", ["--digits", "12"], files={"TPM.TXT": b"2 2\n.9 .1\n.5 .5\n"},
          stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + "  Left unread: nothing\n\nNo warnings\n\n" +
          TWO_STATES_SETTLING.replace("pi        settled", "pi              settled").replace(
-             "0.833333  not", "0.833333333333  not").replace("0.166667  not", "0.166666666667  not")),
+             "0.833333  not", "0.833333333333  not").replace("0.166667  not", "0.166666666667  not") + "\n" +
+         irreducible_analyses("1-2", """\
+  i \\ j    1   2
+      1  1.2  10
+      2    2   6
+""", """\
+  i \\ j               1               2
+      1  0.833333333333  0.166666666667
+      2  0.833333333333  0.166666666667
+""")),
     # lagtable's whole outcome: an overflow in the product of a lag ends its
     # run before any table, with the report lagcheck shows and the lag.
     Case("overflow_in_a_product", files={"TPM.TXT": b"2 2\n1e308 1e308\n1e308 1e308\n"}, status=1, stdout="""\

@@ -51,6 +51,30 @@ TEST(CommandLine, AcceptedArguments) {
   }
 }
 
+// The file of --json is joined to it: a file after it is the file to check.
+TEST(CommandLine, JsonGoesToTheFileJoinedToIt) {
+  struct JsonCase {
+    std::vector<std::string_view> arguments;
+    bool json;
+    std::optional<std::string> jsonPath;
+    std::string inputPath;
+  };
+  const JsonCase cases[] = {
+      {{}, false, std::nullopt, "TPM.TXT"},
+      {{"--json"}, true, std::nullopt, "TPM.TXT"},
+      {{"--json=-"}, true, std::nullopt, "TPM.TXT"},
+      {{"--json=out.json", "m.txt"}, true, "out.json", "m.txt"},
+      {{"--json", "out.json"}, true, std::nullopt, "out.json"},
+  };
+  for (const auto& c : cases) {
+    const auto options = parse(c.arguments);
+    const std::string label = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(options.json, c.json) << label;
+    EXPECT_EQ(options.jsonPath, c.jsonPath) << label;
+    EXPECT_EQ(options.inputPath, c.inputPath) << label;
+  }
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const std::pair<std::vector<std::string_view>, std::string> cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -66,6 +90,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--epsilon", "inf"}, "option '--epsilon' needs a number of 0 or more, not 'inf'"},
       {{"--epsilon", "nan"}, "option '--epsilon' needs a number of 0 or more, not 'nan'"},
       {{"--epsilon", "1e999"}, "option '--epsilon' needs a number of 0 or more, not '1e999'"},
+      {{"--json="}, "option '--json' needs a file name after '='"},
+      {{"--json", "--json=a"}, "option '--json' is given twice"},
       {{"--digits", "0"}, "option '--digits' needs a whole number from 1 to 17, not '0'"},
       {{"--digits", "18"}, "option '--digits' needs a whole number from 1 to 17, not '18'"},
       {{"--digits=6.5"}, "option '--digits' needs a whole number from 1 to 17, not '6.5'"},
