@@ -310,12 +310,12 @@ def damaged_tables(s):
     cut = table[:67 + 14]
     lettered = table.replace(b" .1000", b" .1a00")
     cases = [
-        ("Dravolin.TXT", cut, [], b"lagplot: Dravolin.TXT:3:12: expected a field of 7 characters, "
-                                  b"found the record cut after \"  .\"\n"),
+        ("Dravolin.TXT", cut, [], b"lagplot: Dravolin.TXT:3:15: expected 4 values in the record of lag 1, found the "
+                                  b"end of the file after 1 (the table is cut short, or lagtable is still writing it)\n"),
         ("other.txt", lettered, ["other.txt"], b"lagplot: other.txt:3:12: expected an F7.4 field such as "
                                                b"\"  .5000\" or \"*******\", found \"  .1a00\"\n"),
-        ("empty.txt", b"", ["empty.txt"], b"lagplot: empty.txt:1:1: expected the header record "
-                                          b"(\"  h p(1,1) ...\"), found an empty file\n"),
+        ("empty.txt", b"", ["empty.txt"], b"lagplot: empty.txt:1:1: expected the header record (\"  h p(1,1) ...\"), "
+                                          b"found an empty file (the table is cut short, or lagtable is still writing it)\n"),
     ]
     for name, data, arguments, message in cases:
         (s.folder / name).write_bytes(data)
