@@ -112,12 +112,19 @@ std::int64_t tickStep(std::int64_t span, int maxIntervals) {
   }
 }
 
+std::int64_t roundDownTo(std::int64_t value, std::int64_t step) {
+  const std::int64_t multiple = value / step * step;  // towards zero
+  return multiple > value ? multiple - step : multiple;
+}
+
+std::int64_t roundUpTo(std::int64_t value, std::int64_t step) {
+  const std::int64_t multiple = value / step * step;
+  return multiple < value ? multiple + step : multiple;
+}
+
 std::vector<std::int64_t> ticksBetween(std::int64_t low, std::int64_t high, std::int64_t step) {
   std::vector<std::int64_t> ticks;
-  // The first multiple of step at or above low, for low of either sign.
-  std::int64_t tick = low / step * step;
-  if (tick < low) tick += step;
-  for (; tick <= high; tick += step) ticks.push_back(tick);
+  for (std::int64_t tick = roundUpTo(low, step); tick <= high; tick += step) ticks.push_back(tick);
   return ticks;
 }
 

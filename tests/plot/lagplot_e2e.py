@@ -124,30 +124,64 @@ def subpaths(d):
     return runs
 
 
-def check_grid(data, table, states, lags):
-    """Every drawn point is the table's value at its lag; every lag left out is a gap
-    of the table or lies on the segment between the drawn points around it."""
+def value_axis(group, top):
+    """The (y, value) of each rule of a value axis and its label, from the top down, in the drawing's
+    coordinates for a plot area whose top is at top."""
+    rules = [float(rule.get("d")[1:].split("h")[0].split(",")[1]) for rule in group.findall(f"{SVG}path[@class='rule']")]
+    labels = [float(label.text) for label in group.findall(f"{SVG}text[@class='ylabel']")]
+    expect(len(rules) == len(labels) >= 2, f"{len(rules)} rules and {len(labels)} labels on a value axis")
+    return sorted((top + y, value) for y, value in zip(rules, labels))
+
+
+def check_stated_scale(axis, low, high, fy, fh, name):
+    """The axis labels the ends of the scale its panel states, at the frame's bottom and top, and every
+    label stands where the stated scale puts its value."""
+    expect(abs(axis[0][0] - fy) < 0.01 and axis[0][1] == high, f"{name}: the top of the frame is labelled "
+           f"{axis[0][1]} at {axis[0][0]}, the panel states {high}")
+    expect(abs(axis[-1][0] - (fy + fh)) < 0.01 and axis[-1][1] == low, f"{name}: the bottom of the frame is "
+           f"labelled {axis[-1][1]} at {axis[-1][0]}, the panel states {low}")
+    for y, value in axis:
+        expect(abs(fy + (high - value) / (high - low) * fh - y) < 0.01, f"{name}: label {value} at y {y}")
+
+
+def check_grid(data, table, states, lags, scale="free"):
+    """Every drawn point is the table's value at its lag; every lag left out is a gap of the table or lies
+    on the segment between the drawn points around it; every axis labels the ends of the scale its panel
+    states. Returns the stated scale of each panel, (low, high) by (i, j)."""
     values, _, table_last = parse_table(table)
     root = svg_root(data)
     first, last = (int(v) for v in root.get("data-lags").split(":"))
-    low, high = (float(v) for v in root.get("data-p").split(":"))
     expect((first, last) == lags, f"data-lags {first}:{last}, expected {lags}")
+    expect(root.get("data-scale") == scale, f"data-scale {root.get('data-scale')}, expected {scale}")
+    common = root.get("data-p")
+    expect((common is None) == (scale == "free"), f"data-p on the root {common!r} with the {scale} scale")
+    shared_axis = root.find(f"{SVG}defs/{SVG}g[@id='axes']")
     panels = root.findall(f"{SVG}g[@class='panel']")
     expect(len(panels) == len(states) ** 2, f"{len(panels)} panels for {len(states)} states")
+    stated = {}
     for index, panel in enumerate(panels):
         i, j = states[index // len(states)], states[index % len(states)]
+        name = f"p({i},{j})"
+        low, high = (float(v) for v in panel.get("data-p").split(":"))
+        expect(common is None or panel.get("data-p") == common, f"{name}: data-p differs from the root's")
+        stated[(i, j)] = (low, high)
         frame = panel.find(f"{SVG}rect[@class='frame']")
         fx, fy, fw, fh = (float(frame.get(k)) for k in ("x", "y", "width", "height"))
+        axis = value_axis(shared_axis, fy) if common is not None else value_axis(panel, 0)
+        check_stated_scale(axis, low, high, fy, fh, name)
         curves = panel.findall(f"{SVG}path[@class='curve']")
         expect(len(curves) == 1, f"panel {index}: {len(curves)} curves")
-        name = f"p({i},{j})"
         expect(curves[0].find(f"{SVG}title").text == name, f"panel {index}: title is not {name}")
         expect(panel.find(f"{SVG}text[@class='ptitle']").text == name, f"panel {index}: heading is not {name}")
         drawn = set()
         for run in subpaths(curves[0].get("d")):
             points = []
             for x, y in run:
-                position = first + (x - fx) / fw * (last - first)
+                if last == first:
+                    expect(abs(x - (fx + fw / 2)) < 0.05, f"{name}: the one lag is not in the middle")
+                    position = first
+                else:
+                    position = first + (x - fx) / fw * (last - first)
                 lag = round(position)
                 expect(abs(position - lag) < 0.05, f"{name}: x {x} is not at a lag")
                 value = high - (y - fy) / fh * (high - low)
@@ -168,6 +202,7 @@ def check_grid(data, table, states, lags):
         for lag in range(first, min(last, table_last) + 1):
             if values[(lag, i, j)] is not None:
                 expect(lag in drawn, f"{name}: lag {lag} is not on the curve")
+    return stated
 
 
 def luminance(colour):
@@ -244,8 +279,8 @@ def grid_true_to_wide_values_and_gaps(s):
     table = s.table(GROWING_TPM)
     values, _, _ = parse_table(table)
     expect(None in values.values() and min(v for v in values.values() if v is not None) < 0, "fixture lost its point")
-    data = s.plot_ok()
-    check_grid(data, table, [1, 2, 3], (0, 40))
+    data = s.plot_ok("--scale", "unit")
+    check_grid(data, table, [1, 2, 3], (0, 40), "unit")
     low, high = svg_root(data).get("data-p").split(":")
     expect(float(low) < 0 and float(high) > 1, f"scale {low}:{high} does not take in every value")
     gaps = sum(v is None for v in values.values())
@@ -263,7 +298,7 @@ def grid_of_chosen_states_and_lags(s):
 def grid_of_lag_zero_alone(s):
     table = s.table("2 0\n0.9 0.1\n0.5 0.5\n")
     data = s.plot_ok()
-    check_grid(data, table, [1, 2], (0, 1))
+    check_grid(data, table, [1, 2], (0, 0))
     curves = svg_root(data).iter(f"{SVG}path")
     expect(all(c.get("d").endswith("h0") for c in curves if c.get("class") == "curve"), "lag 0 is not a dot")
 
