@@ -45,7 +45,7 @@ const char* const GRID_STYLE =
     ".tick{stroke:#888;stroke-width:.6}\n"
     ".curve{fill:none;stroke:#1f5fa8;stroke-width:1.2;stroke-linejoin:round;stroke-linecap:round}\n"
     ".phase1{stroke:#c45a00}\n.phase2{stroke:#2a8a3a}\n.phase3{stroke:#8a3fa0}\n"
-    ".observed{fill:none;stroke:#d62f2f;stroke-width:3.2;stroke-linecap:round}\n"
+    ".observed{fill:none;stroke:#222;stroke-width:3.2;stroke-linecap:round}\n"
     ".ptitle{font-size:11px;font-weight:bold;text-anchor:middle}\n"
     ".xlabel{text-anchor:middle}\n.ylabel{text-anchor:end}\n.axis{fill:#444;text-anchor:middle}\n";
 const char* const PHASE_COLOUR_NAMES[] = {"blue", "orange", "green", "purple"};
@@ -186,8 +186,8 @@ class GridDrawing {
                       " of this drawing did not fit the table's field (shown there as *******): the curves have "
                       "gaps there.");
     }
-    if (choices_.period > 1) notes.push_back(periodNote());
-    if (choices_.observed != nullptr) notes.push_back(observedNote());
+    if (choices_.period > 1) addPeriodNotes(notes);
+    if (choices_.observed != nullptr) addObservedNotes(notes);
     DrawingFrame frame;
     frame.width = std::max(MIN_DRAWING_WIDTH, 2 * MARGIN + count * PANEL_WIDTH);
     const int notesTop = HEADING_HEIGHT + count * PANEL_HEIGHT;
@@ -268,30 +268,37 @@ class GridDrawing {
     if (choices_.scale != GridScale::FREE) commonScale_ = ValueScale::of(choices_.scale, all);
   }
 
-  std::string periodNote() const {
-    std::string note = "One curve for each of " + std::to_string(choices_.period) + " phases of the lags:";
+  // A line for each phase: its colour and its lags.
+  void addPeriodNotes(std::vector<std::string>& notes) const {
+    notes.push_back("One curve for each of the " + std::to_string(choices_.period) + " phases of the lags:");
     for (int phase = 0; phase < choices_.period && phase <= lagSpan_; ++phase) {
-      note += (phase == 0 ? " " : "; ") + lagsOfPhase(phase) + " (" + PHASE_COLOUR_NAMES[phase] + ")";
+      notes.push_back(std::string(PHASE_COLOUR_NAMES[phase]) + ": " + lagsOfPhase(phase));
     }
-    return note + ".";
   }
 
-  std::string observedNote() const {
+  void addObservedNotes(std::vector<std::string>& notes) const {
+    const TransitionTable& observed = *choices_.observed;
+    if (observedLast_ < lags_.first) {
+      notes.push_back("The observed frequencies end at lag " + std::to_string(observed.lastLag()) +
+                      ", before these lags.");
+      return;
+    }
+    notes.push_back("Black dots: the observed frequencies, lags " + std::to_string(lags_.first) + " to " +
+                    std::to_string(observedLast_) + ".");
     int gaps = 0;
     for (const int i : states_) {
       for (const int j : states_) {
-        for (int lag = lags_.first; lag <= observedLast_; ++lag)
-          gaps += choices_.observed->at(lag, i, j) == MISSING_VALUE;
+        for (int lag = lags_.first; lag <= observedLast_; ++lag) gaps += observed.at(lag, i, j) == MISSING_VALUE;
       }
     }
-    std::string note = "Red dots: the observed frequencies";
-    if (observedLast_ < lags_.first) {
-      note += ", which end before these lags.";
-    } else {
-      note += ", lags " + std::to_string(lags_.first) + " to " + std::to_string(observedLast_) + ".";
+    if (gaps > 0) {
+      notes.push_back(std::to_string(gaps) + (gaps == 1 ? " of them has" : " of them have") +
+                      " no pairs to count (*******) and " + (gaps == 1 ? "is" : "are") + " not drawn.");
     }
-    if (gaps > 0) note += " " + std::to_string(gaps) + " of them have no pairs to count (*******) and are not drawn.";
-    return note;
+    if (observed.lastLag() > table_.lastLag()) {
+      notes.push_back("They run on to lag " + std::to_string(observed.lastLag()) + ", past the table's last lag " +
+                      std::to_string(table_.lastLag()) + ": those are not drawn.");
+    }
   }
 
   // "lags 1, 3, 5, ..." for a phase.
@@ -365,7 +372,7 @@ class GridDrawing {
     out_ += "\" y=\"";
     appendInteger(out_, bottom + TICK_LENGTH + 23);
     out_ += "\">lag</text>\n<text class=\"axis\" x=\"";
-    appendInteger(out_, left - PLOT_LEFT + 8);
+    appendInteger(out_, left - PLOT_LEFT + 4);
     out_ += "\" y=\"";
     appendInteger(out_, top + PLOT_HEIGHT / 2 + 3);
     out_ += "\">p</text>\n</g>\n</defs>\n";

@@ -22,14 +22,6 @@ void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagR
 void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
                  std::string& out);
 
-// The same with the choices of a plain command line.
-inline void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out) {
-  drawGrid(table, states, lags, GridChoices{}, out);
-}
-inline void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, std::string& out) {
-  drawHeatmap(table, states, lag, ColourRange{}, out);
-}
-
 // The header "lag,from,to,p" and one line per value; drain is called with
 // the text so far whenever it grows long, and once at the end.
 void writeCsv(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out,
