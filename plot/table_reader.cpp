@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/byte_quoting.h"
 #include "lagtable/table_layout.h"
 #include "plot/row_fields.h"
 #include "textio/editing/field_editing.h"
@@ -32,30 +33,8 @@ constexpr auto LONGEST_HEADER = static_cast<std::size_t>(lagtable::LONGEST_HEADE
 const std::string HEADER_EXAMPLE = "the header record (\"  h p(1,1) ...\")";
 const std::string ENDED_EARLY = " (the table is cut short, or lagtable is still writing it)";
 
-// A piece of the file as a message shows it: quoted, cut short, with bytes
-// that do not print written as escapes.
-std::string quoted(std::string_view text) {
-  std::string shown = "\"";
-  const bool cut = text.size() > SHOWN_TEXT;
-  for (const char c : text.substr(0, SHOWN_TEXT)) {
-    if (c == '"' || c == '\\') {
-      shown += '\\';
-      shown += c;
-    } else if (c >= ' ' && c <= '~') {
-      shown += c;
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else {
-      constexpr std::string_view HEX = "0123456789abcdef";
-      const auto byte = static_cast<unsigned char>(c);
-      shown += "\\x";
-      shown += HEX[byte >> 4U];
-      shown += HEX[byte & 15U];
-    }
-  }
-  if (cut) shown += "...";
-  return shown + '"';
-}
+// A piece of the file as the companions' messages show it.
+std::string quoted(std::string_view text) { return cli::quoteBytes(text, SHOWN_TEXT); }
 
 // The label of a pair of states as the header shows it: I1 of each state.
 std::string label(int fromState, int toState) {

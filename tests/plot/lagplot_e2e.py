@@ -333,6 +333,8 @@ def grid_of_lag_zero_alone(s):
     table = s.table("2 0\n0.9 0.1\n0.5 0.5\n")
     data = s.plot_ok()
     check_grid(data, table, [1, 2], (0, 0))
+    labels = [label.text for label in svg_root(data).iter(f"{SVG}text") if label.get("class") == "xlabel"]
+    expect(labels == ["0"], f"the lag axis of lag 0 alone is labelled {labels}")
     curves = svg_root(data).iter(f"{SVG}path")
     expect(all(c.get("d").endswith("h0") for c in curves if c.get("class") == "curve"), "lag 0 is not a dot")
 

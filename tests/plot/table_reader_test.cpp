@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTable{"EmptyFile", "", 1, 1,
                      "expected the header record (\"  h p(1,1) ...\"), found an empty file" + ENDED_EARLY},
         DamagedTable{"MissingHeader", WORKED_EXAMPLE.substr(33), 1, 1,
-                     "expected the header record (\"  h p(1,1) ...\"), found \"   0 1.0000  .0000  .000...\""},
+                     "expected the header record (\"  h p(1,1) ...\"), found \"   0 1.0000  .0000  .000\"..."},
         DamagedTable{"HeaderOnly", WORKED_EXAMPLE.substr(0, 33), 2, 1,
                      "expected the record of lag 0, found the end of the file" + ENDED_EARLY},
         DamagedTable{"CutRecord", WORKED_EXAMPLE.substr(0, RECORD_3 + 14), 3, 15,
@@ -283,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTable{"EightyOneStates", uniformTable(81, 1), 1, 4 + 80 * 7 + 1,
                      "expected the label \"p(2,1)\" (a table has at most 80 states), found \"p(1,*)\""},
         DamagedTable{"NotAHeader", std::string(1000, ' '), 1, 1,
-                     "expected the header record (\"  h p(1,1) ...\"), found \"                        ...\""},
+                     "expected the header record (\"  h p(1,1) ...\"), found \"                        \"..."},
         DamagedTable{"BinaryBytes", changed(RECORD_3 + 6, 1, std::string("\0\x9b", 2)), 3, 5,
-                     "expected an F7.4 field such as \"  .5000\" or \"*******\", found \"  \\x00\\x9b900\""}),
+                     "expected an F7.4 field such as \"  .5000\" or \"*******\", found \"  \\x00\\x9B900\""}),
     [](const testing::TestParamInfo<DamagedTable>& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
