@@ -100,8 +100,8 @@ struct ValueScale {
   double yPerUnit = 1;
 
   // Ends that are whole steps, so that the axis labels both.
-  ValueScale(std::int64_t lowest, std::int64_t highest, std::int64_t narrowest) {
-    const std::int64_t step = tickStep(std::max(highest - lowest, narrowest), MAX_VALUE_INTERVALS);
+  ValueScale(std::int64_t lowest, std::int64_t highest) {
+    const std::int64_t step = tickStep(highest - lowest, MAX_VALUE_INTERVALS);
     low = roundDownTo(lowest, step);
     high = roundUpTo(highest, step);
     if (high == low) high = low + step;
@@ -112,15 +112,31 @@ struct ValueScale {
   }
 
   // 0 to 1, widened to whole ticks where a value falls outside; from the
-  // lowest to the highest value otherwise, with the narrowest range above.
+  // lowest to the highest value otherwise. Values closer together than the
+  // narrowest range get that range about them, kept from crossing 0 or 1
+  // where the values do not.
   static ValueScale of(GridScale kind, const Extent& extent) {
     if (kind == GridScale::UNIT) {
       const std::int64_t lowest = extent.hasValues() ? std::min(0, extent.lowest) : 0;
       const std::int64_t highest = extent.hasValues() ? std::max(UNITS_PER_ONE, extent.highest) : UNITS_PER_ONE;
-      return ValueScale(lowest, highest, 1);
+      return ValueScale(lowest, highest);
     }
-    if (!extent.hasValues()) return ValueScale(0, UNITS_PER_ONE, 1);
-    return ValueScale(extent.lowest, extent.highest, NARROWEST_RANGE);
+    if (!extent.hasValues()) return ValueScale(0, UNITS_PER_ONE);
+    std::int64_t lowest = extent.lowest;
+    std::int64_t highest = extent.highest;
+    const std::int64_t missing = NARROWEST_RANGE - (highest - lowest);
+    if (missing > 0) {
+      lowest -= missing / 2;
+      highest += missing - missing / 2;
+      if (lowest < 0 && extent.lowest >= 0) {
+        highest -= lowest;
+        lowest = 0;
+      } else if (highest > UNITS_PER_ONE && extent.highest <= UNITS_PER_ONE) {
+        lowest -= highest - UNITS_PER_ONE;
+        highest = UNITS_PER_ONE;
+      }
+    }
+    return ValueScale(lowest, highest);
   }
 
   // y in units of its last decimal, rounded to the nearest in double

@@ -332,7 +332,10 @@ def grid_of_chosen_states_and_lags(s):
 def grid_of_lag_zero_alone(s):
     table = s.table("2 0\n0.9 0.1\n0.5 0.5\n")
     data = s.plot_ok()
-    check_grid(data, table, [1, 2], (0, 0))
+    stated = check_grid(data, table, [1, 2], (0, 0))
+    # One value has no range of its own: the narrowest, 0.01, kept within 0 to 1.
+    expect(stated == {(1, 1): (0.99, 1.0), (1, 2): (0.0, 0.01), (2, 1): (0.0, 0.01), (2, 2): (0.99, 1.0)},
+           f"scales of lag 0 alone: {stated}")
     labels = [label.text for label in svg_root(data).iter(f"{SVG}text") if label.get("class") == "xlabel"]
     expect(labels == ["0"], f"the lag axis of lag 0 alone is labelled {labels}")
     curves = svg_root(data).iter(f"{SVG}path")
