@@ -113,26 +113,28 @@ const cli::ProgramInterface& lagplotProgram() {
       "lagplot",
       "[-o FILE] [--lags A:B] [--states LIST] [--scale S] [--period K] [--observed FILE] "
       "[--heatmap LAG [--range R] | --csv] [TABLE]",
-      "Draws the table of n-step transition probabilities that lagtable writes\n"
-      "(default: Dravolin.TXT in the current folder; - reads standard input)\n"
-      "as one SVG drawing.\n",
+      std::string("Draws the table of n-step transition probabilities that lagtable writes\n"
+                  "(default: ") +
+          lagtable::OUTPUT_FILE +
+          " in the current folder; - reads standard input)\n"
+          "as one SVG drawing.\n",
       {
           {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
           {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
           {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
           {"scale", '\0', cli::ValueRule::REQUIRED, "S",
-           "the grid's value scale: unit (0 to 1), shared (one range from\n"
-           "the data) or free (each panel its own; the default)"},
+           "the grid's value scale: free (each panel its own,\n"
+           "the default), shared (one range) or unit (0 to 1)"},
           {"period", '\0', cli::ValueRule::REQUIRED, "K",
-           "draw the lags of each of K phases (1 to 4) as a curve of its\n"
-           "own, for a chain of period K"},
+           "draw the lags of each of K phases (1 to 4) as a\n"
+           "curve of its own, for a chain of period K"},
           {"observed", '\0', cli::ValueRule::REQUIRED, "FILE",
-           "draw the observed frequencies of FILE, a table in the same\n"
-           "layout, as points over the grid's curves"},
+           "draw the frequencies in FILE, a table of the same\n"
+           "layout, as dots over the grid's curves"},
           {"heatmap", '\0', cli::ValueRule::REQUIRED, "LAG", "draw the matrix of one lag as coloured cells"},
           {"range", '\0', cli::ValueRule::REQUIRED, "R",
-           "the heat map's colour range: auto (the lag's values; the\n"
-           "default), unit (0 to 1) or LO:HI"},
+           "the heat map's colours: auto (the lag's own values,\n"
+           "the default), unit (0 to 1) or LO:HI"},
           {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
       },
       "The default view is a grid of curves, one panel per pair of states,\n"
