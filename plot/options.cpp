@@ -111,8 +111,7 @@ std::vector<int> parseStateList(std::string_view list) {
 const cli::ProgramInterface& lagplotProgram() {
   static const cli::ProgramInterface program{
       "lagplot",
-      "[-o FILE] [--lags A:B] [--states LIST] [--scale S] [--period K] [--observed FILE] "
-      "[--heatmap LAG [--range R] | --csv] [TABLE]",
+      "[OPTIONS] [TABLE]",
       std::string("Draws the table of n-step transition probabilities that lagtable writes\n"
                   "(default: ") +
           lagtable::OUTPUT_FILE +

@@ -27,8 +27,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 SVG = "{http://www.w3.org/2000/svg}"
-USAGE_LINE = (b"Usage: lagplot [-o FILE] [--lags A:B] [--states LIST] [--scale S] [--period K] [--observed FILE] "
-              b"[--heatmap LAG [--range R] | --csv] [TABLE]\n")
+USAGE_LINE = b"Usage: lagplot [OPTIONS] [TABLE]\n"
 HELP_POINTER = b"Run 'lagplot --help' to see the options.\n"
 FIELD_RESOLUTION = 0.0001
 FEW_MEGABYTES = 4_000_000
