@@ -150,28 +150,22 @@ struct ValueScale {
   }
 };
 
-const char* scaleName(GridScale kind) {
-  switch (kind) {
-    case GridScale::UNIT:
-      return "unit";
-    case GridScale::SHARED:
-      return "shared";
-    case GridScale::FREE:
-      break;
-  }
-  return "free";
-}
+// The name of a scale on the root element, and the words of the subtitle.
+struct ScaleWords {
+  const char* name;
+  const char* description;
+};
 
-const char* scaleDescription(GridScale kind) {
+ScaleWords wordsOf(GridScale kind) {
   switch (kind) {
     case GridScale::UNIT:
-      return "p on 0 to 1 in every panel";
+      return {"unit", "p on 0 to 1 in every panel"};
     case GridScale::SHARED:
-      return "p on one range from the data in every panel";
+      return {"shared", "p on one range from the data in every panel"};
     case GridScale::FREE:
       break;
   }
-  return "p on each panel's own range";
+  return {"free", "p on each panel's own range"};
 }
 
 class GridDrawing {
@@ -210,9 +204,9 @@ class GridDrawing {
     frame.height = notesTop + notesHeight(notes) + MARGIN;
     frame.title = "n-step transition probabilities p(i,j)";
     frame.subtitle = "rows: from state i; columns: to state j; lags " + std::to_string(lags_.first) + " to " +
-                     std::to_string(lags_.last) + "; " + scaleDescription(choices_.scale);
+                     std::to_string(lags_.last) + "; " + wordsOf(choices_.scale).description;
     frame.rootAttributes = " data-lags=\"" + std::to_string(lags_.first) + ':' + std::to_string(lags_.last) +
-                           "\" data-scale=\"" + scaleName(choices_.scale) + "\"";
+                           "\" data-scale=\"" + wordsOf(choices_.scale).name + "\"";
     if (commonScale_) frame.rootAttributes += " data-p=\"" + commonScale_->stated() + "\"";
     frame.style = GRID_STYLE;
     // Room for the longest text the curves can take, so that it is never

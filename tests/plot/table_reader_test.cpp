@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -103,7 +102,7 @@ TEST(TableReader, ReadsTheLargestTables) {
 ReadBytes inPieces(const std::string& text, unsigned seed) {
   return [&text, at = std::size_t{0}, random = std::mt19937(seed)](char* into, std::size_t room) mutable {
     const std::size_t size = std::min({room, text.size() - at, std::size_t{1} + random() % 70000});
-    std::memcpy(into, text.data() + at, size);
+    std::copy_n(text.data() + at, size, into);
     at += size;
     return size;
   };
