@@ -130,11 +130,13 @@ class HeatmapDrawing {
     low_ = range_.kind == ColourRangeKind::UNIT ? 0 : range_.low;
     high_ = range_.kind == ColourRangeKind::UNIT ? UNITS_PER_ONE : range_.high;
     step_ = tickStep(high_ - low_, MAX_BAR_INTERVALS);
-    for (const auto tick : ticksBetween(low_, high_, step_)) {
-      if (2 * (tick - low_) >= step_ && 2 * (high_ - tick) >= step_) ticks_.push_back(tick);
-    }
-    ticks_.insert(ticks_.begin(), low_);
-    ticks_.push_back(high_);
+    // The ends, and the steps between them that lie at least half a step
+    // from either.
+    std::vector<std::int64_t> inner = ticksBetween(low_, high_, step_);
+    std::erase_if(inner, [&](std::int64_t tick) { return 2 * (tick - low_) < step_ || 2 * (high_ - tick) < step_; });
+    ticks_.assign(inner.size() + 2, low_);
+    std::copy(inner.begin(), inner.end(), ticks_.begin() + 1);
+    ticks_.back() = high_;
     for (const int i : states_) {
       for (const int j : states_) {
         const auto value = table_.at(lag_, i, j);
