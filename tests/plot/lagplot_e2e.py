@@ -645,6 +645,18 @@ def damaged_tables(s):
     status, out, err = s.plot()
     expected = b"lagplot: cannot open Dravolin.TXT: No such file or directory\n"
     expect((status, out, err) == (1, b"", expected), f"no table: status {status}, {err!r}")
+    # lagtable writes its table in blocks of 1024 bytes: a reader between two of them finds it cut short.
+    table = s.table(random_tpm(5, 200, seed=9))
+    for size in (1024, 4096, len(table) - 1024):
+        (s.folder / "Dravolin.TXT").write_bytes(table[:size])
+        status, out, err = s.plot("--csv")
+        expect(status == 1 and out == b"" and err.endswith(b"(the table is cut short, or lagtable is still writing it)\n"),
+               f"the first {size} bytes: status {status}, {err!r}")
+    if not s.emulator:
+        (s.folder / "folder").mkdir()
+        status, out, err = s.plot("folder")
+        expected = b"lagplot: cannot read folder: Is a directory\n"
+        expect((status, out, err) == (1, b"", expected), f"a folder: status {status}, {err!r}")
 
 
 @case
