@@ -63,7 +63,8 @@ class Reader {
  public:
   explicit Reader(const ReadBytes& read)
       : records_(read,
-                 static_cast<std::size_t>(std::max(lagtable::LONGEST_HEADER_RECORD, lagtable::LONGEST_ROW_RECORD))) {}
+                 static_cast<std::size_t>(std::max(lagtable::LONGEST_HEADER_RECORD, lagtable::LONGEST_ROW_RECORD)) +
+                     QUOTED_ROOM) {}
 
   TransitionTable read() {
     TransitionTable table;
