@@ -11,7 +11,7 @@
 set -eu
 
 if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
-  echo "usage: $0 BINARY [OBJDUMP]" >&2
+  echo "Usage: $0 BINARY [OBJDUMP]" >&2
   exit 2
 fi
 binary=$1

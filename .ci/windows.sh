@@ -32,6 +32,12 @@ if ((${#missing[@]})); then
   apt-get install -y -q "${missing[@]}" </dev/null
 fi
 
+# --- clang-tidy on the Win32 platform file, now that its headers are here --
+if command -v clang-tidy >/dev/null; then
+  step "clang-tidy on the Win32 platform file"
+  "$root/.ci/tidy.sh" --win32
+fi
+
 # --- Wine -----------------------------------------------------------------
 # A 32-bit prefix of its own; no debugger that would print a crash dump on
 # standard output, no channels of debug messages, no installer of the .NET

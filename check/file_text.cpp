@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/byte_quoting.h"
+
 namespace lagcheck {
 
 namespace {
@@ -47,29 +49,6 @@ std::optional<Record> RecordCursor::recordAt(std::int64_t line) {
 
 bool holdsOnlyBlanks(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-std::string escapedText(std::string_view text, std::size_t longest) {
-  constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-  std::string escaped = "\"";
-  for (const char c : text.substr(0, longest)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      escaped += '\\';
-      escaped += c;
-    } else if (c == '\t') {
-      escaped += "\\t";
-    } else if (c == '\r') {
-      escaped += "\\r";
-    } else if (byte >= 32 && byte < 127) {
-      escaped += c;
-    } else {
-      escaped += "\\x";
-      escaped += HEX_DIGITS[byte >> 4];
-      escaped += HEX_DIGITS[byte & 15];
-    }
-  }
-  escaped += '"';
-  if (text.size() > longest) escaped += "...";
-  return escaped;
-}
+std::string escapedText(std::string_view text, std::size_t longest) { return cli::quoteBytes(text, longest); }
 
 }  // namespace lagcheck

@@ -1,9 +1,9 @@
 // lagtable's run-time inside lagcheck: a platform table that lets a run read
-// one file and nothing more. It delegates to the system's services, but
-// every file name the run opens stands for the file being checked, no file
-// is ever created, written or cut (the opens that could write are refused,
-// so an open falls back to reading), the standard channels are captured
-// instead of written, and the end of the process becomes a return.
+// one file and nothing more. It is the run-time's in-process table (the
+// standard channels captured instead of written, the end of the process a
+// return), but every file name the run opens stands for the file being
+// checked, and no file is ever created, written or cut (the opens that
+// could write are refused, so an open falls back to reading).
 #pragma once
 
 #include <functional>

@@ -107,7 +107,7 @@ void OutputDestination::write(std::string_view bytes) {
     if (file_ == nullptr) throw RunFailure("cannot write " + *path_ + ": " + systemReason(errno));
   }
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     throw RunFailure("cannot write " + *path_ + ": " + systemReason(errno));
   }
 }

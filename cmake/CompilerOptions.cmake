@@ -6,8 +6,20 @@ add_library(lagtable_options INTERFACE)
 target_compile_options(lagtable_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast
   -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wdouble-promotion
-  -Werror
   -ffp-contract=off -fno-fast-math)
+
+# Warnings as errors: on in CI, whose script sets LAGTABLE_WARNINGS_AS_ERRORS
+# in the environment for every build it configures; off by default, so that
+# a newer compiler's new warning does not stop a build elsewhere.
+if("$ENV{LAGTABLE_WARNINGS_AS_ERRORS}" STREQUAL "ON")
+  set(lagtable_warnings_as_errors_default ON)
+else()
+  set(lagtable_warnings_as_errors_default OFF)
+endif()
+option(LAGTABLE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ${lagtable_warnings_as_errors_default})
+if(LAGTABLE_WARNINGS_AS_ERRORS)
+  target_compile_options(lagtable_options INTERFACE -Werror)
+endif()
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   target_compile_options(lagtable_options INTERFACE -msse2 -mfpmath=sse)

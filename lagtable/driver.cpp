@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lagtable/fields_ahead.h"
 #include "lagtable/power_chains.h"
 #include "lagtable/table_layout.h"
 #include "lagtable/transition_file.h"
@@ -12,7 +13,6 @@
 #include "runtime/termination.h"
 #include "runtime/threads.h"
 #include "runtime/units.h"
-#include "textio/format/fields_ahead.h"
 #include "textio/format/format_writer.h"
 
 namespace lagtable {
@@ -66,14 +66,17 @@ std::int32_t valuesPerRecord() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(stateCount) * static_cast<std::uint32_t>(stateCount));
 }
 
-// The probabilities go to the statement as the matrix itself, row by row.
+// The probabilities go to the statement as the matrix itself, row by row,
+// with their fields when the helper has edited them ahead; the rows come in
+// the order of the list the helper was given.
 void writeRow(std::int32_t lagNumber, const TransitionMatrix& matrix) {
   const std::int32_t repeat = valuesPerRecord();
   textio::beginFormattedWrite(OUTPUT_UNIT, ROW_FORMAT);
   textio::supplyRepeatCount(repeat);
   textio::writeInteger(lagNumber);
-  textio::writeMatrixRows(matrix.element, MAX_STATES, stateCount);
+  textio::writeMatrixRows(matrix.element, MAX_STATES, stateCount, takeFieldsEditedAhead());
   textio::endWrite();
+  releaseFieldsEditedAhead();
 }
 
 // The matrices of the row records, lag 0 first, for the fields edited ahead.
@@ -83,7 +86,7 @@ void editRowFieldsAhead() {
   const std::int32_t lastLag = lagCount;
   recordMatrices[0] = identityMatrix.element;
   for (std::int32_t lag = 1; lag <= lastLag; ++lag) recordMatrices[lag] = lagTable[lag].element;
-  textio::editFieldsAhead(recordMatrices, lastLag >= 0 ? lastLag + 1 : 1, MAX_STATES, stateCount);
+  editFieldsAhead(recordMatrices, lastLag >= 0 ? lastLag + 1 : 1, MAX_STATES, stateCount);
 }
 
 void writeOutput() {
@@ -104,7 +107,7 @@ void writeOutput() {
   const std::int32_t lastLag = lagCount;
   writeRow(0, identityMatrix);
   for (std::int32_t lag = 1; lag <= lastLag; ++lag) writeRow(lag, lagTable[lag]);
-  textio::stopEditingAhead();
+  stopEditingAhead();
   runtime::closeUnit(OUTPUT_UNIT);
 }
 

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <span>
 
+#include "textio/arithmetic/kernel_choice.h"
+
 namespace lagtable {
 
 // Rows first to first + count - 1 of a product, counted from 0.
@@ -41,7 +43,8 @@ struct MatrixKernel {
 };
 
 // Every kernel built into the program, fastest first; the last one is the
-// plain triple loop, which every processor runs.
+// plain triple loop, which every processor runs. Tests and benchmarks only:
+// the program takes fastestMatrixKernel.
 std::span<const MatrixKernel> matrixKernels();
 
 // The first kernel of matrixKernels that this processor supports, chosen on
@@ -57,8 +60,7 @@ void multiplyMatricesReference(std::int32_t leadingDimension, const double* a, c
 void multiplyMatricesColumns(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
                              RowRange rows);
 
-#if defined(__x86_64__) || defined(__i386__)
-#define LAGTABLE_X86_KERNELS 1
+#ifdef LAGTABLE_X86_KERNELS
 // 128-bit, 256-bit and 512-bit vectors across the rows.
 void multiplyMatricesSse2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
                           RowRange rows);

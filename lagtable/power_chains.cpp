@@ -21,12 +21,14 @@ namespace {
 // A chain's rows are a whole number of blocks of a cache line of a column
 // (eight doubles), so that no two threads write into one line.
 constexpr std::int32_t ROW_BLOCK = 8;
-// Rows per chain, at the least on average. With chains of one line each, so
-// twice the threads, a full run took as long and a seventh more processor
-// time: neighbouring chains then share the aligned pairs of lines that
-// processors fetch together.
-constexpr std::int32_t CHAIN_ROWS = 16;
-constexpr std::int32_t MAX_CHAINS = (MAX_STATES + CHAIN_ROWS - 1) / CHAIN_ROWS;
+// The rows a thread takes at the least, on average: the block's rows over
+// this are the most threads, and so the most chains, a recurrence uses; the
+// chains then share the rows out evenly. With one line of rows per thread,
+// so twice the threads, a full run took as long and a seventh more
+// processor time: neighbouring chains then share the aligned pairs of lines
+// that processors fetch together.
+constexpr std::int32_t LEAST_ROWS_PER_THREAD = 16;
+constexpr std::int32_t MAX_CHAINS = (MAX_STATES + LEAST_ROWS_PER_THREAD - 1) / LEAST_ROWS_PER_THREAD;
 // Multiply-adds of the whole recurrence that make starting one more thread
 // worth it: a fraction of a millisecond of products, many times the cost of
 // starting and joining a thread.
@@ -53,7 +55,7 @@ struct Recurrence {
   ChainOutcome outcomes[MAX_CHAINS];
 };
 
-std::int32_t chainsOf(std::int32_t n) { return (n + CHAIN_ROWS - 1) / CHAIN_ROWS; }
+std::int32_t mostThreadsFor(std::int32_t n) { return (n + LEAST_ROWS_PER_THREAD - 1) / LEAST_ROWS_PER_THREAD; }
 
 // The blocks of rows shared out as evenly as they go.
 RowRange rowsOfChain(const Recurrence& recurrence, std::int32_t chain) {
@@ -123,7 +125,7 @@ void formPowers(const TransitionMatrix& tpm, LagTable& table, std::int32_t n, st
   recurrence.table = &table;
   recurrence.n = n;
   recurrence.lastLag = lastLag;
-  recurrence.chains = std::clamp(threads, 1, chainsOf(n));
+  recurrence.chains = std::clamp(threads, 1, mostThreadsFor(n));
   recurrence.multiply = fastestMatrixKernel().multiply;
   runtime::HelperThread helpers[MAX_CHAINS];
   std::int32_t started = 0;
@@ -139,7 +141,7 @@ std::int32_t productThreads(std::int32_t n, std::int32_t lastLag, std::int32_t p
   if (n < 1 || lastLag < 2) return 1;
   const std::int64_t work = std::int64_t{lastLag - 1} * n * n * n;
   const std::int64_t byWork = std::max<std::int64_t>(work / WORK_PER_THREAD, 1);
-  return static_cast<std::int32_t>(std::min<std::int64_t>({processors, chainsOf(n), byWork}));
+  return static_cast<std::int32_t>(std::min<std::int64_t>({processors, mostThreadsFor(n), byWork}));
 }
 
 }  // namespace lagtable

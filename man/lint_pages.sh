@@ -5,7 +5,7 @@
 # Usage: man/lint_pages.sh PAGE...
 set -u
 if [ "$#" -eq 0 ]; then
-  echo "usage: $0 PAGE..." >&2
+  echo "Usage: $0 PAGE..." >&2
   exit 2
 fi
 status=0

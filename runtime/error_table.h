@@ -52,7 +52,11 @@ enum class RunTimeError : std::int16_t {
   END_OF_FILE = 6501,
   OUT_OF_MEMORY = 6700,
   // Second messages.
-  FILE_SIZE_LIMIT = 16422,  // 6422: the write passed the file-size limit of the process
+  FILE_SIZE_LIMIT = 16422,                  // 6422: the write passed the file-size limit of the process
+  NAME_IS_A_FOLDER = 16414,                 // 6414: the name is that of a directory
+  CREATION_DENIED = 26414,                  // 6414: the folder does not allow a new file
+  LINK_TO_NOTHING_MET_BY_CREATION = 16415,  // 6415: creating the file found a link to nothing
+  LINK_TO_NOTHING_MET_BY_OPEN = 16416,      // 6416: opening the file found a link to nothing
 };
 
 // The floating-point traps, reported with the letter "M".

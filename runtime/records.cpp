@@ -34,6 +34,19 @@ void cutFileAt(const UnitConnection& connection, std::int64_t cut) {
   seekOrRaise(connection, previous, platform::SeekOrigin::BEGIN);
 }
 
+// Two runs in one folder write the same output file in turn, never into
+// each other's table: the first write statement of a connection waits
+// until the run that holds the writers' lock of its file has closed it.
+// What that run left is cut like the rest of an existing file, and so is
+// anything another run wrote into a file while this one waited, after this
+// open had created it. A system that gives no lock leaves the file
+// unguarded, as it was before there was a lock.
+void takeWritersLock(UnitConnection& connection) {
+  connection.writersLockAsked = true;
+  platform::activePlatform().lockForWriting(connection.handle);
+  if (connection.writing) cutFileAt(connection, connection.fileOffset);
+}
+
 }  // namespace
 
 void refillBuffer(UnitConnection& connection) {
@@ -72,6 +85,7 @@ void skipRestOfRecord(UnitConnection& connection) {
 }
 
 void beginOutputStatement(UnitConnection& connection) {
+  if (!connection.writersLockAsked) takeWritersLock(connection);
   if (!connection.writing) {
     if (connection.position > 0) connection.unwrittenData = true;
     const std::int64_t cut = connection.fileOffset - (connection.lastIndex + 1) + connection.position;

@@ -41,7 +41,8 @@ inline RecordPosition nextCharPosition(const UnitConnection& connection) {
 }
 
 // Prepares the connection at the start of every write statement: the first
-// one cuts an existing file at the write position.
+// one waits for the writers' lock of the file, then cuts an existing file at
+// the write position.
 void beginOutputStatement(UnitConnection& connection);
 
 // Writes any buffered bytes to the file.

@@ -8,7 +8,9 @@
 
 namespace runtime {
 
-RunTimeError openFailure(platform::FailureCause cause);
+// The number of an open refused for the cause, as the attempt with the
+// disposition met it.
+RunTimeError openFailure(platform::FailureCause cause, platform::Disposition disposition);
 RunTimeError writeFailure(platform::FailureCause cause);
 
 }  // namespace runtime

@@ -42,6 +42,10 @@ struct UnitConnection {
   // The file is prepared for writing: created by the open, or cut by the
   // first write statement.
   bool writing = false;
+  // The first write statement has asked for the writers' lock of the file
+  // (beginOutputStatement); the connection holds it, if the system gave it,
+  // until the file is closed.
+  bool writersLockAsked = false;
   bool unwrittenData = false;
   unsigned char buffer[BUFFER_CAPACITY] = {};
 

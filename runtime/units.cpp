@@ -94,7 +94,7 @@ void openWithFallback(UnitConnection& connection, platform::Disposition disposit
     lastRefusal = opened.failure;
   }
   releaseMemory(&connection);
-  raiseRunTimeError(openFailure(lastRefusal));
+  raiseRunTimeError(openFailure(lastRefusal, disposition));
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include "fuzz/support/memory_platform.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "runtime/in_process_run.h"
 #include "runtime/platform/platform.h"
 
 namespace fuzzsupport {
@@ -45,15 +45,6 @@ Outcome<Value> failed(FailureCause cause) {
 
 std::uint64_t indexOf(const std::string& name) {
   return static_cast<std::uint64_t>(std::distance(active->files.begin(), active->files.find(name))) + 1;
-}
-
-void prepareProcess() {}
-
-FileHandle standardHandle(int descriptor) { return descriptor; }
-
-void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
-  if (handle == runtime::platform::STANDARD_OUTPUT) active->standardOutput.append(bytes, count);
-  if (handle == runtime::platform::STANDARD_ERROR) active->standardError.append(bytes, count);
 }
 
 Outcome<FileIdentity> probeFileIdentity(const char* name) {
@@ -123,44 +114,37 @@ void closeFile(FileHandle handle) {
   if (OpenFile* file = fileOf(handle)) file->open = false;
 }
 
-void* obtainMemory(std::size_t size) { return std::malloc(size); }
+// No handle of the memory files takes a lock; the fuzz targets are runs of one.
+FailureCause lockForWriting(FileHandle /*handle*/) { return FailureCause::NONE; }
 
-void releaseMemory(void* memory) { std::free(memory); }
 void preferLargePages(void* /*start*/, std::size_t /*size*/) {}
-
-void prepareFloatingPoint() {}
 
 // The fuzz targets run on one thread.
 Outcome<runtime::platform::ThreadHandle> startThread(void (* /*body*/)(void*), void* /*argument*/) {
   return failed<runtime::platform::ThreadHandle>(FailureCause::OTHER);
 }
-void joinThread(runtime::platform::ThreadHandle /*thread*/) {}
 std::int32_t processorCount() { return 1; }
 
-void exitProcess(int status) { throw ProcessEnded{status}; }
+// Every file service is overridden: nothing reaches the real file system.
+runtime::platform::PlatformServices memoryServices() {
+  runtime::platform::PlatformServices services = runtime::inProcessServices();
+  services.probeFileIdentity = probeFileIdentity;
+  services.handleIdentity = handleIdentity;
+  services.nameExists = nameExists;
+  services.openFile = openFile;
+  services.readFile = readFile;
+  services.writeFile = writeFile;
+  services.seekFile = seekFile;
+  services.truncateAtPosition = truncateAtPosition;
+  services.lockForWriting = lockForWriting;
+  services.closeFile = closeFile;
+  services.preferLargePages = preferLargePages;
+  services.startThread = startThread;
+  services.processorCount = processorCount;
+  return services;
+}
 
-constexpr runtime::platform::PlatformServices MEMORY_SERVICES{
-    .prepareProcess = prepareProcess,
-    .standardHandle = standardHandle,
-    .writeStandard = writeStandard,
-    .probeFileIdentity = probeFileIdentity,
-    .handleIdentity = handleIdentity,
-    .nameExists = nameExists,
-    .openFile = openFile,
-    .readFile = readFile,
-    .writeFile = writeFile,
-    .seekFile = seekFile,
-    .truncateAtPosition = truncateAtPosition,
-    .closeFile = closeFile,
-    .obtainMemory = obtainMemory,
-    .releaseMemory = releaseMemory,
-    .preferLargePages = preferLargePages,
-    .prepareFloatingPoint = prepareFloatingPoint,
-    .startThread = startThread,
-    .joinThread = joinThread,
-    .processorCount = processorCount,
-    .exitProcess = exitProcess,
-};
+const runtime::platform::PlatformServices MEMORY_SERVICES = memoryServices();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// An in-memory platform for fuzz targets: named files are byte strings, the
-// console is captured, and the end of the process becomes an exception that
-// returns control to the fuzzer. Nothing touches the real file system.
+// An in-memory platform for fuzz targets: the run-time's in-process table
+// (the console captured, the end of the process a return from
+// runInProcess) with every file service overridden, so that named files are
+// byte strings and nothing touches the real file system.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,7 @@
 
 namespace fuzzsupport {
 
-struct ProcessEnded {
-  int status;
-};
-
-// Installs itself for its lifetime and prepares a fresh run-time.
+// Installs itself for its lifetime.
 class MemoryPlatform {
  public:
   MemoryPlatform();
@@ -22,8 +19,6 @@ class MemoryPlatform {
   MemoryPlatform& operator=(const MemoryPlatform&) = delete;
 
   std::map<std::string, std::string> files;
-  std::string standardOutput;
-  std::string standardError;
   std::uint64_t bytesWritten = 0;
 };
 

@@ -31,8 +31,10 @@ enum class SeekOrigin : std::uint8_t { BEGIN, CURRENT, END };
 enum class FailureCause : std::uint8_t {
   NONE,
   NOT_FOUND,            // the file or a part of its path does not exist, or the name is no valid path
-  ACCESS,               // access denied, sharing or lock violation, write-protected, a directory
+  ACCESS,               // access denied, sharing or lock violation, write-protected
+  FOLDER,               // the name is that of a directory, which opens as no file
   EXISTS,               // a file of that name exists
+  LINK_TO_NOTHING,      // the name is a symbolic link whose target does not exist
   TOO_MANY_OPEN_FILES,  // the process has no room for another open file
   DISK_FULL,            // no room on the device, or nothing written and no error reported
   FILE_TOO_LARGE,       // the write would take the file past the process's file-size limit
@@ -50,6 +52,9 @@ struct Outcome {
 
 // A thread started by startThread, until joinThread releases it.
 using ThreadHandle = std::intptr_t;
+
+// Where the writers' lock lies: 2^62, past any file this program writes.
+inline constexpr std::int64_t WRITERS_LOCK_OFFSET = std::int64_t{1} << 62;
 
 inline constexpr int STANDARD_INPUT = 0;
 inline constexpr int STANDARD_OUTPUT = 1;
@@ -75,8 +80,10 @@ struct PlatformServices {
   // Whether a file or a directory of that name exists.
   bool (*nameExists)(const char* name);
 
-  // One open attempt. A handle whose file type is unknown, or a directory,
-  // counts as refused. Sharing allows other readers and writers.
+  // One open attempt. A handle whose file type is unknown counts as
+  // refused; a directory is refused with cause FOLDER, and a symbolic link
+  // to nothing with cause LINK_TO_NOTHING, whichever call found it. Sharing
+  // allows other readers and writers.
   Outcome<FileHandle> (*openFile)(const char* name, AccessMode access, Disposition disposition);
   // Reads up to capacity bytes at the current position: the count read, 0 at the end.
   Outcome<std::int32_t> (*readFile)(FileHandle handle, unsigned char* buffer, std::int32_t capacity);
@@ -89,6 +96,12 @@ struct PlatformServices {
   // Ends the file at the current position. A handle not open for writing
   // fails with cause ACCESS.
   FailureCause (*truncateAtPosition)(FileHandle handle);
+  // Waits until this process holds the writers' lock of the open file, an
+  // exclusive lock of one byte far beyond the end of any table: it keeps out
+  // only another run that asks for the same lock, never a reader or a writer
+  // of the file's bytes. Closing the handle gives it up. Fails where the
+  // file system or the handle does not take locks.
+  FailureCause (*lockForWriting)(FileHandle handle);
   // Closes the handle; the result is not examined.
   void (*closeFile)(FileHandle handle);
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <thread>
+#include <new>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,7 +23,8 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_errors.h"
-#include "runtime/platform/standard_threads.h"
+#include "runtime/platform/thread_starts.h"
+#include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {
 
@@ -37,8 +38,9 @@ FailureCause causeOfError(int error) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
       return FailureCause::ACCESS;
+    case EISDIR:
+      return FailureCause::FOLDER;
     case EEXIST:
       return FailureCause::EXISTS;
     case EMFILE:
@@ -143,6 +145,18 @@ bool nameExists(const char* name) {
   return ::stat(name, &status) == 0;
 }
 
+// The cause of a refused open. A creation that finds a name there which
+// stat did not see has met a symbolic link to nothing, unless a file of that
+// name appeared in between.
+FailureCause openingFailure(const char* name, int error) {
+  struct stat link {};
+  struct stat target {};
+  if (error == EEXIST && ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(name, &target) != 0) {
+    return FailureCause::LINK_TO_NOTHING;
+  }
+  return causeOfError(error);
+}
+
 Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   int flags = access == AccessMode::READWRITE ? O_RDWR : access == AccessMode::READ ? O_RDONLY : O_WRONLY;
   if (disposition == Disposition::CREATE_NEW) flags |= O_CREAT | O_EXCL;
@@ -150,12 +164,12 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   do {
     descriptor = ::open(name, flags, 0666);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return failed<FileHandle>(causeOfError(errno));
-  // A directory opens for reading on POSIX; as a unit's file it is refused for access.
+  if (descriptor < 0) return failed<FileHandle>(openingFailure(name, errno));
+  // A directory opens for reading on POSIX; as a unit's file it is refused.
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    return failed<FileHandle>(FailureCause::ACCESS);
+    return failed<FileHandle>(S_ISDIR(status.st_mode) ? FailureCause::FOLDER : FailureCause::ACCESS);
   }
   return {descriptor};
 }
@@ -198,6 +212,33 @@ FailureCause truncateAtPosition(FileHandle handle) {
   return result == 0 ? FailureCause::NONE : writingFailure(handle, errno);
 }
 
+// A lock of the open file description where the system has one, else a
+// POSIX record lock; both are fcntl locks, which network file systems carry
+// to the server, where whole-file flock locks may stay local to one client.
+// A record lock belongs to the process and ends with any close of the file
+// in it, but a run holds one descriptor of its output file: a second unit
+// on the same file is refused, and the names are probed with stat, never
+// opened. A signal that interrupts the wait is none of the run's; the wait
+// goes on.
+FailureCause lockForWriting(FileHandle handle) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(sizeof(off_t) >= sizeof(std::int64_t) ? WRITERS_LOCK_OFFSET : 0x7FFFFFFE);
+  lock.l_len = 1;
+  int result = -1;
+#ifdef F_OFD_SETLKW
+  do {
+    result = ::fcntl(descriptorOf(handle), F_OFD_SETLKW, &lock);
+  } while (result < 0 && errno == EINTR);
+  if (result == 0 || errno != EINVAL) return result == 0 ? FailureCause::NONE : causeOfError(errno);
+#endif
+  do {
+    result = ::fcntl(descriptorOf(handle), F_SETLKW, &lock);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? FailureCause::NONE : causeOfError(errno);
+}
+
 void closeFile(FileHandle handle) { ::close(descriptorOf(handle)); }
 
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
@@ -231,47 +272,131 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads (standard_threads.h). On Linux a new thread first
-// moves to a processor of its own and then takes the process's whole set
-// again: some systems otherwise start a thread on its creator's processor and
-// keep it there, beside its creator, for longer than the work of a run lasts.
-// The processor -1 means wherever the system puts it.
+// Threads are POSIX threads, started from the slots of thread_starts.h: a
+// refused start comes back as the error pthread_create returns. Each thread
+// runs on a stack of THREAD_STACK_BYTES mapped for it, with a guard page
+// below, and unmapped when it is joined: the system's own stacks would stay
+// mapped after the join for threads to come, and a run short of memory
+// needs that room for its statements once the products are done. On Linux
+// a new thread starts on a processor of its own, given as the affinity of
+// its creation, and first thing takes the process's whole set again: some
+// systems otherwise start a thread on its creator's processor and keep it
+// there, beside its creator, for longer than the work of a run lasts.
+// Nothing waits for the move.
+
+struct Placement {
+#ifdef __linux__
+  bool placed = false;
+  cpu_set_t allowed;
+#endif
+};
+
+struct SystemThread {
+  pthread_t thread{};
+  void* mapping = nullptr;
+  std::size_t mappingSize = 0;
+};
+
+ThreadSlots<SystemThread, Placement> threadSlots;
+
+// Room the run may still need once a thread has its stack: the memory of a
+// statement of the largest tables, and some. A thread whose stack would
+// leave less is not started, so that a run short of memory goes on with
+// fewer threads rather than ending for want of memory that a helper took.
+constexpr std::size_t ROOM_LEFT_FOR_THE_RUN = std::size_t{1} << 20;
+
+bool roomLeftForTheRun() {
+  void* probe = ::mmap(nullptr, ROOM_LEFT_FOR_THE_RUN, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  ::munmap(probe, ROOM_LEFT_FOR_THE_RUN);
+  return true;
+}
+
+// Maps the stack and its guard page, and gives it to the attributes.
+int prepareStack(pthread_attr_t& attributes, SystemThread& thread) {
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const std::size_t guard = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+  const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+  const std::size_t stack = (THREAD_STACK_BYTES > least ? THREAD_STACK_BYTES : least + guard - 1) / guard * guard;
+  void* mapping = ::mmap(nullptr, guard + stack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return errno;
+  // Stacks grow downwards on every processor this runs on.
+  ::mprotect(mapping, guard, PROT_NONE);
+  thread.mapping = mapping;
+  thread.mappingSize = guard + stack;
+  if (!roomLeftForTheRun()) return ENOMEM;
+  return ::pthread_attr_setstack(&attributes, static_cast<char*>(mapping) + guard, stack);
+}
+
+void releaseStack(SystemThread& thread) {
+  if (thread.mapping != nullptr) ::munmap(thread.mapping, thread.mappingSize);
+  thread.mapping = nullptr;
+}
 
 #ifdef __linux__
+// Counts the threads placed so far; a plain int, since only the main thread
+// starts threads.
 int threadsPlaced = 0;
 
-// The processors allowed, apart from the caller's, in turn.
-int processorForNextThread() {
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+// Places the new thread on one of the processors allowed, apart from the
+// caller's, in turn; leaves the attributes as they are when there is none.
+void placeNewThread(pthread_attr_t& attributes, Placement& placement) {
+  if (::sched_getaffinity(0, sizeof placement.allowed, &placement.allowed) != 0) return;
   const int own = ::sched_getcpu();
-  const int others = CPU_COUNT(&allowed) - (own >= 0 && CPU_ISSET(own, &allowed) ? 1 : 0);
-  if (others <= 0) return -1;
+  const int others = CPU_COUNT(&placement.allowed) - (own >= 0 && CPU_ISSET(own, &placement.allowed) ? 1 : 0);
+  if (others <= 0) return;
   int wanted = threadsPlaced++ % others;
   for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (processor == own || !CPU_ISSET(processor, &allowed)) continue;
-    if (wanted-- == 0) return processor;
+    if (processor == own || !CPU_ISSET(processor, &placement.allowed) || wanted-- != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    placement.placed = ::pthread_attr_setaffinity_np(&attributes, sizeof one, &one) == 0;
+    return;
   }
-  return -1;
 }
 
-void placeThisThread(int processor) {
-  cpu_set_t allowed;
-  if (processor < 0 || ::pthread_getaffinity_np(::pthread_self(), sizeof allowed, &allowed) != 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(processor, &one);
-  if (::pthread_setaffinity_np(::pthread_self(), sizeof one, &one) != 0) return;
-  for (int tries = 0; tries < 100 && ::sched_getcpu() != processor; ++tries) ::sched_yield();
-  ::pthread_setaffinity_np(::pthread_self(), sizeof allowed, &allowed);
+void releaseFromPlacement(const Placement& placement) {
+  if (placement.placed) ::pthread_setaffinity_np(::pthread_self(), sizeof placement.allowed, &placement.allowed);
 }
 #else
-int processorForNextThread() { return -1; }
-void placeThisThread(int /*processor*/) {}
+void placeNewThread(pthread_attr_t& /*attributes*/, Placement& /*placement*/) {}
+void releaseFromPlacement(const Placement& /*placement*/) {}
 #endif
 
+void* runThread(void* slot) {
+  const auto& start = *static_cast<const decltype(threadSlots)::Slot*>(slot);
+  releaseFromPlacement(start.placement);
+  start.body(start.argument);
+  return nullptr;
+}
+
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  return startStandardThread<int, placeThisThread>(body, argument, processorForNextThread());
+  auto* slot = threadSlots.take(body, argument);
+  if (slot == nullptr) return failed<ThreadHandle>(FailureCause::OTHER);
+  pthread_attr_t attributes;
+  int error = ::pthread_attr_init(&attributes);
+  if (error == 0) {
+    error = prepareStack(attributes, slot->thread);
+    if (error == 0) {
+      placeNewThread(attributes, slot->placement);
+      error = ::pthread_create(&slot->thread.thread, &attributes, runThread, slot);
+    }
+    ::pthread_attr_destroy(&attributes);
+  }
+  if (error != 0) {
+    releaseStack(slot->thread);
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(causeOfError(error));
+  }
+  return {threadSlots.handleOf(*slot)};
+}
+
+void joinThread(ThreadHandle handle) {
+  auto& slot = threadSlots.slotOf(handle);
+  ::pthread_join(slot.thread.thread, nullptr);
+  releaseStack(slot.thread);
+  threadSlots.release(slot);
 }
 
 std::int32_t processorCount() {
@@ -279,7 +404,7 @@ std::int32_t processorCount() {
   cpu_set_t allowed;
   if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
 #endif
-  const unsigned count = std::thread::hardware_concurrency();
+  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
   return count > 0 ? static_cast<std::int32_t>(count) : 1;
 }
 
@@ -297,13 +422,14 @@ constexpr PlatformServices POSIX_SERVICES{
     .writeFile = writeFile,
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
+    .lockForWriting = lockForWriting,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinStandardThread,
+    .joinThread = joinThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
@@ -311,5 +437,30 @@ constexpr PlatformServices POSIX_SERVICES{
 }  // namespace
 
 const PlatformServices& systemPlatform() { return POSIX_SERVICES; }
+
+// The locks and conditions are default POSIX objects: a default mutex and a
+// condition variable lock, wait and wake without allocating, and their calls
+// fail only on objects that were never prepared.
+static_assert(sizeof(pthread_mutex_t) <= sizeof(LockStorage));
+static_assert(alignof(pthread_mutex_t) <= alignof(LockStorage));
+static_assert(sizeof(pthread_cond_t) <= sizeof(ConditionStorage));
+static_assert(alignof(pthread_cond_t) <= alignof(ConditionStorage));
+
+namespace {
+pthread_mutex_t& mutexOf(LockStorage& lock) { return *std::launder(reinterpret_cast<pthread_mutex_t*>(lock.bytes)); }
+pthread_cond_t& conditionOf(ConditionStorage& condition) {
+  return *std::launder(reinterpret_cast<pthread_cond_t*>(condition.bytes));
+}
+}  // namespace
+
+void prepareLock(LockStorage& lock) { new (lock.bytes) pthread_mutex_t(PTHREAD_MUTEX_INITIALIZER); }
+void acquireLock(LockStorage& lock) { ::pthread_mutex_lock(&mutexOf(lock)); }
+void releaseLock(LockStorage& lock) { ::pthread_mutex_unlock(&mutexOf(lock)); }
+
+void prepareCondition(ConditionStorage& condition) { new (condition.bytes) pthread_cond_t(PTHREAD_COND_INITIALIZER); }
+void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
+  ::pthread_cond_wait(&conditionOf(condition), &mutexOf(lock));
+}
+void signalCondition(ConditionStorage& condition) { ::pthread_cond_signal(&conditionOf(condition)); }
 
 }  // namespace runtime::platform

@@ -10,6 +10,7 @@
 #include <float.h>
 
 #include <bit>
+#include <new>
 
 // Two creation dispositions of <windows.h> are macros with the names of the
 // portable ones; their values are kept under names of their own.
@@ -21,7 +22,8 @@ constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
 #undef CREATE_NEW
 
 #include "runtime/platform/platform.h"
-#include "runtime/platform/standard_threads.h"
+#include "runtime/platform/thread_starts.h"
+#include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {
 
@@ -119,6 +121,22 @@ Outcome<FileIdentity> probeFileIdentity(const char* name) {
 
 bool nameExists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
+// The cause of a refused open. A directory does not open without backup
+// semantics and is refused for access. A symbolic link whose target is
+// missing shows on Windows as a name whose file cannot be found, and under
+// wine as no name at all, which a creation nevertheless finds taken.
+FailureCause openingFailure(const char* name, DWORD error) {
+  const DWORD attributes = GetFileAttributesA(name);
+  const bool seen = attributes != INVALID_FILE_ATTRIBUTES;
+  if (error == ERROR_ACCESS_DENIED && seen && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FailureCause::FOLDER;
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && seen &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return FailureCause::LINK_TO_NOTHING;
+  }
+  if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && !seen) return FailureCause::LINK_TO_NOTHING;
+  return causeOf(error);
+}
+
 Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition disposition) {
   const DWORD desired = access == AccessMode::READWRITE ? GENERIC_READ | GENERIC_WRITE
                         : access == AccessMode::READ    ? GENERIC_READ
@@ -130,7 +148,7 @@ Outcome<FileHandle> openFile(const char* name, AccessMode access, Disposition di
   const HANDLE opened = CreateFileA(name, desired, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                     disposition == Disposition::CREATE_NEW ? CREATE_NEW_FILE : OPEN_EXISTING_FILE,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return failed<FileHandle>(lastErrorCause());
+  if (opened == INVALID_HANDLE_VALUE) return failed<FileHandle>(openingFailure(name, GetLastError()));
   SetLastError(NO_ERROR);
   if (GetFileType(opened) == FILE_TYPE_UNKNOWN) {
     const DWORD error = GetLastError();
@@ -189,7 +207,29 @@ FailureCause truncateAtPosition(FileHandle handle) {
   return SetEndOfFile(systemHandle(handle)) ? FailureCause::NONE : cuttingFailure(systemHandle(handle));
 }
 
-void closeFile(FileHandle handle) { CloseHandle(systemHandle(handle)); }
+// The writers' lock as a byte-range lock of the handle; since the range lies
+// far beyond the file's bytes, no read or write of them is refused.
+OVERLAPPED writersLockRange() {
+  OVERLAPPED range{};
+  range.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(WRITERS_LOCK_OFFSET));
+  range.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(WRITERS_LOCK_OFFSET) >> 32U);
+  return range;
+}
+
+FailureCause lockForWriting(FileHandle handle) {
+  OVERLAPPED range = writersLockRange();
+  return LockFileEx(systemHandle(handle), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range) ? FailureCause::NONE
+                                                                                    : lastErrorCause();
+}
+
+// The lock is given up before the handle is closed: the system releases the
+// locks of a closed handle only when it gets round to it. A handle that
+// holds none refuses the unlock, which changes nothing.
+void closeFile(FileHandle handle) {
+  OVERLAPPED range = writersLockRange();
+  UnlockFileEx(systemHandle(handle), 0, 1, 0, &range);
+  CloseHandle(systemHandle(handle));
+}
 
 void* obtainMemory(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 
@@ -211,10 +251,11 @@ void prepareFloatingPoint() {
 #endif
 }
 
-// Threads are std::threads (standard_threads.h; the posix-threads
-// toolchain). A new thread asks for a processor apart from its creator's as
-// its ideal processor, a hint the system may follow or not; the processor
-// MAXIMUM_PROCESSORS means no preference.
+// Threads come from CreateThread with a stack reserve of
+// THREAD_STACK_BYTES, started from the slots of thread_starts.h: a refused
+// start comes back as the system's last error. A new thread is created
+// suspended and given a processor apart from its creator's as its ideal
+// processor, a hint the system may follow or not, before it runs.
 
 DWORD_PTR allowedProcessors() {
   DWORD_PTR process = 0;
@@ -223,9 +264,12 @@ DWORD_PTR allowedProcessors() {
   return process;
 }
 
+// Counts the threads placed so far; a plain int, since only the main thread
+// starts threads.
 int threadsPlaced = 0;
 
-// The processors allowed, apart from the caller's, in turn.
+// The processors allowed, apart from the caller's, in turn; MAXIMUM_PROCESSORS
+// when there is none.
 DWORD processorForNextThread() {
   const DWORD_PTR allowed = allowedProcessors();
   const DWORD own = GetCurrentProcessorNumber();
@@ -238,12 +282,44 @@ DWORD processorForNextThread() {
   return MAXIMUM_PROCESSORS;
 }
 
-void placeThisThread(DWORD processor) {
-  if (processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(GetCurrentThread(), processor);
+struct NoPlacement {};
+
+ThreadSlots<HANDLE, NoPlacement> threadSlots;
+
+DWORD WINAPI runThread(LPVOID slot) {
+  const auto& start = *static_cast<const decltype(threadSlots)::Slot*>(slot);
+  start.body(start.argument);
+  return 0;
 }
 
 Outcome<ThreadHandle> startThread(void (*body)(void*), void* argument) {
-  return startStandardThread<DWORD, placeThisThread>(body, argument, processorForNextThread());
+  auto* slot = threadSlots.take(body, argument);
+  if (slot == nullptr) return failed<ThreadHandle>(FailureCause::OTHER);
+  slot->thread = CreateThread(nullptr, THREAD_STACK_BYTES, runThread, slot,
+                              CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (slot->thread == nullptr) {
+    const FailureCause cause = lastErrorCause();
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(cause);
+  }
+  const DWORD processor = processorForNextThread();
+  if (processor != MAXIMUM_PROCESSORS) SetThreadIdealProcessor(slot->thread, processor);
+  // A thread that cannot be let run has run nothing yet, so ending it is safe.
+  if (ResumeThread(slot->thread) == static_cast<DWORD>(-1)) {
+    const FailureCause cause = lastErrorCause();
+    TerminateThread(slot->thread, 0);
+    CloseHandle(slot->thread);
+    threadSlots.release(*slot);
+    return failed<ThreadHandle>(cause);
+  }
+  return {threadSlots.handleOf(*slot)};
+}
+
+void joinThread(ThreadHandle handle) {
+  auto& slot = threadSlots.slotOf(handle);
+  WaitForSingleObject(slot.thread, INFINITE);
+  CloseHandle(slot.thread);
+  threadSlots.release(slot);
 }
 
 std::int32_t processorCount() {
@@ -265,13 +341,14 @@ constexpr PlatformServices WIN32_SERVICES{
     .writeFile = writeFile,
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
+    .lockForWriting = lockForWriting,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,
     .prepareFloatingPoint = prepareFloatingPoint,
     .startThread = startThread,
-    .joinThread = joinStandardThread,
+    .joinThread = joinThread,
     .processorCount = processorCount,
     .exitProcess = exitProcess,
 };
@@ -279,5 +356,32 @@ constexpr PlatformServices WIN32_SERVICES{
 }  // namespace
 
 const PlatformServices& systemPlatform() { return WIN32_SERVICES; }
+
+// The locks and conditions are slim reader/writer locks, held exclusively,
+// and condition variables: both start from zero bytes, allocate nothing,
+// and an infinite wait does not fail.
+static_assert(sizeof(SRWLOCK) <= sizeof(LockStorage));
+static_assert(alignof(SRWLOCK) <= alignof(LockStorage));
+static_assert(sizeof(CONDITION_VARIABLE) <= sizeof(ConditionStorage));
+static_assert(alignof(CONDITION_VARIABLE) <= alignof(ConditionStorage));
+
+namespace {
+SRWLOCK& srwLockOf(LockStorage& lock) { return *std::launder(reinterpret_cast<SRWLOCK*>(lock.bytes)); }
+CONDITION_VARIABLE& conditionOf(ConditionStorage& condition) {
+  return *std::launder(reinterpret_cast<CONDITION_VARIABLE*>(condition.bytes));
+}
+}  // namespace
+
+void prepareLock(LockStorage& lock) { InitializeSRWLock(new (lock.bytes) SRWLOCK); }
+void acquireLock(LockStorage& lock) { AcquireSRWLockExclusive(&srwLockOf(lock)); }
+void releaseLock(LockStorage& lock) { ReleaseSRWLockExclusive(&srwLockOf(lock)); }
+
+void prepareCondition(ConditionStorage& condition) {
+  InitializeConditionVariable(new (condition.bytes) CONDITION_VARIABLE);
+}
+void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
+  SleepConditionVariableSRW(&conditionOf(condition), &srwLockOf(lock), INFINITE, 0);
+}
+void signalCondition(ConditionStorage& condition) { WakeConditionVariable(&conditionOf(condition)); }
 
 }  // namespace runtime::platform

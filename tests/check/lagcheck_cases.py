@@ -266,7 +266,7 @@ Warnings
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
-  - access to the file is denied
+  - the name is that of a folder, not of a file
 """),
     Case("version", ["--version"], stdout=VERSION),
     Case("unknown_option", ["--bogus"], status=2, stderr="lagcheck: unknown option '--bogus'\n" + USAGE),

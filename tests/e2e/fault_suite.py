@@ -11,8 +11,23 @@ when there was none, or exactly the bytes the block protocol leaves.
     fault_suite.py --binary PATH --case NAME   runs one case (exit 0 pass,
                                                1 fail, 77 skipped)
 
+Beside the table, the limit sweeps run the executable the packages ship on
+the largest tables under a sweep of address-space limits (ulimit -v), from
+the smallest at which the image loads up to one at which every thread starts,
+and as an ordinary user under limits of processes (ulimit -u): a thread or a
+memory block the system refuses leaves the same table, or ends the run with
+a numbered report and status 1, and never with a signal; and a report under
+a memory limit must come where a run on one processor, which starts no
+helper, ends with one too.
+
+Two runs in one folder overlap in the last check: run A writes the largest
+table while run B, on the two-state example, starts; B waits for the lock A
+holds on Dravolin.TXT, so the file ends as B's whole table. lagplot (--plot)
+reads the table while A writes it and is not refused.
+
 The numbers no input or file can reach are not here: 6413 and 6418 (the tool
-never has two units connected at once), 6700 (memory), 6314, 6206, 6207 and
+never has two units connected at once), 6700 (memory; the limit sweeps meet
+it, among the reports they accept), 6314, 6206, 6207 and
 6980 to 6991 (unit numbers and formats are fixed), 6511, and the traps other
 than overflow (finite operands give no invalid operation or division). The
 unit tests reach them through the test platform.
@@ -25,6 +40,9 @@ program that holds a file open without sharing until a release file appears.
 import argparse
 import os
 import random
+import re
+import resource
+import struct
 import shlex
 import shutil
 import signal
@@ -72,6 +90,7 @@ class Case:
     stdout_reader_gone: bool = False    # standard output is a pipe whose reader has gone
     file_size_limit: Optional[int] = None  # bytes a file of the run may reach (ulimit -f)
     systems: tuple = ("posix", "windows")  # where the starting state can be made
+    time_limit: float = 300             # seconds the run may take before it counts as hung
 
 
 def bad_value(name, text, head, message):
@@ -182,6 +201,9 @@ CASES = [
               "\\xA2jGJ\\x14\\xCC\\xCF\\xBD\\xA0f\\xC0\\x1D\\xB4G<\\x0BH...' is not an integer (line 1, column 1)"),
     bad_value("nul_bytes", b"\0" * 5000, "F6101: READ(TPM.TXT)",
               "the number of states: '" + "\\x00" * 40 + "...' is not an integer (line 1, column 1)"),
+    Case("input_is_an_endless_run_of_nuls", report("F6101: READ(TPM.TXT)",
+         "the number of states: '" + "\\x00" * 40 + "...' is not an integer (line 1, column 1)"),
+         tpm=None, setup=link_to(INPUT, "/dev/zero"), time_limit=10, systems=("posix",)),
     bad_value("utf16_text", UTF16_TEXT, "F6101: READ(TPM.TXT)",
               "the number of states: '\\xFF\\xFE2\\x00' is not an integer (line 1, column 1)"),
     # The input ends too soon, cannot be found or read.
@@ -195,10 +217,14 @@ CASES = [
          previous=None, output=ABSENT, tpm_after=b""),
     Case("unreadable_input", report("F6500: READ(TPM.TXT)", "the file cannot be read"), tpm=None,
          setup=link_to(INPUT, "/proc/self/mem"), systems=("posix",)),
-    Case("input_is_a_directory", report("F6414: OPEN(TPM.TXT)", "access to the file is denied"), tpm=None,
-         setup=make_directory(INPUT)),
-    Case("input_is_a_dangling_link", report("F6415: OPEN(TPM.TXT)", "the file already exists"), tpm=None,
-         setup=link_to(INPUT, "nowhere/TPM.TXT"), systems=("posix",)),
+    Case("input_is_a_directory", report("F6414: OPEN(TPM.TXT)", "the name is that of a folder, not of a file"),
+         tpm=None, setup=make_directory(INPUT)),
+    Case("input_is_a_dangling_link",
+         report("F6415: OPEN(TPM.TXT)", "the name is a symbolic link to a file that does not exist"), tpm=None,
+         setup=link_to(INPUT, "nowhere/TPM.TXT")),
+    Case("input_missing_in_a_folder_without_room_for_new_files",
+         report("F6414: OPEN(TPM.TXT)", "the file cannot be created: its folder does not allow it"), tpm=None,
+         previous=None, output=ABSENT, setup=closed_folder, unprivileged=True, systems=("posix",)),
     Case("current_folder_removed", report("F6416: OPEN(TPM.TXT)", "the file or its folder does not exist"),
          tpm=None, previous=None, output=ABSENT, in_removed_folder=True, systems=("posix",)),
     Case("too_many_open_files", report("F6417: OPEN(TPM.TXT)", "too many files are open"), open_files=3,
@@ -214,7 +240,8 @@ CASES = [
     Case("interrupted_while_reading", b"", tpm=None, setup=lambda scratch: os.mkfifo(scratch / INPUT),
          status=-signal.SIGINT, interrupt_after=0.3, systems=("posix",)),
     # The output cannot be made or written.
-    Case("output_is_a_directory", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
+    Case("output_is_a_directory",
+         report("F6414: OPEN(Dravolin.TXT)", "the name is that of a folder, not of a file"),
          previous=None, setup=make_directory(OUTPUT), output=None),
     Case("output_is_a_socket", report("F6412: OPEN(Dravolin.TXT)", "the file cannot be opened"),
          previous=None, setup=socket_file(OUTPUT), output=None, systems=("posix",)),
@@ -233,7 +260,8 @@ CASES = [
     Case("standard_input_is_the_output", report("F6209: OPEN(Dravolin.TXT)",
                                                 "the file is the standard input of this process"), stdin=OUTPUT),
     Case("standard_input_is_the_input", b"", stdin=INPUT, status=0, output=EXAMPLE_OUTPUT),
-    Case("folder_without_room_for_new_files", report("F6414: OPEN(Dravolin.TXT)", "access to the file is denied"),
+    Case("folder_without_room_for_new_files",
+         report("F6414: OPEN(Dravolin.TXT)", "the file cannot be created: its folder does not allow it"),
          previous=None, output=ABSENT, setup=closed_folder, unprivileged=True, systems=("posix",)),
     Case("read_only_input_is_read_and_kept", b"", status=0, output=EXAMPLE_OUTPUT, setup=read_only(INPUT),
          unprivileged=True, systems=("posix",)),
@@ -407,7 +435,13 @@ def run_in_scratch(binary, case, holder, holder_folder, scratch, prefix):
             if case.interrupt_after is not None:
                 time.sleep(case.interrupt_after)
                 process.send_signal(signal.SIGINT)
-            process.wait(timeout=600)
+            try:
+                process.wait(timeout=case.time_limit)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                print(f"{case.name}: still running after {case.time_limit} s")
+                return 1
         stdout = (console / "stdout").read_bytes()
         stderr = (console / "stderr").read_bytes()
     finally:
@@ -456,20 +490,280 @@ def check_files(scratch, case):
     return problems
 
 
+# --- Limit sweeps -----------------------------------------------------------
+
+KIB = 1024
+# Above the smallest limit at which the image loads, the run asks for a few
+# blocks of memory and for the stacks of its threads (one per band of rows
+# and the editor of fields, a quarter of a MiB or so each): every thread has
+# started well within this much more.
+SWEEP_SPAN = 4096 * KIB
+SWEEP_STEP = 64 * KIB
+# The C library's own start-up needs a little beyond the image; a run that
+# ends by a signal further above its size is the program's doing.
+START_UP_ROOM = 1024 * KIB
+NUMBERED_REPORT = re.compile(rb"\r\nrun-time error [FM]\d{4}(: [A-Z]+\([^)]*\))?\r\n- [^\r\n]+\r\n")
+STOP_MESSAGE = b"Stop - Program terminated.\r\n"
+
+
+@dataclass
+class Sweep:
+    name: str
+    states: int
+    lags: int
+    limit: str            # "memory" (ulimit -v) or "processes" (ulimit -u as an ordinary user)
+    process_limits: tuple = (1, 2, 4)
+
+
+SWEEPS = [
+    Sweep("memory_limits_on_the_largest_tables", 80, 1000, "memory"),
+    # Too few products for a thread of their own: only the editor of fields ahead is wanted.
+    Sweep("memory_limits_with_the_field_editor_alone", 13, 1000, "memory"),
+    Sweep("process_limits_on_the_largest_tables", 80, 1000, "processes"),
+]
+
+
+def sweep_input(states, lags):
+    """A matrix of positive weights over their row's total, to 15 decimals."""
+    lines = [f"{states} {lags}"]
+    for i in range(states):
+        weights = [1 + (7 * i + 13 * j) % 29 for j in range(states)]
+        total = sum(weights)
+        lines.append(" ".join("0." + str(weight * 10**15 // total).zfill(15) for weight in weights))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def image_bytes(binary):
+    """The memory the loadable segments of an ELF executable take, or None."""
+    with open(binary, "rb") as executable:
+        image = executable.read()
+    if image[:4] != b"\x7fELF":
+        return None
+    order = "<" if image[5] == 1 else ">"
+    wide = image[4] == 2
+    # The header's e_phoff, e_phentsize and e_phnum; p_memsz in an entry.
+    table = struct.unpack_from(order + ("Q" if wide else "I"), image, 32 if wide else 28)[0]
+    entry_size, count = struct.unpack_from(order + "HH", image, 54 if wide else 42)
+    size_at, size_format = (40, "Q") if wide else (20, "I")
+    total = 0
+    for entry in range(table, table + entry_size * count, entry_size):
+        if struct.unpack_from(order + "I", image, entry)[0] == 1:  # PT_LOAD
+            total += struct.unpack_from(order + size_format, image, entry + size_at)[0]
+    return total
+
+
+@dataclass
+class LimitedRun:
+    status: int
+    stdout: bytes
+    stderr: bytes
+    output: Optional[bytes]
+
+
+def run_limited(binary, folder, tpm, address_space=None, processes=None, prefix=()):
+    (folder / INPUT).write_bytes(tpm)
+    (folder / OUTPUT).unlink(missing_ok=True)
+
+    def limits():
+        if address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        if processes is not None:
+            resource.setrlimit(resource.RLIMIT_NPROC, (processes, processes))
+    completed = subprocess.run(list(prefix) + [os.path.abspath(binary)], cwd=folder, stdin=subprocess.DEVNULL,
+                               capture_output=True, preexec_fn=limits, timeout=600)
+    output = (folder / OUTPUT).read_bytes() if (folder / OUTPUT).is_file() else None
+    return LimitedRun(completed.returncode, completed.stdout, completed.stderr, output)
+
+
+def problem_of(run, table, what):
+    """What is wrong with a run under a limit, or None: it must leave the whole
+    table, or end with a numbered report and status 1."""
+    if run.status == 0 and run.stdout == STOP_MESSAGE and run.stderr == b"" and run.output == table:
+        return None
+    if run.status == 1 and run.stdout == b"" and NUMBERED_REPORT.fullmatch(run.stderr):
+        return None
+    ending = f"signal {-run.status}" if run.status < 0 else f"status {run.status}"
+    shown = "no table" if run.output is None else "the same table" if run.output == table else \
+        f"{len(run.output)} bytes of table"
+    return f"{what}: {ending}, {shown}, stdout {run.stdout[:80]!r}, stderr {run.stderr[:200]!r}"
+
+
+def threads_cost_the_table(binary, folder, tpm, limit, table):
+    """Whether a run confined to one processor, which starts no helper,
+    writes the table under the limit (Linux: taskset chooses the processor)."""
+    taskset = shutil.which("taskset")
+    if taskset is None:
+        return False
+    alone = run_limited(binary, folder, tpm, address_space=limit, prefix=[taskset, "-c", "0"])
+    return alone.status == 0 and alone.output == table
+
+
+def smallest_loading_limit(binary, folder, tpm, image):
+    """The smallest address-space limit (to a page) at which the process gets
+    as far as ending by itself, by bisection above the image's own size."""
+    low, high = image, image + 64 * SWEEP_SPAN
+    if run_limited(binary, folder, tpm, address_space=high).status not in (0, 1):
+        return None
+    while high - low > 4 * KIB:
+        middle = (low + high) // 2 // (4 * KIB) * (4 * KIB)
+        if run_limited(binary, folder, tpm, address_space=middle).status in (0, 1):
+            high = middle
+        else:
+            low = middle
+    return high
+
+
+def run_sweep(binary, sweep):
+    if emulator():
+        print(f"SKIPPED {sweep.name}: the limits are those of a POSIX process")
+        return SKIPPED
+    image = image_bytes(binary)
+    if sweep.limit == "memory" and (image is None or dynamically_linked(binary)):
+        print(f"SKIPPED {sweep.name}: the sweep is made for the self-contained executable the packages ship")
+        return SKIPPED
+    prefix = []
+    if sweep.limit == "processes":
+        prefix = unprivileged_prefix()
+        if prefix is None:
+            print(f"SKIPPED {sweep.name}: running as root and setpriv is missing, so process limits cannot apply")
+            return SKIPPED
+    tpm = sweep_input(sweep.states, sweep.lags)
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="lagtable-sweep-") as holder_folder:
+        folder = Path(holder_folder) / "run"
+        folder.mkdir()
+        os.chmod(holder_folder, 0o755)
+        os.chmod(folder, 0o777)
+        reference = run_limited(binary, folder, tpm)
+        if reference.status != 0 or reference.output is None:
+            print(f"{sweep.name}: the run without limits ended with status {reference.status}: {reference.stderr!r}")
+            return 1
+        table = reference.output
+        if sweep.limit == "memory":
+            loading = smallest_loading_limit(binary, folder, tpm, image)
+            if loading is None:
+                problems.append("no limit lets the run end by itself")
+            elif loading - image > START_UP_ROOM:
+                problems.append(f"runs end by a signal up to {loading // KIB} KiB, {(loading - image) // KIB} KiB "
+                                f"above the image's {image // KIB} KiB")
+            else:
+                for limit in range(loading, loading + SWEEP_SPAN + 1, SWEEP_STEP):
+                    run = run_limited(binary, folder, tpm, address_space=limit)
+                    problem = problem_of(run, table, f"ulimit -v {limit // KIB}")
+                    if problem:
+                        problems.append(problem)
+                    elif run.status != 0 and threads_cost_the_table(binary, folder, tpm, limit, table):
+                        problems.append(f"ulimit -v {limit // KIB}: a report where a run on one processor, which "
+                                        f"starts no thread, writes the table: a helper took the memory")
+        else:
+            tried = 0
+            for processes in sweep.process_limits:
+                run = run_limited(binary, folder, tpm, processes=processes, prefix=prefix)
+                # The user's other processes count too: a limit they use up
+                # already leaves no room to start the run as that user.
+                if prefix and run.stderr.startswith(os.path.basename(prefix[0]).encode() + b":"):
+                    print(f"note: ulimit -u {processes} leaves no room to start the run: {run.stderr[:120]!r}")
+                    continue
+                tried += 1
+                problem = problem_of(run, table, f"ulimit -u {processes}")
+                if problem:
+                    problems.append(problem)
+            if tried == 0:
+                print(f"SKIPPED {sweep.name}: the user's other processes use up every limit")
+                return SKIPPED
+    for problem in problems:
+        print(f"{sweep.name}: {problem}")
+    return 1 if problems else 0
+
+
+
+# --- Runs that overlap ------------------------------------------------------
+
+OVERLAPPING_PAIRS = 20
+OVERLAPS = "overlapping_runs_in_one_folder"
+
+
+def wait_until_writing(process, output, deadline):
+    """Whether the run has written into the output before it ended."""
+    while time.monotonic() < deadline:
+        if output.is_file() and output.stat().st_size > 0:
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.0005)
+    return False
+
+
+def overlapping_pair(binary, plot, folder, large):
+    """One trial; its problems."""
+    (folder / INPUT).write_bytes(large)
+    (folder / OUTPUT).unlink(missing_ok=True)
+    console = folder.parent
+
+    def start(name, command):
+        with open(console / f"{name}.out", "wb") as out, open(console / f"{name}.err", "wb") as err:
+            return subprocess.Popen(command, cwd=folder, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    first = start("a", emulator() + [os.path.abspath(binary)])
+    if not wait_until_writing(first, folder / OUTPUT, time.monotonic() + 120):
+        first.wait(timeout=600)
+        return ["run A ended before it wrote, or never wrote"]
+    # A read its input long ago; B reads the example, put in place whole.
+    (folder / "next").write_bytes(EXAMPLE)
+    os.replace(folder / "next", folder / INPUT)
+    reader = start("plot", emulator() + [os.path.abspath(plot), "--csv", OUTPUT]) if plot else None
+    second = start("b", emulator() + [os.path.abspath(binary)])
+    problems = []
+    for name, process in (("A", first), ("B", second)):
+        process.wait(timeout=600)
+        stdout = (console / f"{name.lower()}.out").read_bytes()
+        stderr = (console / f"{name.lower()}.err").read_bytes()
+        if process.returncode != 0 or stdout != STOP_MESSAGE or stderr:
+            problems.append(f"run {name}: status {process.returncode}, stdout {stdout!r}, stderr {stderr[:200]!r}")
+    if reader:
+        reader.wait(timeout=600)
+        complaint = (console / "plot.err").read_bytes()
+        if reader.returncode not in (0, 1) or b"cannot open" in complaint or b"cannot read" in complaint:
+            problems.append(f"lagplot beside run A: status {reader.returncode}, stderr {complaint[:200]!r}")
+    table = (folder / OUTPUT).read_bytes()
+    if table != EXAMPLE_OUTPUT:
+        zeros = table.count(0)
+        problems.append(f"{OUTPUT} holds {len(table)} bytes ({zeros} NUL), not the {len(EXAMPLE_OUTPUT)} of run B")
+    return problems
+
+
+def run_overlaps(binary, plot):
+    large = sweep_input(80, 1000)
+    problems = []
+    for trial in range(OVERLAPPING_PAIRS):
+        with tempfile.TemporaryDirectory(prefix="lagtable-overlap-") as holder_folder:
+            folder = Path(holder_folder) / "run"
+            folder.mkdir()
+            problems += [f"pair {trial + 1}: {problem}" for problem in overlapping_pair(binary, plot, folder, large)]
+    for problem in problems:
+        print(f"{OVERLAPS}: {problem}")
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True)
     parser.add_argument("--case")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--holder", help="the Windows program that holds a file open without sharing")
+    parser.add_argument("--plot", help="lagplot, to read a table while it is written")
     arguments = parser.parse_args()
     if arguments.list:
-        print(";".join(case.name for case in CASES))
+        print(";".join([case.name for case in CASES] + [sweep.name for sweep in SWEEPS] + [OVERLAPS]))
         return
     cases = [case for case in CASES if arguments.case in (None, case.name)]
-    if not cases:
+    sweeps = [sweep for sweep in SWEEPS if arguments.case in (None, sweep.name)]
+    overlaps = arguments.case in (None, OVERLAPS)
+    if not cases and not sweeps and not overlaps:
         sys.exit(f"no case named {arguments.case}")
     results = [run_case(arguments.binary, case, arguments.holder) for case in cases]
+    results += [run_sweep(arguments.binary, sweep) for sweep in sweeps]
+    if overlaps:
+        results.append(run_overlaps(arguments.binary, arguments.plot))
     sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])
 
 

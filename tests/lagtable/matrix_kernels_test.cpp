@@ -218,6 +218,38 @@ TEST_P(MatrixKernelTest, RoundsEachProductBeforeTheSum) {
   }
 }
 
+// Also against the exact answer: with B all ones, the rows of A hold sums
+// whose result shows the order and the start. 1e16 + 1 rounds back to 1e16,
+// so the 1 survives only where it comes after the large terms have
+// cancelled; a row of negative zeros sums to +0.0 only from a start at +0.0.
+TEST_P(MatrixKernelTest, AddsInAscendingOrderFromPositiveZero) {
+  struct OrderRow {
+    double terms[3];
+    double sum;
+  };
+  const OrderRow rows[] = {{{1e16, 1.0, -1e16}, 0.0}, {{1.0, 1e16, -1e16}, 0.0}, {{1e16, -1e16, 1.0}, 1.0}};
+  for (const int n : {3, 4, 5, 8, 9, 17, 33, 80}) {
+    Matrix a(n, n, 0.0);
+    const Matrix b(n, n, 1.0);
+    std::vector<std::uint64_t> expected;
+    for (int i = 1; i <= n; ++i) {
+      const int pattern = (i - 1) % 4;
+      for (int k = 1; k <= n; ++k) {
+        a.at(i, k) = pattern == 3 ? -0.0 : k <= 3 ? rows[pattern].terms[k - 1] : 0.0;
+      }
+      expected.push_back(std::bit_cast<std::uint64_t>(pattern == 3 ? 0.0 : rows[pattern].sum));
+    }
+    const Outcome outcome = run(GetParam().multiply, a, b);
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(outcome.c[static_cast<std::size_t>(i + n * j)]),
+                  expected[static_cast<std::size_t>(i)])
+            << "n " << n << ", C(" << i + 1 << ", " << j + 1 << ")";
+      }
+    }
+  }
+}
+
 // A sum beyond the double range in the last row and column of the block,
 // where vector kernels use their narrowest code, raises overflow as the
 // triple loop does; an infinity cancelled by another raises invalid too.

@@ -26,7 +26,7 @@ TEST(PosixErrors, EachErrnoHasItsCause) {
       {EACCES, "EACCES", FailureCause::ACCESS},
       {EPERM, "EPERM", FailureCause::ACCESS},
       {EROFS, "EROFS", FailureCause::ACCESS},  // a write-protected medium
-      {EISDIR, "EISDIR", FailureCause::ACCESS},
+      {EISDIR, "EISDIR", FailureCause::FOLDER},
       {EEXIST, "EEXIST", FailureCause::EXISTS},
       {EMFILE, "EMFILE", FailureCause::TOO_MANY_OPEN_FILES},
       {ENFILE, "ENFILE", FailureCause::TOO_MANY_OPEN_FILES},

@@ -199,6 +199,19 @@ TEST(Writing, AnExistingFileIsCutOnceAtTheFirstStatement) {
   EXPECT_EQ(platform.truncations, 1);
 }
 
+// Another run that held the writers' lock of a file this open created has
+// written into it while this run waited: the first statement cuts that
+// away, and asks for the lock only once.
+TEST(Writing, WhatAnotherRunWroteWhileTheLockWasAwaitedIsCut) {
+  ScratchDirectory directory;
+  FakePlatform platform;
+  platform.whileWaitingForTheLock = [] { writeFile("out.txt", std::string(5000, 'z')); };
+  const std::string file = writeRecords(platform, {10, 10});
+  EXPECT_EQ(file, "aaaaaaaaaa\r\nbbbbbbbbbb\r\n");
+  EXPECT_EQ(platform.locksAsked, 1);
+  EXPECT_EQ(platform.truncations, 1);
+}
+
 TEST(Writing, AnEmptyExistingFileNeedsNoCut) {
   ScratchDirectory directory;
   FakePlatform platform;

@@ -1,12 +1,15 @@
 // The system's own platform table, called directly: the same answers from
 // every operating system's implementation for identity, existence, the open
 // attempts and their refusals, raw reads and writes, seeking and cutting,
-// memory and the large-page hint.
+// memory, the large-page hint and the writers' lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "runtime/platform/platform.h"
 #include "tests/support/scratch_directory.h"
@@ -82,8 +85,14 @@ TEST_F(SystemPlatform, MissingNamesAndDirectories) {
     EXPECT_EQ(refusal("missing.txt", access, Disposition::OPEN_EXISTING), FailureCause::NOT_FOUND);
     EXPECT_EQ(refusal("no-folder/new.txt", access, Disposition::CREATE_NEW), FailureCause::NOT_FOUND);
     EXPECT_EQ(refusal("file.txt", access, Disposition::CREATE_NEW), FailureCause::EXISTS);
-    EXPECT_EQ(refusal("folder", access, Disposition::OPEN_EXISTING), FailureCause::ACCESS);
+    EXPECT_EQ(refusal("folder", access, Disposition::OPEN_EXISTING), FailureCause::FOLDER);
   }
+#ifndef _WIN32
+  // A link to nothing is not seen by the existence test, and is met by the creation.
+  std::filesystem::create_symlink("no-folder/target.txt", "link.txt");
+  EXPECT_FALSE(system().nameExists("link.txt"));
+  EXPECT_EQ(refusal("link.txt", AccessMode::READWRITE, Disposition::CREATE_NEW), FailureCause::LINK_TO_NOTHING);
+#endif
   EXPECT_FALSE(std::filesystem::exists("no-folder"));
 }
 
@@ -148,6 +157,41 @@ TEST_F(SystemPlatform, WriteOnlyHandle) {
   EXPECT_EQ(written.value, 3);
   system().closeFile(handle);
   EXPECT_EQ(testsupport::readFile("out.txt"), "abc");
+}
+
+// The writers' lock of one handle keeps out the lock of another handle of
+// the file until the first is closed, and never a read or a write of the
+// file's bytes. Handles of one process hold locks of their own where the
+// system locks open file descriptions (Linux) or handles (Windows).
+TEST_F(SystemPlatform, WritersLockKeepsOutOnlyAnotherLockUntilTheClose) {
+  testsupport::writeFile("table.txt", "old");
+  const FileHandle holder = openOrFail("table.txt", AccessMode::READWRITE);
+  ASSERT_EQ(system().lockForWriting(holder), FailureCause::NONE);
+  const FileHandle other = openOrFail("table.txt", AccessMode::READWRITE);
+  const auto written = system().writeFile(other, reinterpret_cast<const unsigned char*>("new"), 3);
+  EXPECT_TRUE(written.succeeded());
+  EXPECT_TRUE(system().seekFile(other, 0, SeekOrigin::BEGIN).succeeded());
+  unsigned char bytes[4] = {};
+  EXPECT_EQ(system().readFile(other, bytes, 4).value, 3);
+  EXPECT_EQ(std::memcmp(bytes, "new", 3), 0);
+
+  struct Waiter {
+    FileHandle handle;
+    std::atomic<bool> locked{false};
+  } waiter{other};
+  const auto started = system().startThread(
+      [](void* argument) {
+        auto& self = *static_cast<Waiter*>(argument);
+        self.locked = system().lockForWriting(self.handle) == FailureCause::NONE;
+      },
+      &waiter);
+  ASSERT_TRUE(started.succeeded());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(waiter.locked) << "the second lock did not wait";
+  system().closeFile(holder);
+  system().joinThread(started.value);
+  EXPECT_TRUE(waiter.locked);
+  system().closeFile(other);
 }
 
 TEST(SystemPlatformMemory, ObtainsAndReleases) {

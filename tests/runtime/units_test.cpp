@@ -83,6 +83,8 @@ TEST(OpenUnit, FallsBackToReadThenWriteAccess) {
 struct RefusalCase {
   FailureCause cause;
   const char* report;
+  // Dravolin.TXT exists, so the attempts open it rather than create it.
+  bool existing = false;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.report; }
@@ -94,6 +96,7 @@ TEST_P(RefusedOpen, ReportsTheReasonOfTheLastAttempt) {
   FakePlatform platform;
   platform.refusedAccesses = {AccessMode::READWRITE, AccessMode::READ, AccessMode::WRITE};
   platform.refusedOpenCause = GetParam().cause;
+  if (GetParam().existing) testsupport::writeFile("Dravolin.TXT", "");
   const auto status = runInRunTime(platform, [] { runtime::openUnit(5, "Dravolin.TXT", "UNKNOWN"); });
   EXPECT_EQ(status, 1);
   std::string expected = "\r\nrun-time error ";
@@ -106,8 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCause, RefusedOpen,
     ::testing::Values(
         RefusalCase{FailureCause::NOT_FOUND, "F6416: OPEN(Dravolin.TXT)\r\n- the file or its folder does not exist"},
-        RefusalCase{FailureCause::ACCESS, "F6414: OPEN(Dravolin.TXT)\r\n- access to the file is denied"},
+        RefusalCase{FailureCause::ACCESS, "F6414: OPEN(Dravolin.TXT)\r\n- access to the file is denied", true},
+        RefusalCase{FailureCause::ACCESS,
+                    "F6414: OPEN(Dravolin.TXT)\r\n- the file cannot be created: its folder does not allow it"},
+        RefusalCase{FailureCause::FOLDER, "F6414: OPEN(Dravolin.TXT)\r\n- the name is that of a folder, not of a file",
+                    true},
         RefusalCase{FailureCause::EXISTS, "F6415: OPEN(Dravolin.TXT)\r\n- the file already exists"},
+        RefusalCase{FailureCause::LINK_TO_NOTHING,
+                    "F6415: OPEN(Dravolin.TXT)\r\n- the name is a symbolic link to a file that does not exist"},
+        RefusalCase{FailureCause::LINK_TO_NOTHING,
+                    "F6416: OPEN(Dravolin.TXT)\r\n- the name is a symbolic link to a file that does not exist", true},
         RefusalCase{FailureCause::TOO_MANY_OPEN_FILES, "F6417: OPEN(Dravolin.TXT)\r\n- too many files are open"},
         RefusalCase{FailureCause::INVALID, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"},
         RefusalCase{FailureCause::DISK_FULL, "F6412: OPEN(Dravolin.TXT)\r\n- the file cannot be opened"},

@@ -1,11 +1,11 @@
-// The in-process test platform: delegates to the system's services and
-// records or fails calls as the active FakePlatform asks.
+// The in-process test platform: the in-process table of the run-time, with
+// the entries overridden that record or fail calls as the active
+// FakePlatform asks.
 #include "tests/support/fake_platform.h"
 
 #include <algorithm>
 
-#include "runtime/start_up.h"
-#include "runtime/units.h"
+#include "runtime/in_process_run.h"
 
 namespace testsupport {
 
@@ -18,37 +18,15 @@ using runtime::platform::systemPlatform;
 using runtime::platform::Outcome;
 
 FakePlatform* active = nullptr;
+const runtime::platform::PlatformServices IN_PROCESS_SERVICES = runtime::inProcessServices();
 int writeIndex = 0;
-
-// The test process keeps its own standard channels and signal actions.
-void prepareProcess() {}
-
-// The standard handles are their descriptor numbers here, whatever handles
-// the system uses, so that writeStandard can tell the channels apart.
-FileHandle standardHandle(int descriptor) { return descriptor; }
-
-bool isStandardHandle(FileHandle handle) {
-  return handle >= runtime::platform::STANDARD_INPUT && handle <= runtime::platform::STANDARD_ERROR;
-}
-
-void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
-  if (handle == runtime::platform::STANDARD_OUTPUT) active->standardOutput.append(bytes, count);
-  if (handle == runtime::platform::STANDARD_ERROR) active->standardError.append(bytes, count);
-}
-
-Outcome<runtime::platform::FileIdentity> probeFileIdentity(const char* name) {
-  return systemPlatform().probeFileIdentity(name);
-}
 
 Outcome<runtime::platform::FileIdentity> handleIdentity(FileHandle handle) {
   if (handle == runtime::platform::STANDARD_INPUT && !active->standardInputFile.empty()) {
     return systemPlatform().probeFileIdentity(active->standardInputFile.c_str());
   }
-  if (isStandardHandle(handle)) handle = systemPlatform().standardHandle(static_cast<int>(handle));
-  return systemPlatform().handleIdentity(handle);
+  return IN_PROCESS_SERVICES.handleIdentity(handle);
 }
-
-bool nameExists(const char* name) { return systemPlatform().nameExists(name); }
 
 Outcome<FileHandle> openFile(const char* name, runtime::platform::AccessMode access,
                              runtime::platform::Disposition disposition) {
@@ -74,24 +52,19 @@ Outcome<std::int32_t> writeFile(FileHandle handle, const unsigned char* bytes, s
   return systemPlatform().writeFile(handle, bytes, count);
 }
 
-Outcome<std::int64_t> seekFile(FileHandle handle, std::int64_t offset, runtime::platform::SeekOrigin origin) {
-  return systemPlatform().seekFile(handle, offset, origin);
-}
-
 FailureCause truncateAtPosition(FileHandle handle) {
   ++active->truncations;
   if (active->failTruncation) return FailureCause::ACCESS;
   return systemPlatform().truncateAtPosition(handle);
 }
 
-void closeFile(FileHandle handle) { systemPlatform().closeFile(handle); }
+FailureCause lockForWriting(FileHandle handle) {
+  ++active->locksAsked;
+  if (active->whileWaitingForTheLock) active->whileWaitingForTheLock();
+  return systemPlatform().lockForWriting(handle);
+}
 
 void* obtainMemory(std::size_t size) { return active->memoryExhausted ? nullptr : systemPlatform().obtainMemory(size); }
-
-void releaseMemory(void* memory) { systemPlatform().releaseMemory(memory); }
-void preferLargePages(void* start, std::size_t size) { systemPlatform().preferLargePages(start, size); }
-
-void prepareFloatingPoint() { systemPlatform().prepareFloatingPoint(); }
 
 Outcome<runtime::platform::ThreadHandle> startThread(void (*body)(void*), void* argument) {
   if (active->threadStartsAllowed && active->threadsStarted >= *active->threadStartsAllowed) {
@@ -102,36 +75,25 @@ Outcome<runtime::platform::ThreadHandle> startThread(void (*body)(void*), void* 
   return started;
 }
 
-void joinThread(runtime::platform::ThreadHandle thread) { systemPlatform().joinThread(thread); }
-
 std::int32_t processorCount() { return active->processors.value_or(systemPlatform().processorCount()); }
 
-void exitProcess(int status) { throw ProcessExit{status}; }
+runtime::platform::PlatformServices fakeServices() {
+  runtime::platform::PlatformServices services = runtime::inProcessServices();
+  services.handleIdentity = handleIdentity;
+  services.openFile = openFile;
+  services.readFile = readFile;
+  services.writeFile = writeFile;
+  services.truncateAtPosition = truncateAtPosition;
+  services.lockForWriting = lockForWriting;
+  services.obtainMemory = obtainMemory;
+  services.startThread = startThread;
+  services.processorCount = processorCount;
+  return services;
+}
 
 }  // namespace
 
-const runtime::platform::PlatformServices FakePlatform::SERVICES{
-    .prepareProcess = prepareProcess,
-    .standardHandle = standardHandle,
-    .writeStandard = writeStandard,
-    .probeFileIdentity = probeFileIdentity,
-    .handleIdentity = handleIdentity,
-    .nameExists = nameExists,
-    .openFile = openFile,
-    .readFile = readFile,
-    .writeFile = writeFile,
-    .seekFile = seekFile,
-    .truncateAtPosition = truncateAtPosition,
-    .closeFile = closeFile,
-    .obtainMemory = obtainMemory,
-    .releaseMemory = releaseMemory,
-    .preferLargePages = preferLargePages,
-    .prepareFloatingPoint = prepareFloatingPoint,
-    .startThread = startThread,
-    .joinThread = joinThread,
-    .processorCount = processorCount,
-    .exitProcess = exitProcess,
-};
+const runtime::platform::PlatformServices FakePlatform::SERVICES = fakeServices();
 
 FakePlatform::FakePlatform() {
   active = this;
@@ -145,16 +107,10 @@ FakePlatform::~FakePlatform() {
 }
 
 std::optional<int> runInRunTime(FakePlatform& platform, const std::function<void()>& body) {
-  (void)platform;
-  runtime::prepareRunTime();
-  try {
-    body();
-    // What the body left connected is closed as a run's end would close it.
-    runtime::closeAllUnits();
-  } catch (const ProcessExit& exit) {
-    return exit.status;
-  }
-  return std::nullopt;
+  runtime::InProcessRun run = runtime::runInProcess(body);
+  platform.standardOutput += run.standardOutput;
+  platform.standardError += run.standardError;
+  return run.endStatus;
 }
 
 }  // namespace testsupport

@@ -1,7 +1,7 @@
-// A platform table for in-process tests: the real file services of the
-// system, with the process exit turned into an exception, the standard
-// output and error captured, every file write recorded, and failures that a
-// test can inject into single calls.
+// A platform table for in-process tests: the run-time's in-process table
+// (the real file services of the system, the standard output and error
+// captured, the end of the process a return), with every file write
+// recorded, and failures that a test can inject into single calls.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,6 @@
 #include "runtime/platform/platform.h"
 
 namespace testsupport {
-
-// Thrown where the program would end the process.
-struct ProcessExit {
-  int status;
-};
 
 class FakePlatform {
  public:
@@ -52,6 +47,11 @@ class FakePlatform {
   // many thread starts succeed before every further one is refused (none:
   // all of them); threadsStarted counts the starts that succeeded.
   std::optional<std::int32_t> processors;
+  // The writers' lock: how often it was asked for, and what happens while
+  // the run waits for it (another run's writing, for one) before the
+  // system's lock is taken.
+  int locksAsked = 0;
+  std::function<void()> whileWaitingForTheLock;
   std::optional<int> threadStartsAllowed;
   int threadsStarted = 0;
 

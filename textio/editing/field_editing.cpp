@@ -185,16 +185,20 @@ void formatIntegerField(std::int32_t value, std::int32_t width, std::int32_t min
 
 namespace {
 
-// Every fixed field that the F7.4 path does not decide: kept out of line, so
-// that the path of the probabilities stays short.
+// F7.4 fields the one-word path does not decide, and every other fixed
+// field: kept out of line, so that the path of the probabilities stays short.
+[[gnu::noinline]] void writeUndecidedProbabilityField(std::uint64_t bits, char* field) {
+  if (biasedExponentOf(bits) == EXPONENT_OF_INFINITY) {
+    decimalFixedField(std::bit_cast<double>(bits), PROBABILITY_FIELD_WIDTH, PROBABILITY_FRACTION_DIGITS, field);
+    return;
+  }
+  writeOtherFixedField(bits, PROBABILITY_FIELD_WIDTH, PROBABILITY_FRACTION_DIGITS, field);
+}
+
 [[gnu::noinline]] void writeGeneralFixedField(std::uint64_t bits, std::int32_t width, std::int32_t fractionDigits,
                                               char* field) {
   if (biasedExponentOf(bits) == EXPONENT_OF_INFINITY) {
     decimalFixedField(std::bit_cast<double>(bits), width, fractionDigits, field);
-    return;
-  }
-  if (width == PROBABILITY_FIELD_WIDTH && fractionDigits == PROBABILITY_FRACTION_DIGITS) {
-    writeOtherFixedField(bits, width, fractionDigits, field);
     return;
   }
   if (fractionDigits >= width) {  // every text holds the point and d digits after it
@@ -210,9 +214,10 @@ namespace {
 
 void formatFixedField(double value, std::int32_t width, std::int32_t fractionDigits, char* field) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  if (width == PROBABILITY_FIELD_WIDTH && fractionDigits == PROBABILITY_FRACTION_DIGITS &&
-      writeProbabilityField(bits, field))
+  if (width == PROBABILITY_FIELD_WIDTH && fractionDigits == PROBABILITY_FRACTION_DIGITS) {
+    if (!writeProbabilityField(bits, field)) writeUndecidedProbabilityField(bits, field);
     return;
+  }
   writeGeneralFixedField(bits, width, fractionDigits, field);
 }
 

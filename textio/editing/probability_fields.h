@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "textio/arithmetic/kernel_choice.h"
+
 namespace textio {
 
 // F7.4: the field of every probability in the table.
@@ -23,15 +25,8 @@ inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U; 
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields);
 
-// The same for count elements of the leading order by order block of a
-// column-major matrix, taken row by row from item `first` on: item q is
-// element (q / order, q % order), counted from 0. The values are gathered a
-// piece of a row at a time and edited as a run.
-void formatProbabilityFieldsByRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
-                                   std::size_t first, std::size_t count, char* fields);
-
-// The ways of editing a run, for tests and benchmarks: the fastest one the
-// processor supports is the one formatProbabilityFields uses.
+// The ways of editing a run. Tests and benchmarks only: the program takes the
+// fastest one the processor supports, through formatProbabilityFields.
 struct ProbabilityFieldsKernel {
   const char* name;
   bool (*supported)();
@@ -43,8 +38,7 @@ std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels();
 // One value at a time, by formatFixedField.
 void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, char* fields);
 
-#if defined(__x86_64__) || defined(__i386__)
-#define LAGTABLE_X86_FIELD_KERNELS 1
+#ifdef LAGTABLE_X86_KERNELS
 // Four values at a time in 256-bit vectors.
 void formatProbabilityFieldsAvx2(const double* values, std::size_t count, char* fields);
 #endif

@@ -9,8 +9,7 @@
 #include "runtime/run_time_error.h"
 #include "runtime/statements.h"
 #include "textio/editing/field_editing.h"
-#include "textio/editing/probability_fields.h"
-#include "textio/format/fields_ahead.h"
+#include "textio/editing/fixed_field_runs.h"
 #include "textio/format/format_program.h"
 #include "textio/format/write_items.h"
 
@@ -200,26 +199,23 @@ void writeItem(ItemCursor& cursor) {
   placeField(item, width, digits);
 }
 
-// F7.4 fields of a matrix block that the helper has edited ahead are copied
-// into the record from its text; the block's last field hands the text back.
-void writeFieldsEditedAhead(const MatrixRows& matrix, std::int32_t width, std::int32_t digits, std::size_t& left,
-                            ItemCursor& cursor) {
-  if (width != PROBABILITY_FIELD_WIDTH || digits != PROBABILITY_FRACTION_DIGITS || execution.pendingBlanks != 0) return;
-  const char* text = fieldsEditedAhead(matrix.matrix, matrix.leadingDimension, matrix.order);
-  if (text == nullptr) return;
-  putText(text + PROBABILITY_FIELD_WIDTH * cursor.takenInRun,
-          static_cast<std::int32_t>(PROBABILITY_FIELD_WIDTH * left));
+// Fields of a matrix block that come edited for this descriptor are copied
+// into the record from their text.
+void copyEditedFields(const MatrixRows& matrix, std::int32_t width, std::int32_t digits, std::size_t& left,
+                      ItemCursor& cursor) {
+  const EditedFields& edited = matrix.edited;
+  if (edited.text == nullptr || edited.width != width || edited.fractionDigits != digits) return;
+  const auto fieldWidth = static_cast<std::size_t>(width);
+  putText(edited.text + fieldWidth * cursor.takenInRun, static_cast<std::int32_t>(fieldWidth * left));
   cursor.takenInRun += left;
   left = 0;
-  if (cursor.takenInRun == matrix.count()) releaseFieldsEditedAhead();
 }
 
 // After an item edited by a data descriptor that is the whole of its group,
 // as the F7.4 of "^(F7.4)" is, each further pass of the group comes straight
 // back to that descriptor: a run of real items is edited there without
-// walking the format, with the group's passes counted down as its end would.
-// The probabilities of a lag record, F7.4 fields in such a group, are edited
-// a buffer's worth at a time.
+// walking the format, with the group's passes counted down as its end would,
+// a buffer's worth of fields at a time.
 void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   ExecutionState& state = execution;
   if (!realComesNext(statement.items, cursor) || state.groupDepth == 0) return;
@@ -237,32 +233,31 @@ void writeRealsOfOneFieldGroup(ItemCursor& cursor) {
   group.passesLeft -= static_cast<std::int32_t>(left);
   runtime::UnitConnection& connection = *state.connection;
   const MatrixRows* matrix = matrixRowsAt(statement.items, cursor);
-  if (matrix != nullptr) writeFieldsEditedAhead(*matrix, width, digits, left, cursor);
+  if (matrix != nullptr) copyEditedFields(*matrix, width, digits, left, cursor);
   while (left > 0) {
-    const bool probabilities =
-        width == PROBABILITY_FIELD_WIDTH && digits == PROBABILITY_FRACTION_DIGITS && state.pendingBlanks == 0;
     const std::int32_t room = connection.lastIndex - connection.position + 1;
-    const std::size_t fitting = probabilities ? std::min(left, static_cast<std::size_t>(room / width)) : 0;
-    if (fitting > 0) {
-      char* fields =
-          runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
-      if (matrix != nullptr) {
-        formatProbabilityFieldsByRows(matrix->matrix, matrix->leadingDimension, matrix->order, cursor.takenInRun,
-                                      fitting, fields);
-      } else {
-        formatProbabilityFields(statement.items.reals.data() + cursor.real, fitting, fields);
-        cursor.real += fitting;
-      }
-      cursor.takenInRun += fitting;
-      left -= fitting;
-    } else {
+    const std::size_t fitting =
+        width > 0 && state.pendingBlanks == 0 ? std::min(left, static_cast<std::size_t>(room / width)) : 0;
+    if (fitting == 0) {
       WriteItem item;
       item.isReal = true;
       item.realValue = takeReal(statement.items, cursor);
       ++cursor.takenInRun;
       placeField(item, width, digits);
       --left;
+      continue;
     }
+    char* fields =
+        runtime::claimRecordSpace(connection, state.pendingBlanks, static_cast<std::int32_t>(fitting) * width);
+    if (matrix != nullptr) {
+      formatFixedFieldsByRows(matrix->matrix, matrix->leadingDimension, matrix->order, cursor.takenInRun, fitting,
+                              width, digits, fields);
+    } else {
+      formatFixedFields(statement.items.reals.data() + cursor.real, fitting, width, digits, fields);
+      cursor.real += fitting;
+    }
+    cursor.takenInRun += fitting;
+    left -= fitting;
   }
 }
 
@@ -293,8 +288,8 @@ void writeInteger(std::int32_t value) { statement.items.addInteger(value); }
 
 void writeReal(double value) { statement.items.addReal(value); }
 
-void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
-  statement.items.addMatrixRows(matrix, leadingDimension, order);
+void writeMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order, EditedFields edited) {
+  statement.items.addMatrixRows(matrix, leadingDimension, order, edited);
 }
 
 void endWrite() {
@@ -309,8 +304,6 @@ void endWrite() {
   }
   advanceFormat(false);
   endRecord();
-  // A block the statement did not finish through its text ends with it.
-  releaseFieldsEditedAhead();
   statement.items.clear();
 }
 

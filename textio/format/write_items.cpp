@@ -19,10 +19,11 @@ std::size_t runLength(const WriteItems& items, std::size_t run) {
   lastKind_ = kind;
 }
 
-void WriteItems::addMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
+void WriteItems::addMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order,
+                               EditedFields edited) {
   if (order < 1) return;
   runs.push_back(ItemRun{ItemKind::MATRIX_ROWS, count(), matrices.size()});
-  matrices.push_back(MatrixRows{matrix, leadingDimension, order});
+  matrices.push_back(MatrixRows{matrix, leadingDimension, order, edited});
   matrixItems += matrices.back().count();
   // The next real, copied, starts a run of its own.
   lastKind_ = ItemKind::MATRIX_ROWS;

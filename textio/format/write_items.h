@@ -3,13 +3,14 @@
 // call order as runs of one kind. Only a change of kind records anything
 // beyond the value, so an item costs one store in the common case. A block
 // of a matrix given as real items, row by row, is one run that refers to the
-// matrix instead of copying its values.
+// matrix instead of copying its values, with its fields if they come edited.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "runtime/memory.h"
+#include "textio/format/edited_fields.h"
 
 namespace textio {
 
@@ -30,6 +31,7 @@ struct MatrixRows {
   const double* matrix;
   std::int32_t leadingDimension;
   std::int32_t order;
+  EditedFields edited;
 
   std::size_t count() const { return static_cast<std::size_t>(order) * static_cast<std::size_t>(order); }
   double at(std::size_t item) const {
@@ -58,7 +60,7 @@ struct WriteItems {
   }
 
   // The block as order·order real items; nothing for an order below 1.
-  void addMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order);
+  void addMatrixRows(const double* matrix, std::int32_t leadingDimension, std::int32_t order, EditedFields edited);
 
   void clear();
 

@@ -14,7 +14,8 @@ namespace textio {
 // The value and all four flags for a scanned text.
 RealConversion convertDecimalExactly(const DecimalText& decimal);
 
-// convertReal without its fast paths.
+// convertReal without its fast paths. Tests only: the reference of the fast
+// paths.
 RealConversion convertRealExactly(const char* text, std::size_t length);
 
 }  // namespace textio

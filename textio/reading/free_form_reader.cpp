@@ -51,6 +51,8 @@ struct ListReadState {
   std::int32_t tokenLength = 0;
   // The value's text did not fit the token; it is rejected when converted.
   bool tokenOverflowed = false;
+  // The item that receives the value is an integer.
+  bool integerItem = false;
   TokenKind tokenKind = TokenKind::PLAIN;
   bool repeatPrefixRead = false;
 };
@@ -69,6 +71,17 @@ void appendToToken(char c) {
 }
 
 bool valueTextRead() { return state.tokenLength > 0 || state.tokenOverflowed || state.repeatPrefixRead; }
+
+// Whether the characters still to come can no longer change the report the
+// value gets. A plain value too long for the token is rejected: for an
+// integer item with 6101 and the token's text, and so is the same text as a
+// repeat count when a "*" follows, so nothing after the overflow matters.
+// For a real item a "*" gives 6101 and a separator 6103; after a repeat
+// prefix a "*" gives 6503; a parenthesised or quoted value ends in 6504 or
+// in 6501 at the end of the data. Those read on to the end of the value.
+bool reportSettled() {
+  return state.tokenOverflowed && state.integerItem && state.tokenKind == TokenKind::PLAIN && !state.repeatPrefixRead;
+}
 
 // The characters that a plain value takes into its text as they come; every
 // other one needs the reader's rules.
@@ -115,7 +128,9 @@ unsigned char skipBlanks(runtime::UnitConnection& unit) {
 }
 
 // The run of ordinary characters of a plain value, copied straight from the
-// buffer into the token.
+// buffer into the token; it stops at the first character past the token's
+// room when that settles the value's report (a run of NULs from a device
+// never ends).
 void takePlainCharacters(runtime::UnitConnection& unit) {
   for (;;) {
     if (unit.position > unit.lastIndex) runtime::refillBuffer(unit);
@@ -128,7 +143,13 @@ void takePlainCharacters(runtime::UnitConnection& unit) {
     const std::int32_t copied = count < room ? count : room;
     std::memcpy(state.token + state.tokenLength, start, static_cast<std::size_t>(copied));
     state.tokenLength += copied;
-    if (copied < count) state.tokenOverflowed = true;
+    if (copied < count) {
+      state.tokenOverflowed = true;
+      if (reportSettled()) {
+        unit.position += copied + 1;
+        return;
+      }
+    }
     unit.position += count;
     if (next < end) return;
   }
@@ -258,6 +279,7 @@ void readNewValue() {
       // without noting a place.
       if (!valueTextRead() && skipBlanks(unit) != LINE_FEED) noteValueStart(unit);
       takePlainCharacters(unit);
+      if (reportSettled()) return;
     }
     unsigned char c = runtime::nextChar(unit);
     if (c == CARRIAGE_RETURN || c == LINE_FEED) {
@@ -342,8 +364,9 @@ void readNewValue() {
 // Makes the token the value of the next item: the previous value again while
 // a repeat is pending, else a new one. False when the statement's slash has
 // left the item without a value.
-bool fetchValue() {
+bool fetchValue(bool integerItem) {
   if (!state.started) startStatement();
+  state.integerItem = integerItem;
   ++state.itemIndex;
   if (state.lastSeparator == SLASH && state.pendingRepeat == 0) {
     if (observer != nullptr) tellItem(ItemReceipt::SLASHED);
@@ -373,11 +396,11 @@ void beginListRead(std::int32_t unit, const ItemNaming* naming) {
 }
 
 void readInteger(std::int32_t& destination) {
-  if (fetchValue()) destination = tokenAsInteger();
+  if (fetchValue(true)) destination = tokenAsInteger();
 }
 
 void readReal(double& destination) {
-  if (!fetchValue()) return;
+  if (!fetchValue(false)) return;
   if (state.tokenOverflowed) raiseValueError(RunTimeError::INVALID_REAL, {MessageValue::inputText(tokenText())});
   const RealConversion result = convertReal(state.token, static_cast<std::size_t>(state.tokenLength));
   if (result.flags.overflow) raiseValueError(RunTimeError::REAL_OVERFLOW, {MessageValue::inputText(tokenText())});

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "fuzz/support/memory_platform.h"
-#include "runtime/start_up.h"
-#include "runtime/termination.h"
+#include "runtime/in_process_run.h"
 #include "runtime/units.h"
 #include "textio/format/format_program.h"
 #include "textio/format/format_writer.h"
@@ -97,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (workOf(format.c_str(), markers, itemCount) > WORK_LIMIT) return 0;
 
   fuzzsupport::MemoryPlatform platform;
-  runtime::prepareRunTime();
-  try {
+  const runtime::InProcessRun run = runtime::runInProcess([&] {
     runtime::openUnit(5, "out.txt", "UNKNOWN");
     textio::supplyRepeatCount({markers[0], markers[1], markers[2]});
     textio::beginFormattedWrite(5, format.c_str());
@@ -113,13 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::closeUnit(5);
     const std::string& out = platform.files["out.txt"];
     check(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0);
-    runtime::runExitSequence(0);
-  } catch (const fuzzsupport::ProcessEnded& ended) {
-    if (ended.status != 0) {
-      check(ended.status == 1);
-      check(isWriterError(fuzzsupport::reportedNumber(platform.standardError)));
-      check(platform.standardError.find(": WRITE(out.txt)\r\n- ") != std::string::npos);
-    }
+  });
+  if (run.endStatus) {
+    check(*run.endStatus == 1);
+    check(isWriterError(fuzzsupport::reportedNumber(run.standardError)));
+    check(run.standardError.find(": WRITE(out.txt)\r\n- ") != std::string::npos);
   }
   return 0;
 }

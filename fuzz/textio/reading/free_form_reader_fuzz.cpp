@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "fuzz/support/memory_platform.h"
-#include "runtime/start_up.h"
-#include "runtime/termination.h"
+#include "runtime/in_process_run.h"
 #include "runtime/units.h"
 #include "textio/reading/free_form_reader.h"
 
@@ -75,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 + statements) return 0;
   fuzzsupport::MemoryPlatform platform;
   platform.files["TPM.TXT"].assign(reinterpret_cast<const char*>(data + 1 + statements), size - 1 - statements);
-  runtime::prepareRunTime();
-  try {
+  const runtime::InProcessRun run = runtime::runInProcess([&] {
     runtime::openUnit(62, "TPM.TXT", nullptr);
     for (std::size_t s = 0; s < statements; ++s) {
       const std::uint8_t shape = data[1 + s];
@@ -93,22 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       textio::endRead();
     }
-    runtime::runExitSequence(0);
-  } catch (const fuzzsupport::ProcessEnded& ended) {
-    if (ended.status == 0) {
-      check(platform.standardError.empty());
+  });
+  const std::string& report = run.standardError;
+  if (!run.endStatus) {
+    check(report.empty());
+  } else {
+    check(*run.endStatus == 1);
+    check(isReaderError(fuzzsupport::reportedNumber(report)));
+    check(report.find(": READ(TPM.TXT)\r\n- ") != std::string::npos);
+    check(report.size() >= 2 && report.substr(report.size() - 2) == "\r\n");
+    const std::string& file = platform.files["TPM.TXT"];
+    if (fuzzsupport::reportedNumber(report) == 6501) {
+      check(report.ends_with("- end of file\r\n"));
     } else {
-      check(ended.status == 1);
-      check(isReaderError(fuzzsupport::reportedNumber(platform.standardError)));
-      check(platform.standardError.find(": READ(TPM.TXT)\r\n- ") != std::string::npos);
-      check(platform.standardError.size() >= 2 &&
-            platform.standardError.substr(platform.standardError.size() - 2) == "\r\n");
-      const std::string& file = platform.files["TPM.TXT"];
-      if (fuzzsupport::reportedNumber(platform.standardError) == 6501) {
-        check(platform.standardError.ends_with("- end of file\r\n"));
-      } else {
-        check(placesAValue(file, platform.standardError));
-      }
+      check(placesAValue(file, report));
     }
   }
   return 0;

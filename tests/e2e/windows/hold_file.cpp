@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: hold_file FILE RELEASE-FILE\n", stderr);
+    std::fputs("Usage: hold_file FILE RELEASE-FILE\n", stderr);
     return 2;
   }
   const HANDLE held = CreateFileA(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

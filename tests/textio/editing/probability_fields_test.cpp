@@ -13,47 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/textio/editing/probability_edge_values.h"
 #include "textio/editing/field_editing.h"
 
 namespace {
 
 std::vector<double> testValues() {
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                0.5,
-                                1.0,
-                                -1.0,
-                                -0.25,
-                                0.12345,
-                                1.0 / 3,
-                                2.0 / 3,
-                                0.99995,
-                                0.999949999,
-                                0.00005,
-                                -0.00005,
-                                0.00001,
-                                -0.00004,
-                                -0.000001,
-                                0.00035,
-                                0.01005,
-                                9.99995,
-                                99.99995,
-                                12.5,
-                                -9.9999,
-                                -9.99995,
-                                -10.0,
-                                100.0,
-                                1e300,
-                                99.99994999,
-                                0x1p-15,
-                                -0x1p-15,
-                                std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(),
-                                std::bit_cast<double>(0xFFF8000000000000U),
-                                std::bit_cast<double>(0x7FF0000000000001U),
-                                std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::max()};
+  std::vector<double> values = testsupport::probabilityEdgeValues();
   // Both sides of the smallest shown value, of 100 and of every decimal half.
   for (double edge : {0x1p-15, 100.0, 10.0}) {
     double below = edge;

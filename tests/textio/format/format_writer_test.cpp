@@ -159,9 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"XBeforeALiteral", "(3X,'a')", 0, {}, "   a\r\n", ""},
         RecordCase{"MarkerOfZeroBeforeXWritesNoBlanks", "('a',^X,X,'b')", 0, {}, "a b\r\n", ""},
         RecordCase{"NegativeMarkerBeforeXWritesNoBlanks", "('a',^X,X,'b')", -1, {}, "a b\r\n", ""},
+        // Every case supplies exactly one value, so the second marker has none.
+        RecordCase{"MarkerWithoutAValueCountsZero", "('a',^X,'b',^X,'c')", 3, {}, "a   bc\r\n", ""},
         RecordCase{"RepeatedDescriptorAndReversion", "(3I2)", 0, {1, 2, 3, 4}, " 1 2 3\r\n 4\r\n", ""},
         RecordCase{"RepeatedDescriptorEndsTheStatement", "(2I2,'x')", 0, {1}, " 1\r\n", ""},
         RecordCase{"MinimumDigits", "(I5.3,I5.3,I3.0)", 0, {7, -7, 0}, "  007 -007   \r\n", ""},
+        RecordCase{"MinimumDigitsEqualToTheWidth", "(I3.3)", 0, {7}, "007\r\n", ""},
         RecordCase{"ZeroWidthWithoutDigits", "('a',I0,'b')", 0, {5}, "ab\r\n", ""},
         RecordCase{"OnlyAZeroWidthField", "(I0)", 0, {5}, "\r\n", ""},
         RecordCase{"MarkerWidthOfZero", "('a',I^,'b')", 0, {5}, "ab\r\n", ""},

@@ -16,6 +16,8 @@
 #include "runtime/units.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/textio/editing/probability_edge_values.h"
+#include "textio/editing/fixed_field_runs.h"
 #include "textio/format/format_writer.h"
 
 namespace {
@@ -43,46 +45,10 @@ struct Matrix {
   double& at(int i, int j) { return element[static_cast<std::size_t>(i + ld * j)]; }
 };
 
-// The values of the F7.4 rules at their edges, the special values among them.
-const std::vector<double> EDGE_VALUES = {0.0,
-                                         -0.0,
-                                         0.5,
-                                         1.0,
-                                         -1.0,
-                                         -0.25,
-                                         0.12345,
-                                         1.0 / 3.0,
-                                         2.0 / 3.0,
-                                         0.99995,
-                                         0.999949999,
-                                         0.00005,
-                                         -0.00005,
-                                         0.00001,
-                                         -0.00004,
-                                         -0.000001,
-                                         0.00035,
-                                         0.01005,
-                                         9.99995,
-                                         99.99995,
-                                         12.5,
-                                         -9.9999,
-                                         -9.99995,
-                                         -10.0,
-                                         100.0,
-                                         1e300,
-                                         std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(),
-                                         std::bit_cast<double>(std::uint64_t{0xFFF8000000000000U}),
-                                         std::bit_cast<double>(std::uint64_t{0x7FF8000000000000U}),
-                                         std::bit_cast<double>(std::uint64_t{0x7FF4000000000001U}),
-                                         0x1p-1074,
-                                         99.99994999,
-                                         0.000049999,
-                                         -0.00004999};
-
 Matrix edgeMatrix(int ld, int n, std::mt19937_64& random) {
+  const std::vector<double>& edges = testsupport::probabilityEdgeValues();
   Matrix m(ld, n);
-  for (double& value : m.element) value = EDGE_VALUES[static_cast<std::size_t>(random() % EDGE_VALUES.size())];
+  for (double& value : m.element) value = edges[static_cast<std::size_t>(random() % edges.size())];
   return m;
 }
 
@@ -102,7 +68,16 @@ struct Statement {
   bool secondBlock;  // the block once more after an integer
 };
 
-void write(const Statement& statement, Matrix& m, bool asBlock) {
+// How the values reach the statement: one by one, as the block, or as the
+// block with its F7.4 fields edited already.
+enum class Given : std::uint8_t { ONE_BY_ONE, BLOCK, BLOCK_WITH_FIELDS };
+
+void write(const Statement& statement, Matrix& m, Given given) {
+  std::string fields(static_cast<std::size_t>(7 * m.n * m.n), ' ');
+  textio::formatFixedFieldsByRows(m.element.data(), m.ld, m.n, 0, static_cast<std::size_t>(m.n * m.n), 7, 4,
+                                  fields.data());
+  const textio::EditedFields edited =
+      given == Given::BLOCK_WITH_FIELDS ? textio::EditedFields{fields.data(), 7, 4} : textio::EditedFields{};
   textio::beginFormattedWrite(5, statement.format);
   textio::supplyRepeatCount(statement.repeat);
   textio::writeInteger(7);
@@ -110,8 +85,8 @@ void write(const Statement& statement, Matrix& m, bool asBlock) {
   const int blocks = statement.secondBlock ? 2 : 1;
   for (int block = 0; block < blocks; ++block) {
     if (block > 0) textio::writeInteger(8);
-    if (asBlock) {
-      textio::writeMatrixRows(m.element.data(), m.ld, m.n);
+    if (given != Given::ONE_BY_ONE) {
+      textio::writeMatrixRows(m.element.data(), m.ld, m.n, edited);
     } else {
       for (int i = 0; i < m.n; ++i) {
         for (int j = 0; j < m.n; ++j) textio::writeReal(m.at(i, j));
@@ -151,9 +126,11 @@ TEST(MatrixRows, WriteWhatTheValuesOneByOneWrite) {
         for (const Statement& statement : STATEMENTS) {
           Statement sized = statement;
           if (sized.repeat < 0) sized.repeat = n * n;
-          const std::string oneByOne = run([&] { write(sized, m, false); });
-          const std::string asBlock = run([&] { write(sized, m, true); });
-          ASSERT_EQ(asBlock, oneByOne) << statement.format << ", n " << n << ", ld " << ld;
+          const std::string oneByOne = run([&] { write(sized, m, Given::ONE_BY_ONE); });
+          for (const Given given : {Given::BLOCK, Given::BLOCK_WITH_FIELDS}) {
+            ASSERT_EQ(run([&] { write(sized, m, given); }), oneByOne)
+                << statement.format << ", n " << n << ", ld " << ld << (given == Given::BLOCK ? "" : ", fields given");
+          }
         }
         EXPECT_TRUE(std::equal(before.begin(), before.end(), m.element.begin(), [](double x, double y) {
           return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
@@ -161,6 +138,27 @@ TEST(MatrixRows, WriteWhatTheValuesOneByOneWrite) {
       }
     }
   }
+}
+
+// The text given is what the records show (a record's first field is
+// edited by the item path), and only through its own field.
+TEST(MatrixRows, FieldsGivenAreCopiedThroughTheirOwnFieldOnly) {
+  double values[] = {0.5, 0.25, 0.125, 1.0};
+  const std::string marked = "<1,1>  <1,2>  <2,1>  <2,2>  ";
+  const auto withText = [&](const char* format, std::int32_t repeat) {
+    return run([&] {
+      textio::beginFormattedWrite(5, format);
+      textio::supplyRepeatCount(repeat);
+      textio::writeInteger(2);
+      textio::writeMatrixRows(values, 2, 2, textio::EditedFields{marked.data(), 7, 4});
+      textio::endWrite();
+    });
+  };
+  for (const std::int32_t repeat : {4, 3}) {
+    const std::string file = withText("(X,I3,^(F7.4),X)", repeat);
+    EXPECT_NE(file.find("<1,2>  <2,1>  "), std::string::npos) << file;
+  }
+  EXPECT_EQ(withText("(X,I3,^(F8.3),X)", 4), "   2    .500    .125    .250   1.000\r\n");
 }
 
 TEST(MatrixRows, AnEmptyBlockAddsNoItems) {

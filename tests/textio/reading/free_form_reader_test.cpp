@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,36 @@ TEST(FreeFormReaderValues, AValueLongerThanTheTokenIsRejected) {
   EXPECT_EQ(readStatements("0." + std::string(static_cast<std::size_t>(textio::TOKEN_CAPACITY) - 2, '5') + "\n", "r"),
             "0.555556");
 }
+
+// Past the token's room an integer's report is 6101 whatever follows, so
+// the value ends there; a real, or a value after a repeat prefix, still
+// depends on what ends it ("*" or a separator) and is read on.
+TEST(FreeFormReaderValues, AValueTooLongForTheTokenEndsWhenItsReportIsSettled) {
+  const std::string nuls(100000, '\0');
+  EXPECT_EQ(readStatements(nuls, "i"), "error F6101");
+  EXPECT_EQ(readStatements(nuls + "*5\n", "i"), "error F6101");
+  EXPECT_EQ(readStatements(nuls + "\n", "r"), "error F6103");
+  EXPECT_EQ(readStatements(nuls + "*5\n", "r"), "error F6101");
+  EXPECT_EQ(readStatements("2*" + nuls + "*5\n", "i"), "error F6503");
+  EXPECT_EQ(readStatements("2*" + nuls + "\n", "i"), "error F6101");
+}
+
+#ifndef _WIN32
+// A device that never ends its data: the integer's report comes at once.
+TEST(FreeFormReaderValues, AnEndlessRunOfNulsEndsAtTheToken) {
+  testsupport::ScratchDirectory directory;
+  std::filesystem::create_symlink("/dev/zero", "TPM.TXT");
+  testsupport::FakePlatform platform;
+  const auto status = testsupport::runInRunTime(platform, [] {
+    runtime::openUnit(UNIT, "TPM.TXT", nullptr);
+    std::int32_t value = 9;
+    textio::beginListRead(UNIT);
+    textio::readInteger(value);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(platform.standardError.find("F6101"), std::string::npos) << platform.standardError;
+}
+#endif
 
 TEST(FreeFormReaderValues, ReportsShowTheValueText) {
   testsupport::ScratchDirectory directory;

@@ -4,19 +4,23 @@
 // them in the same order and waits only when the helper has not got there
 // yet. Both block on condition variables. The helper waits until half the
 // ring is free again before it goes on, so that it is woken once for several
-// texts; it touches nothing but the matrices it reads and the ring.
-#include "textio/format/fields_ahead.h"
+// texts; it touches nothing but the matrices it reads and the ring. The ring
+// is static: starting a helper allocates nothing.
+#include "lagtable/fields_ahead.h"
 
-#include <condition_variable>
 #include <mutex>
 
 #include "runtime/floating_point_traps.h"
 #include "runtime/threads.h"
+#include "textio/editing/fixed_field_runs.h"
 #include "textio/editing/probability_fields.h"
 
-namespace textio {
+namespace lagtable {
 
 namespace {
+
+using textio::PROBABILITY_FIELD_WIDTH;
+using textio::PROBABILITY_FRACTION_DIGITS;
 
 constexpr std::size_t RING_BYTES = std::size_t{1} << 19;
 // Fields that make a helper worth starting: about a millisecond of editing.
@@ -34,13 +38,16 @@ struct Ahead {
   std::int32_t slots = 0;
   bool running = false;
   runtime::HelperThread thread = 0;
-  // The main thread holds the next text, given by fieldsEditedAhead.
+  // The main thread holds the next text, given by takeFieldsEditedAhead.
   bool taken = false;
 
-  std::mutex mutex;
-  std::condition_variable edited;
-  std::condition_variable released;
-  // Guarded by the mutex.
+  runtime::HelperLock mutex;
+  runtime::HelperCondition edited;
+  runtime::HelperCondition released;
+  // Guarded by the mutex: each is written under it, by one thread only, and
+  // read under it by the other. editedCount is written by the helper,
+  // releasedCount by the main thread, which alone reads it without the lock
+  // too: a thread reading what only it writes races with nothing.
   std::int32_t editedCount = 0;
   std::int32_t releasedCount = 0;
   bool stopRequested = false;
@@ -67,11 +74,11 @@ void helperBody(void* /*unused*/) {
       }
       if (ahead.stopRequested) return;
     }
-    formatProbabilityFieldsByRows(ahead.matrices[next], ahead.leadingDimension, ahead.order, 0, ahead.fieldsPerText,
-                                  textOf(next));
+    textio::formatFixedFieldsByRows(ahead.matrices[next], ahead.leadingDimension, ahead.order, 0, ahead.fieldsPerText,
+                                    PROBABILITY_FIELD_WIDTH, PROBABILITY_FRACTION_DIGITS, textOf(next));
     const std::lock_guard lock(ahead.mutex);
     ahead.editedCount = next + 1;
-    if (ahead.mainWaiting) ahead.edited.notify_one();
+    if (ahead.mainWaiting) ahead.edited.notifyOne();
   }
 }
 
@@ -107,20 +114,18 @@ void stopEditingAhead() {
   {
     const std::lock_guard lock(ahead.mutex);
     ahead.stopRequested = true;
-    ahead.released.notify_one();
+    ahead.released.notifyOne();
   }
   runtime::joinHelperThread(ahead.thread);
   ahead.running = false;
+  ahead.taken = false;
   runtime::setHelperStop(nullptr);
 }
 
-const char* fieldsEditedAhead(const double* matrix, std::int32_t leadingDimension, std::int32_t order) {
-  if (!ahead.running) return nullptr;
+textio::EditedFields takeFieldsEditedAhead() {
+  if (!ahead.running || ahead.taken) return {};
   const std::int32_t next = ahead.releasedCount;
-  if (next >= ahead.count || ahead.matrices[next] != matrix || ahead.leadingDimension != leadingDimension ||
-      ahead.order != order) {
-    return nullptr;
-  }
+  if (next >= ahead.count) return {};
   std::unique_lock lock(ahead.mutex);
   if (ahead.editedCount <= next) {
     ahead.mainWaiting = true;
@@ -128,7 +133,7 @@ const char* fieldsEditedAhead(const double* matrix, std::int32_t leadingDimensio
     ahead.mainWaiting = false;
   }
   ahead.taken = true;
-  return textOf(next);
+  return {textOf(next), PROBABILITY_FIELD_WIDTH, PROBABILITY_FRACTION_DIGITS};
 }
 
 void releaseFieldsEditedAhead() {
@@ -136,7 +141,7 @@ void releaseFieldsEditedAhead() {
   ahead.taken = false;
   const std::lock_guard lock(ahead.mutex);
   ++ahead.releasedCount;
-  if (ahead.helperWaiting && ahead.editedCount - ahead.releasedCount <= ahead.slots / 2) ahead.released.notify_one();
+  if (ahead.helperWaiting && ahead.editedCount - ahead.releasedCount <= ahead.slots / 2) ahead.released.notifyOne();
 }
 
-}  // namespace textio
+}  // namespace lagtable

@@ -1,18 +1,16 @@
-// Speed of the matrix product: every kernel this processor runs and the
-// public entry, for the largest order (80) and a small one (8); the 999
+// Speed of the matrix product: every kernel this processor runs, for the
+// largest order (80) and a small one (8); the 999
 // products of the largest lag table; and one chain of rows of it, the share
 // of a thread, at several widths. Rates are multiply-adds per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "lagtable/matrix_kernels.h"
-#include "lagtable/matrix_powers.h"
 #include "lagtable/transition_matrix.h"
 
 namespace {
@@ -88,15 +86,6 @@ const bool REGISTERED = [] {
         ->Arg(24)
         ->Unit(benchmark::kMillisecond);
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
-  benchmark::RegisterBenchmark(
-      "Product/multiplyMatrices",
-      [](benchmark::State& state) {
-        product(state, [](std::int32_t ld, const double* a, const double* b, double* c, std::int32_t n,
-                          lagtable::RowRange /*rows*/) { lagtable::multiplyMatrices(ld, a, b, c, n); });
-      })
-      ->Arg(80)
-      ->Arg(8);
   return true;
 }();
 

@@ -1,9 +1,9 @@
 // Fields edited ahead by a helper thread: the records, the writes and the
-// reports are those of statements that edit their own fields, whether the
-// statements take the blocks in the order announced or not, use part of a
-// block, outrun the list, or end the run with a failed write while the
-// helper is still at work.
-#include "textio/format/fields_ahead.h"
+// reports of statements handed the texts are those of statements that edit
+// their own fields, whether the statements use a block in several records,
+// outrun the list, or end the run with a failed write while the helper is
+// still at work.
+#include "lagtable/fields_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,10 @@ void rowStatement(int lag, int matrix, const char* format = ROW_FORMAT, std::int
   textio::beginFormattedWrite(5, format);
   textio::supplyRepeatCount(repeat);
   textio::writeInteger(lag);
-  textio::writeMatrixRows(matrices().values[static_cast<std::size_t>(matrix)].data(), LD, N);
+  textio::writeMatrixRows(matrices().values[static_cast<std::size_t>(matrix)].data(), LD, N,
+                          lagtable::takeFieldsEditedAhead());
   textio::endWrite();
+  lagtable::releaseFieldsEditedAhead();
 }
 
 struct Outcome {
@@ -79,10 +81,10 @@ Outcome run(const Platform& setup, int announced, const std::function<void()>& s
   platform.threadStartsAllowed = setup.threadStartsAllowed;
   platform.failingWrite = setup.failingWrite;
   testsupport::runInRunTime(platform, [&] {
-    textio::editFieldsAhead(matrices().list.data(), announced, LD, N);
+    lagtable::editFieldsAhead(matrices().list.data(), announced, LD, N);
     runtime::openUnit(5, "out.txt", "UNKNOWN");
     statements();
-    textio::stopEditingAhead();
+    lagtable::stopEditingAhead();
     runtime::closeUnit(5);
   });
   return {testsupport::readFile("out.txt"), platform.standardError, platform.writeSizes, platform.threadsStarted};
@@ -99,12 +101,6 @@ const Case CASES[] = {
     {"in the order announced", MATRICES, std::nullopt,
      [] {
        for (int k = 0; k < MATRICES; ++k) rowStatement(k, k);
-     }},
-    {"a block out of order, then the rest", MATRICES, std::nullopt,
-     [] {
-       rowStatement(0, 0);
-       rowStatement(1, 7);
-       for (int k = 1; k < MATRICES; ++k) rowStatement(k + 1, k);
      }},
     {"a block through another field, then the rest", MATRICES, std::nullopt,
      [] {
