@@ -1,15 +1,16 @@
 // A field is read loosely first: blanks, a minus sign and at most two
 // digits, the point as the third character and four digits after it, or
-// seven asterisks. The loose values of a record are then edited as one run
-// and the text compared with the record's, so the rules of which texts
-// lagtable writes live in the editing library alone.
+// seven asterisks. The loose values of a record are then edited as one run,
+// through the entry the writer edits its runs through, and the text
+// compared with the record's, so the rules of which texts lagtable writes
+// live in the editing library alone.
 #include "plot/row_fields.h"
 
 #include <cstring>
 
 #include "lagtable/table_layout.h"
 #include "plot/table.h"
-#include "textio/editing/probability_fields.h"
+#include "textio/editing/fixed_field_runs.h"
 
 namespace lagplot {
 namespace {
@@ -65,7 +66,8 @@ FieldsRead RowFields::read(const char* text, std::size_t count, std::int32_t* un
   result.count = readable;
   if (readable == 0) return result;
   edited_.resize(readable * FIELD_WIDTH);
-  textio::formatProbabilityFields(values_.data(), readable, edited_.data());
+  textio::formatFixedFields(values_.data(), readable, lagtable::PROBABILITY_WIDTH, lagtable::PROBABILITY_DECIMALS,
+                            edited_.data());
   if (std::memcmp(edited_.data(), text, readable * FIELD_WIDTH) == 0) return result;
   result.count = 0;
   while (std::memcmp(edited_.data() + result.count * FIELD_WIDTH, text + result.count * FIELD_WIDTH, FIELD_WIDTH) ==

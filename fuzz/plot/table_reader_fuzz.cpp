@@ -12,7 +12,7 @@
 #include "lagtable/table_layout.h"
 #include "plot/table_reader.h"
 #include "textio/editing/field_editing.h"
-#include "textio/editing/probability_fields.h"
+#include "textio/editing/fixed_field_runs.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ std::string written(const lagplot::TransitionTable& table) {
       const std::int32_t units = table.units[static_cast<std::size_t>(lag) * cells + k];
       values[k] = units == lagplot::MISSING_VALUE ? 1.0e6 : static_cast<double>(units) / lagplot::UNITS_PER_ONE;
     }
-    textio::formatProbabilityFields(values.data(), cells, fields.data());
+    textio::formatFixedFields(values.data(), cells, lagtable::PROBABILITY_WIDTH, lagtable::PROBABILITY_DECIMALS,
+                              fields.data());
     text += fields;
     text += "\r\n";
   }
