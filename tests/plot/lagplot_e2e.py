@@ -469,13 +469,12 @@ def grid_draws_observed_frequencies_over_the_curves(s):
     expect(b"9 of them have no pairs to count (*******) and are not drawn." in s.plot_ok("--observed", "observed.txt"),
            "no note of the rows without pairs")
     # Fewer lags than the table's is the rule; more are drawn as far as the table goes, with a note.
-    longer = observed_table(rows * 3, 3)
-    (s.folder / "longer.txt").write_bytes(observed_table([rows[k % 21] for k in range(60)], 3))
+    longer = observed_table([rows[k % 21] for k in range(60)], 3)
+    (s.folder / "longer.txt").write_bytes(longer)
     data = s.plot_ok("--observed", "longer.txt")
-    check_grid(data, table, [1, 2, 3], (0, 50), observed=(s.folder / "longer.txt").read_bytes())
-    expect(b"They run on to lag 59, past the table&apos;s last lag 50" in data or
-           b"They run on to lag 59, past the table's last lag 50: those are not drawn." in data, "no note of the lags past the table")
-    del longer
+    check_grid(data, table, [1, 2, 3], (0, 50), observed=longer)
+    expect(b"They run on to lag 59, past the table's last lag 50: those are not drawn." in data,
+           "no note of the lags past the table")
     # Another chain, or a file that is no table.
     (s.folder / "two.txt").write_bytes(observed_table([[1, 0, 0, 1]], 2))
     (s.folder / "cut.txt").write_bytes(observed[:100])
