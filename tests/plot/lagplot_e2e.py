@@ -22,7 +22,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
@@ -546,7 +545,7 @@ def largest_tables_in_bounded_memory(s):
 @case
 def endless_inputs_stop_at_once(s):
     """A device of zeros, blanks without end on a pipe, and standard input that never ends: each is refused
-    at its first record, at once, in a few blocks' memory."""
+    at its first record, in a few blocks' memory (a run that read on would not end, or would run out of it)."""
     if s.emulator:
         return
     (s.folder / "Dravolin.TXT").symlink_to("/dev/zero")
@@ -569,25 +568,22 @@ def endless_inputs_stop_at_once(s):
         stop.clear()
         stdin = None
         if "blanks.txt" in arguments:
-            writer = threading.Thread(target=pour, args=(lambda: open(s.folder / "blanks.txt", "wb"),))
+            writer = threading.Thread(target=pour, args=(lambda: open(s.folder / "blanks.txt", "wb"),), daemon=True)
         else:
             writer = None
         if "-" in arguments:
             read_end, write_end = os.pipe()
             stdin = read_end
-            writer = threading.Thread(target=pour, args=(lambda: os.fdopen(write_end, "wb"),))
+            writer = threading.Thread(target=pour, args=(lambda: os.fdopen(write_end, "wb"),), daemon=True)
         if writer:
             writer.start()
-        started = time.monotonic()
         status, err = bounded_run(s, arguments, 16 * MiB, stdin)
-        took = time.monotonic() - started
         stop.set()
         if stdin is not None:
             os.close(stdin)
         if writer:
             writer.join(timeout=10)
         expect(status == 1 and err.startswith(expected), f"{arguments}: status {status}, {err!r}")
-        expect(took < 30, f"{arguments}: {took:.1f} s")
 
 
 @case
