@@ -20,3 +20,20 @@ function(lagtable_layer target folder)
     target_include_directories(${target} PUBLIC ${root})
   endif()
 endfunction()
+
+# A header-only target that exposes one header of a folder and nothing else
+# of it: its include root holds that one file, under its path from the
+# source root, so that a companion may share a header of the tool without
+# reaching the rest of the tool's folder.
+#
+#   lagtable_header_layer(<target> <folder> <header>)
+#     e.g. lagtable_header_layer(lagtable_layout lagtable table_layout.h)
+function(lagtable_header_layer target folder header)
+  set(root ${PROJECT_BINARY_DIR}/layers/${target})
+  set(link ${root}/${folder}/${header})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  if(NOT IS_SYMLINK ${link})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${link} SYMBOLIC)
+  endif()
+  target_include_directories(${target} INTERFACE ${root})
+endfunction()

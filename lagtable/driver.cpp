@@ -6,6 +6,7 @@
 
 #include "lagtable/fields_ahead.h"
 #include "lagtable/power_chains.h"
+#include "lagtable/table_layout.h"
 #include "lagtable/transition_file.h"
 #include "lagtable/transition_matrix.h"
 #include "runtime/memory.h"
@@ -19,9 +20,6 @@ namespace lagtable {
 namespace {
 
 constexpr std::int32_t OUTPUT_UNIT = 5;
-constexpr char OUTPUT_FILE[] = "Dravolin.TXT";
-constexpr char HEADER_FORMAT[] = "(X,' h ',^('p(',I1,',',I1,')',X))";
-constexpr char ROW_FORMAT[] = "(X,I3,^(F7.4),X)";
 
 std::int32_t stateCount;
 std::int32_t lagCount;

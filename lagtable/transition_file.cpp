@@ -3,6 +3,7 @@
 // of states", "row 2, value 2", and what an end of file left unread.
 #include "lagtable/transition_file.h"
 
+#include "lagtable/table_layout.h"
 #include "runtime/report_text.h"
 #include "runtime/run_time_error.h"
 #include "runtime/units.h"
@@ -13,7 +14,6 @@ namespace lagtable {
 namespace {
 
 constexpr std::int32_t INPUT_UNIT = 62;
-constexpr char INPUT_FILE[] = "TPM.TXT";
 
 // Counts beyond the tables end the run before any row is read; the report
 // belongs to the counts statement that read them.

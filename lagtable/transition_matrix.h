@@ -7,10 +7,9 @@
 
 #include <cstdint>
 
-namespace lagtable {
+#include "lagtable/table_layout.h"
 
-inline constexpr std::int32_t MAX_STATES = 80;
-inline constexpr std::int32_t MAX_LAGS = 1000;
+namespace lagtable {
 
 struct alignas(64) TransitionMatrix {
   double element[MAX_STATES * MAX_STATES];

@@ -1,7 +1,9 @@
 // The heat map of one lag: the matrix p(i,j) as a square of cells, rows for
 // the from-state and columns for the to-state, each coloured by its value on
-// the sequential colour map, with a colour bar that gives the scale. A cell
-// that did not fit its field in the table is left white.
+// the sequential colour map, with a titled colour bar that gives the scale.
+// The colours span the lag's own values, 0 to 1, or a range asked for
+// (view_choices.h); a value outside the range takes the colour of its end.
+// A cell that did not fit its field in the table is left white.
 #include <algorithm>
 #include <cstdint>
 
@@ -31,7 +33,8 @@ const char* const HEATMAP_STYLE =
     ".gap{fill:#fff;stroke:#bbb;stroke-width:.5}\n"
     ".frame{fill:none;stroke:#888;stroke-width:.6}\n"
     ".tick{stroke:#888;stroke-width:.6}\n"
-    ".row{text-anchor:end}\n.column{text-anchor:middle}\n.axis{fill:#444;text-anchor:middle}\n";
+    ".row{text-anchor:end}\n.column{text-anchor:middle}\n.axis{fill:#444;text-anchor:middle}\n"
+    ".bartitle{font-weight:bold}\n";
 
 std::string cellName(int fromState, int toState) {
   return "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
@@ -39,8 +42,9 @@ std::string cellName(int fromState, int toState) {
 
 class HeatmapDrawing {
  public:
-  HeatmapDrawing(const TransitionTable& table, const std::vector<int>& states, int lag, std::string& out)
-      : table_(table), states_(states), lag_(lag), out_(out) {
+  HeatmapDrawing(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+                 std::string& out)
+      : table_(table), states_(states), lag_(lag), range_(range), out_(out) {
     const int count = static_cast<int>(states.size());
     cell_ = count == 0 ? LARGEST_CELL : std::clamp(MATRIX_PIXELS / count, SMALLEST_CELL, LARGEST_CELL);
     side_ = count * cell_;
@@ -58,12 +62,16 @@ class HeatmapDrawing {
       notes.push_back(std::to_string(gaps_) + (gaps_ == 1 ? " value" : " values") +
                       " did not fit the table's field (shown there as *******): white cells.");
     }
+    if (outside_ > 0) {
+      notes.push_back(std::to_string(outside_) + (outside_ == 1 ? " value lies" : " values lie") +
+                      " outside the colour range: the colour of its nearest end.");
+    }
     DrawingFrame frame;
     frame.width = std::max(MIN_DRAWING_WIDTH, barLeft_ + BAR_WIDTH + BAR_LABEL_WIDTH + MARGIN);
     const int notesTop = top_ + barHeight_ + 12;
     frame.height = notesTop + notesHeight(notes) + MARGIN;
     frame.title = "transition probabilities p(i,j) at lag " + std::to_string(lag_);
-    frame.subtitle = "rows: from state i; columns: to state j";
+    frame.subtitle = std::string("rows: from state i; columns: to state j; colours ") + rangeDescription();
     frame.rootAttributes = " data-lag=\"" + std::to_string(lag_) + "\" data-p=\"" +
                            valueText(static_cast<std::int32_t>(low_)) + ':' +
                            valueText(static_cast<std::int32_t>(high_)) + "\"";
@@ -76,12 +84,26 @@ class HeatmapDrawing {
   }
 
  private:
-  // From 0, or the lowest value below it, to the highest value, both
-  // widened to whole steps of the colour bar: the cells of one lag use the
-  // whole colour map, even where every value is small.
+  const char* rangeDescription() const {
+    switch (range_.kind) {
+      case ColourRangeKind::AUTO:
+        return "from the lowest to the highest value, in whole steps of the bar";
+      case ColourRangeKind::UNIT:
+        return "from 0 to 1";
+      case ColourRangeKind::GIVEN:
+        break;
+    }
+    return "over the range asked for";
+  }
+
+  // The range of the colours. From the lag's own values it is widened to
+  // whole steps of the colour bar, so that the bar labels both ends and the
+  // cells use nearly the whole colour map, even where the values lie close
+  // together; a given range is taken as it stands, and the bar labels its
+  // ends besides its steps.
   void findScale() {
-    std::int32_t lowest = 0;
-    std::int32_t highest = 0;
+    std::int32_t lowest = INT32_MAX;
+    std::int32_t highest = INT32_MIN;
     for (const int i : states_) {
       for (const int j : states_) {
         const auto value = table_.at(lag_, i, j);
@@ -93,10 +115,34 @@ class HeatmapDrawing {
         highest = std::max(highest, value);
       }
     }
-    if (highest == lowest) highest = lowest + UNITS_PER_ONE;  // nothing but zeros
-    step_ = tickStep(highest - lowest, MAX_BAR_INTERVALS);
-    low_ = lowest < 0 ? -((-lowest + step_ - 1) / step_ * step_) : 0;
-    high_ = highest > 0 ? (highest + step_ - 1) / step_ * step_ : 0;
+    if (range_.kind == ColourRangeKind::AUTO) {
+      if (lowest > highest) {  // no values at all
+        lowest = 0;
+        highest = UNITS_PER_ONE;
+      }
+      step_ = tickStep(std::max(highest - lowest, 1), MAX_BAR_INTERVALS);
+      low_ = roundDownTo(lowest, step_);
+      high_ = roundUpTo(highest, step_);
+      if (high_ == low_) high_ = low_ + step_;
+      ticks_ = ticksBetween(low_, high_, step_);
+      return;
+    }
+    low_ = range_.kind == ColourRangeKind::UNIT ? 0 : range_.low;
+    high_ = range_.kind == ColourRangeKind::UNIT ? UNITS_PER_ONE : range_.high;
+    step_ = tickStep(high_ - low_, MAX_BAR_INTERVALS);
+    // The ends, and the steps between them that lie at least half a step
+    // from either.
+    std::vector<std::int64_t> inner = ticksBetween(low_, high_, step_);
+    std::erase_if(inner, [&](std::int64_t tick) { return 2 * (tick - low_) < step_ || 2 * (high_ - tick) < step_; });
+    ticks_.assign(inner.size() + 2, low_);
+    std::copy(inner.begin(), inner.end(), ticks_.begin() + 1);
+    ticks_.back() = high_;
+    for (const int i : states_) {
+      for (const int j : states_) {
+        const auto value = table_.at(lag_, i, j);
+        outside_ += value != MISSING_VALUE && (value < low_ || value > high_) ? 1 : 0;
+      }
+    }
   }
 
   bool labelled(std::size_t position) const {
@@ -132,9 +178,11 @@ class HeatmapDrawing {
     out_ += "\">from state i</text>\n";
   }
 
+  // The nearest entry of the colour map, halves up.
   int colourIndex(std::int64_t units) const {
     const std::int64_t range = high_ - low_;
-    return static_cast<int>(((units - low_) * 2 * (COLOUR_COUNT - 1) + range) / (2 * range));
+    const std::int64_t inRange = std::clamp(units, low_, high_);
+    return static_cast<int>(((inRange - low_) * 2 * (COLOUR_COUNT - 1) + range) / (2 * range));
   }
 
   void drawCells() {
@@ -177,8 +225,13 @@ class HeatmapDrawing {
   }
 
   // The colour map from the scale's low end at the bottom to its high end at
-  // the top, with the scale's ticks on its right.
+  // the top, with its title above and the scale's ticks on its right.
   void drawColourBar() {
+    out_ += "<text class=\"bartitle\" x=\"";
+    appendInteger(out_, barLeft_);
+    out_ += "\" y=\"";
+    appendInteger(out_, top_ - 8);
+    out_ += "\">p(i,j)</text>\n";
     out_ += "<defs><linearGradient id=\"colour-map\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n";
     for (int stop = 0; stop <= BAR_STOPS; ++stop) {
       out_ += "<stop offset=\"";
@@ -196,7 +249,7 @@ class HeatmapDrawing {
     out_ += "\" height=\"";
     appendInteger(out_, barHeight_);
     out_ += "\" fill=\"url(#colour-map)\"/>\n";
-    for (const auto tick : ticksBetween(low_, high_, step_)) {
+    for (const auto tick : ticks_) {
       const double y = top_ + static_cast<double>(high_ - tick) * barHeight_ / static_cast<double>(high_ - low_);
       out_ += "<path class=\"tick\" d=\"M";
       appendInteger(out_, barLeft_ + BAR_WIDTH);
@@ -215,6 +268,7 @@ class HeatmapDrawing {
   const TransitionTable& table_;
   const std::vector<int>& states_;
   int lag_;
+  const ColourRange& range_;
   std::string& out_;
   int cell_ = 0;
   int side_ = 0;
@@ -223,15 +277,18 @@ class HeatmapDrawing {
   int barLeft_ = 0;
   int barHeight_ = 0;
   int gaps_ = 0;
+  int outside_ = 0;  // values outside a range of 0 to 1 or one asked for
   std::int64_t low_ = 0;
   std::int64_t high_ = UNITS_PER_ONE;
   std::int64_t step_ = 1;
+  std::vector<std::int64_t> ticks_;
 };
 
 }  // namespace
 
-void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, std::string& out) {
-  HeatmapDrawing(table, states, lag, out).draw();
+void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+                 std::string& out) {
+  HeatmapDrawing(table, states, lag, range, out).draw();
 }
 
 }  // namespace lagplot

@@ -3,6 +3,7 @@
 #include "plot/lagplot_app.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "cli/errors.h"
@@ -10,22 +11,24 @@
 #include "cli/program.h"
 #include "cli/streams.h"
 #include "plot/options.h"
+#include "plot/table_file.h"
 #include "plot/table_reader.h"
 #include "plot/views.h"
 
 namespace lagplot {
 namespace {
 
-void produce(const Options& options, const TransitionTable& table, cli::OutputDestination& output) {
+void produce(const Options& options, const TransitionTable& table, const TransitionTable* observed,
+             cli::OutputDestination& output) {
   const auto states = chosenStates(options, table);
   std::string text;
   switch (options.view) {
     case View::GRID:
-      drawGrid(table, states, chosenLags(options, table), text);
+      drawGrid(table, states, chosenLags(options, table), GridChoices{options.scale, options.period, observed}, text);
       output.write(text);
       break;
     case View::HEATMAP:
-      drawHeatmap(table, states, options.heatmapLag, text);
+      drawHeatmap(table, states, options.heatmapLag, options.range, text);
       output.write(text);
       break;
     case View::CSV:
@@ -38,20 +41,35 @@ void produce(const Options& options, const TransitionTable& table, cli::OutputDe
   output.finish();
 }
 
-int drawTable(const Options& options, std::istream& in, std::ostream& out) {
-  const std::string tableName = cli::inputName(options.tablePath);
+// A table read from its file, with the file's name in front of what is
+// wrong with it.
+TransitionTable readNamedTable(const std::string& path, std::istream& in) {
+  const std::string name = cli::inputName(path);
   try {
-    const TransitionTable table = readTable(cli::readWholeInput(options.tablePath, in));
-    checkAgainstTable(options, table);
-    cli::OutputDestination output(options.outputPath, out);
-    produce(options, table, output);
-    return cli::STATUS_SUCCESS;
+    return readTableFile(path, in);
   } catch (const TableFormatError& error) {
-    throw cli::RunFailure(tableName + ':' + std::to_string(error.line) + ':' + std::to_string(error.column) + ": " +
+    throw cli::RunFailure(name + ':' + std::to_string(error.line) + ':' + std::to_string(error.column) + ": " +
                           error.what());
   } catch (const std::bad_alloc&) {
-    throw cli::RunFailure("not enough memory for " + tableName);
+    throw cli::RunFailure("not enough memory for " + name);
   }
+}
+
+int drawTable(const Options& options, std::istream& in, std::ostream& out) {
+  const TransitionTable table = readNamedTable(options.tablePath, in);
+  checkAgainstTable(options, table);
+  std::optional<TransitionTable> observed;
+  if (options.observedPath) {
+    observed = readNamedTable(*options.observedPath, in);
+    if (observed->stateCount != table.stateCount) {
+      throw cli::RunFailure(cli::inputName(*options.observedPath) + ": the observed frequencies are of " +
+                            std::to_string(observed->stateCount) + " states, the table " +
+                            cli::inputName(options.tablePath) + " of " + std::to_string(table.stateCount));
+    }
+  }
+  cli::OutputDestination output(options.outputPath, out);
+  produce(options, table, observed ? &*observed : nullptr, output);
+  return cli::STATUS_SUCCESS;
 }
 
 }  // namespace

@@ -39,6 +39,52 @@ LagRange parseLagRange(std::string_view text) {
   return range;
 }
 
+// A value of the table's kind from the command line: an optional minus,
+// digits, and at most four decimals after a point (".5" as the table
+// writes it, or "0.5"); in ten-thousandths.
+std::int32_t parseUnits(std::string_view text) {
+  constexpr std::int64_t LARGEST = 1000LL * UNITS_PER_ONE;
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  const auto point = digits.find('.');
+  const std::string_view whole = digits.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  const auto allDigits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const bool wellFormed = (!whole.empty() || !decimals.empty()) && whole.size() <= 4 && allDigits(whole) &&
+                          allDigits(decimals) && decimals.size() <= 4 &&
+                          (point == std::string_view::npos || !decimals.empty());
+  if (!wellFormed) {
+    throw UsageError("invalid value '" + std::string(text) + "' in --range: a number with at most 4 decimals");
+  }
+  std::int64_t units = 0;
+  for (const char c : whole) units = units * 10 + (c - '0');
+  for (std::size_t k = 0; k < 4; ++k) units = units * 10 + (k < decimals.size() ? decimals[k] - '0' : 0);
+  if (units > LARGEST) throw UsageError("invalid value '" + std::string(text) + "' in --range: at most 1000");
+  return static_cast<std::int32_t>(negative ? -units : units);
+}
+
+GridScale parseScale(std::string_view text) {
+  if (text == "unit") return GridScale::UNIT;
+  if (text == "shared") return GridScale::SHARED;
+  if (text == "free") return GridScale::FREE;
+  throw UsageError("--scale wants unit, shared or free, not '" + std::string(text) + "'");
+}
+
+ColourRange parseColourRange(std::string_view text) {
+  if (text == "auto") return {};
+  if (text == "unit") return {ColourRangeKind::UNIT, 0, UNITS_PER_ONE};
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    throw UsageError("--range wants auto, unit or LO:HI, for example 0.05:0.15, not '" + std::string(text) + "'");
+  }
+  const ColourRange range{ColourRangeKind::GIVEN, parseUnits(text.substr(0, colon)),
+                          parseUnits(text.substr(colon + 1))};
+  if (range.low >= range.high) throw UsageError("--range " + std::string(text) + ": LO must be below HI");
+  return range;
+}
+
 }  // namespace
 
 std::vector<int> parseStateList(std::string_view list) {
@@ -65,15 +111,29 @@ std::vector<int> parseStateList(std::string_view list) {
 const cli::ProgramInterface& lagplotProgram() {
   static const cli::ProgramInterface program{
       "lagplot",
-      "[-o FILE] [--lags A:B] [--states LIST] [--heatmap LAG | --csv] [TABLE]",
-      "Draws the table of n-step transition probabilities that lagtable writes\n"
-      "(default: Dravolin.TXT in the current folder; - reads standard input)\n"
-      "as one SVG drawing.\n",
+      "[OPTIONS] [TABLE]",
+      std::string("Draws the table of n-step transition probabilities that lagtable writes\n"
+                  "(default: ") +
+          lagtable::OUTPUT_FILE +
+          " in the current folder; - reads standard input)\n"
+          "as one SVG drawing.\n",
       {
           {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
           {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
           {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
+          {"scale", '\0', cli::ValueRule::REQUIRED, "S",
+           "the grid's value scale: free (each panel its own,\n"
+           "the default), shared (one range) or unit (0 to 1)"},
+          {"period", '\0', cli::ValueRule::REQUIRED, "K",
+           "draw the lags of each of K phases (1 to 4) as a\n"
+           "curve of its own, for a chain of period K"},
+          {"observed", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "draw the frequencies in FILE, a table of the same\n"
+           "layout, as dots over the grid's curves"},
           {"heatmap", '\0', cli::ValueRule::REQUIRED, "LAG", "draw the matrix of one lag as coloured cells"},
+          {"range", '\0', cli::ValueRule::REQUIRED, "R",
+           "the heat map's colours: auto (the lag's own values,\n"
+           "the default), unit (0 to 1) or LO:HI"},
           {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
       },
       "The default view is a grid of curves, one panel per pair of states,\n"
@@ -97,6 +157,28 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   if (heatmapLag && csv) throw UsageError("--heatmap and --csv cannot be combined");
   if (heatmapLag && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
   options.view = heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
+  if (const auto scale = arguments.value("scale")) options.scale = parseScale(*scale);
+  if (const auto period = arguments.value("period")) {
+    options.period = parseNumber(*period, "period");
+    if (options.period < 1 || options.period > MAX_PERIOD) {
+      throw UsageError("--period: from 1 to " + std::to_string(MAX_PERIOD) + " phases, not " + *period);
+    }
+  }
+  options.observedPath = arguments.value("observed");
+  if (options.observedPath && options.observedPath->empty()) {
+    throw UsageError("option '--observed' needs a file name");
+  }
+  if (options.observedPath == options.tablePath && options.tablePath == cli::STANDARD_INPUT_OPERAND) {
+    throw UsageError("the table and --observed cannot both be read from standard input");
+  }
+  if (const auto range = arguments.value("range")) options.range = parseColourRange(*range);
+  for (const char* gridOnly : {"scale", "period", "observed"}) {
+    if (options.view != View::GRID && arguments.given(gridOnly)) {
+      throw UsageError(std::string("--") + gridOnly + " is for the grid, not for " +
+                       (options.view == View::HEATMAP ? "--heatmap" : "--csv"));
+    }
+  }
+  if (options.view != View::HEATMAP && arguments.given("range")) throw UsageError("--range is for --heatmap");
   return options;
 }
 

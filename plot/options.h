@@ -11,7 +11,9 @@
 
 #include "cli/option_parser.h"
 #include "cli/program.h"
+#include "lagtable/table_layout.h"
 #include "plot/table.h"
+#include "plot/view_choices.h"
 
 namespace lagplot {
 
@@ -24,11 +26,15 @@ struct LagRange {
 
 struct Options {
   View view = View::GRID;
-  std::string tablePath = "Dravolin.TXT";  // or "-", standard input
-  std::optional<std::string> outputPath;   // nothing or "-": standard output
-  std::optional<LagRange> lags;            // --lags A:B
-  std::optional<std::vector<int>> states;  // --states LIST, ascending, each once
-  int heatmapLag = 0;                      // --heatmap LAG
+  std::string tablePath = lagtable::OUTPUT_FILE;  // or "-", standard input
+  std::optional<std::string> outputPath;          // nothing or "-": standard output
+  std::optional<LagRange> lags;                   // --lags A:B
+  std::optional<std::vector<int>> states;         // --states LIST, ascending, each once
+  int heatmapLag = 0;                             // --heatmap LAG
+  GridScale scale = GridScale::FREE;              // --scale unit|shared|free
+  int period = 1;                                 // --period K
+  std::optional<std::string> observedPath;        // --observed FILE
+  ColourRange range;                              // --range auto|unit|LO:HI
 };
 
 // The most states a grid draws: 144 panels are about as many as a screen or

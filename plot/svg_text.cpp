@@ -1,8 +1,11 @@
 // Number and text pieces of the SVG output.
 #include "plot/svg_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "textio/editing/decimal_digits.h"
 
 namespace lagplot {
 
@@ -20,35 +23,8 @@ std::int64_t powerOfTen(int decimals) {
 
 namespace {
 
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The digits of value, written so that the last one is just before end;
-// returns where the first one is.
-char* writeDigitsBefore(char* end, std::uint64_t value) {
-  while (value >= 100) {
-    const auto pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    *--end = DIGIT_PAIRS[pair + 1];
-    *--end = DIGIT_PAIRS[pair];
-  }
-  if (value >= 10) {
-    const auto pair = static_cast<std::size_t>(value) * 2;
-    *--end = DIGIT_PAIRS[pair + 1];
-    *--end = DIGIT_PAIRS[pair];
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
-}
-
-int digitCount(std::uint64_t value) {
-  int count = 1;
-  for (; value >= 10; value /= 10) ++count;
-  return count;
-}
+// Whole numbers have at least one digit.
+std::int32_t digitCount(std::uint64_t value) { return std::max(1, textio::decimalDigitCount(value)); }
 
 // With the decimals known when compiled, the divisions become
 // multiplications.
@@ -59,18 +35,17 @@ char* writeFixed(char* at, std::uint64_t magnitude) {
     for (int i = 0; i < DECIMALS; ++i) power *= 10;
     return power;
   }();
-  const std::uint64_t whole = magnitude / SCALE;
+  std::uint64_t whole = magnitude / SCALE;
   std::uint64_t fraction = magnitude % SCALE;
-  char* end = at + digitCount(whole);
-  writeDigitsBefore(end, whole);
+  const std::int32_t wholeDigits = digitCount(whole);
+  char* end = at + wholeDigits;
+  textio::writeDigitsBackward(end, whole, wholeDigits);
   if (fraction == 0) return end;
   // The fraction's digits, with its leading zeros, then without the
   // trailing ones.
   *end++ = '.';
-  char* const fractionEnd = end + DECIMALS;
-  char* first = writeDigitsBefore(fractionEnd, fraction);
-  while (first > end) *--first = '0';
-  end = fractionEnd;
+  end += DECIMALS;
+  textio::writeDigitsBackward(end, fraction, DECIMALS);
   while (end[-1] == '0') --end;
   return end;
 }
@@ -137,12 +112,19 @@ std::int64_t tickStep(std::int64_t span, int maxIntervals) {
   }
 }
 
+std::int64_t roundDownTo(std::int64_t value, std::int64_t step) {
+  const std::int64_t multiple = value / step * step;  // towards zero
+  return multiple > value ? multiple - step : multiple;
+}
+
+std::int64_t roundUpTo(std::int64_t value, std::int64_t step) {
+  const std::int64_t multiple = value / step * step;
+  return multiple < value ? multiple + step : multiple;
+}
+
 std::vector<std::int64_t> ticksBetween(std::int64_t low, std::int64_t high, std::int64_t step) {
   std::vector<std::int64_t> ticks;
-  // The first multiple of step at or above low, for low of either sign.
-  std::int64_t tick = low / step * step;
-  if (tick < low) tick += step;
-  for (; tick <= high; tick += step) ticks.push_back(tick);
+  for (std::int64_t tick = roundUpTo(low, step); tick <= high; tick += step) ticks.push_back(tick);
   return ticks;
 }
 

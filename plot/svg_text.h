@@ -28,5 +28,9 @@ void appendEscaped(std::string& out, std::string_view text);
 // inside [low, high], at most maxIntervals + 1 of them, whole numbers only.
 std::int64_t tickStep(std::int64_t span, int maxIntervals);
 std::vector<std::int64_t> ticksBetween(std::int64_t low, std::int64_t high, std::int64_t step);
+// The multiple of step at or below value, and at or above it, for value of
+// either sign.
+std::int64_t roundDownTo(std::int64_t value, std::int64_t step);
+std::int64_t roundUpTo(std::int64_t value, std::int64_t step);
 
 }  // namespace lagplot

@@ -1,223 +1,227 @@
-// Reading a table file record by record. Every field is checked against the
-// exact text that lagtable would have written for the value it holds, so a
-// table that reads without error is one lagtable could have written: no
-// leading zeros, no negative zero, labels and lag numbers in their places.
+// Reading a table file record by record. The header's labels are checked
+// one by one as lagtable writes them, which fixes the number of states at
+// the first label of the second row (or at the end of a header of one
+// label); the lag numbers and labels are edited by the editing library's I
+// fields, the values checked by its F7.4 editing (row_fields.h). A table
+// that reads without error is one lagtable could have written.
 #include "plot/table_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+
+#include "cli/byte_quoting.h"
+#include "lagtable/table_layout.h"
+#include "plot/row_fields.h"
+#include "textio/editing/field_editing.h"
 
 namespace lagplot {
 namespace {
 
-constexpr std::string_view HEADER_START = "  h ";
-constexpr std::string_view EMPTY_HEADER = "  h p(";
-constexpr std::size_t LABEL_WIDTH = 6;  // p(i,j)
-constexpr std::size_t LAG_WIDTH = 4;    // blank and I3
-constexpr std::size_t FIELD_WIDTH = 7;  // F7.4
+using lagtable::MAX_LAGS;
+using lagtable::MAX_STATES;
+
+constexpr auto LABEL_WIDTH = static_cast<std::size_t>(lagtable::LABEL_WIDTH);
+constexpr auto ROW_LEAD_WIDTH = static_cast<std::size_t>(lagtable::ROW_LEAD_WIDTH);
+constexpr auto FIELD_WIDTH = static_cast<std::size_t>(lagtable::PROBABILITY_WIDTH);
+constexpr std::string_view HEADER_LEAD = lagtable::HEADER_LEAD;
 constexpr std::size_t SHOWN_TEXT = 24;  // most characters quoted from the file in a message
+// Records are read that much beyond their longest, so that a message can
+// quote what follows where a record should have ended.
+constexpr std::size_t QUOTED_ROOM = SHOWN_TEXT + 1;
+constexpr auto LONGEST_HEADER = static_cast<std::size_t>(lagtable::LONGEST_HEADER_RECORD) + QUOTED_ROOM;
+const std::string HEADER_EXAMPLE = "the header record (\"  h p(1,1) ...\")";
+const std::string ENDED_EARLY = " (the table is cut short, or lagtable is still writing it)";
 
-// A piece of the file as a message shows it: quoted, cut short, with bytes
-// that do not print written as escapes.
-std::string quoted(std::string_view text) {
-  std::string shown = "\"";
-  const bool cut = text.size() > SHOWN_TEXT;
-  for (const char c : text.substr(0, SHOWN_TEXT)) {
-    if (c == '"' || c == '\\') {
-      shown += '\\';
-      shown += c;
-    } else if (c >= ' ' && c <= '~') {
-      shown += c;
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else {
-      constexpr std::string_view HEX = "0123456789abcdef";
-      const auto byte = static_cast<unsigned char>(c);
-      shown += "\\x";
-      shown += HEX[byte >> 4U];
-      shown += HEX[byte & 15U];
-    }
-  }
-  if (cut) shown += "...";
-  return shown + '"';
-}
+// A piece of the file as the companions' messages show it.
+std::string quoted(std::string_view text) { return cli::quoteBytes(text, SHOWN_TEXT); }
 
-// I1 of a state number, as the header's labels show it.
-char stateDigit(int state) { return state < 10 ? static_cast<char>('0' + state) : '*'; }
-
+// The label of a pair of states as the header shows it: I1 of each state.
 std::string label(int fromState, int toState) {
-  return std::string("p(") + stateDigit(fromState) + ',' + stateDigit(toState) + ')';
+  char from = 0;
+  char to = 0;
+  textio::formatIntegerField(fromState, lagtable::LABEL_STATE_WIDTH, 1, &from);
+  textio::formatIntegerField(toState, lagtable::LABEL_STATE_WIDTH, 1, &to);
+  return std::string(lagtable::LABEL_OPEN) + from + lagtable::LABEL_SEPARATOR + to + lagtable::LABEL_CLOSE;
 }
+
+// The label after count labels of a table of n states.
+std::string labelOf(int count, int n) { return label(count / n + 1, count % n + 1); }
+
+std::string shown(const std::string& text) { return '"' + text + '"'; }
 
 // A blank and I3 of the lag number.
-std::string lagField(int lag) {
-  if (lag >= 1000) return " ***";
-  std::string field = " ";
-  field += lag >= 100 ? static_cast<char>('0' + lag / 100) : ' ';
-  field += lag >= 10 ? static_cast<char>('0' + lag / 10 % 10) : ' ';
-  field += static_cast<char>('0' + lag % 10);
-  return field;
+std::string lagLead(int lag) {
+  std::string lead(ROW_LEAD_WIDTH, ' ');
+  textio::formatIntegerField(lag, lagtable::LAG_NUMBER_WIDTH, 1, lead.data() + 1);
+  return lead;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-int digitValue(char c) { return c - '0'; }
-
-constexpr std::int32_t NOT_A_FIELD = INT32_MAX;
-
-// The value of an F7.4 field in ten-thousandths, MISSING_VALUE for
-// asterisks, NOT_A_FIELD for a text lagtable does not write. The point is
-// always the third character; what stands before it is blanks, a sign and at
-// most two digits without a leading zero, and a minus sign never goes with
-// a value that shows as zero.
-std::int32_t fieldValue(const char* field) {
-  if (field[2] != '.') {
-    return std::string_view(field, FIELD_WIDTH) == "*******" ? MISSING_VALUE : NOT_A_FIELD;
-  }
-  for (std::size_t i = 3; i < FIELD_WIDTH; ++i) {
-    if (!isDigit(field[i])) return NOT_A_FIELD;
-  }
-  const std::int32_t fraction =
-      digitValue(field[3]) * 1000 + digitValue(field[4]) * 100 + digitValue(field[5]) * 10 + digitValue(field[6]);
-  const char first = field[0];
-  const char second = field[1];
-  if (first == ' ' && second == ' ') return fraction;
-  if (first == ' ' && second == '-') return fraction == 0 ? NOT_A_FIELD : -fraction;
-  if (first == ' ' && isDigit(second) && second != '0') return digitValue(second) * UNITS_PER_ONE + fraction;
-  if (first == '-' && isDigit(second) && second != '0') return -(digitValue(second) * UNITS_PER_ONE + fraction);
-  if (isDigit(first) && first != '0' && isDigit(second)) {
-    return (digitValue(first) * 10 + digitValue(second)) * UNITS_PER_ONE + fraction;
-  }
-  return NOT_A_FIELD;
-}
+std::string valuesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); }
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(const ReadBytes& read)
+      : records_(read,
+                 static_cast<std::size_t>(std::max(lagtable::LONGEST_HEADER_RECORD, lagtable::LONGEST_ROW_RECORD)) +
+                     QUOTED_ROOM) {}
 
   TransitionTable read() {
     TransitionTable table;
-    if (!nextRecord()) fail(1, "expected the header record (\"  h p(1,1) ...\"), found an empty file");
+    if (!records_.next(LONGEST_HEADER)) {
+      fail(1, "expected " + HEADER_EXAMPLE + ", found an empty file" + ENDED_EARLY);
+    }
     table.stateCount = readHeader();
+    requireLineEnd();
     const auto cellsPerLag = static_cast<std::size_t>(table.stateCount) * static_cast<std::size_t>(table.stateCount);
-    table.units.reserve(text_.size() / (LAG_WIDTH + FIELD_WIDTH * cellsPerLag + 1) * cellsPerLag);
-    requireRecordEnd();
-    while (nextRecord()) {
+    const std::size_t recordLength = ROW_LEAD_WIDTH + FIELD_WIDTH * cellsPerLag;
+    // The most the table can hold, reserved at once, so that it is never
+    // moved as it grows.
+    table.units.reserve(cellsPerLag * (MAX_LAGS + 1));
+    while (records_.next(recordLength + QUOTED_ROOM)) {
+      if (table.lagCount > MAX_LAGS) {
+        fail(1, "expected the end of the file after the record of lag " + std::to_string(MAX_LAGS) +
+                    " (a table holds at most " + std::to_string(MAX_LAGS) + " lags), found " + quoted(text()));
+      }
       readLagRecord(table.lagCount, cellsPerLag, table.units);
-      requireRecordEnd();
+      requireLineEnd();
       ++table.lagCount;
     }
-    if (table.lagCount == 0) fail(1, "expected the record of lag 0, found the end of the file");
+    if (table.lagCount == 0) fail(1, "expected the record of lag 0, found the end of the file" + ENDED_EARLY);
     return table;
   }
 
  private:
   [[noreturn]] void fail(std::size_t column, const std::string& what) const {
-    throw TableFormatError(lineNumber_, static_cast<int>(column), what);
+    throw TableFormatError(records_.lineNumber(), static_cast<int>(column), what);
   }
 
-  // Moves to the next record; false at the end of the file.
-  bool nextRecord() {
-    if (position_ >= text_.size()) {
-      if (lineNumber_ == 0 || hasLineEnd_) ++lineNumber_;
-      return false;
+  std::string_view text() const { return records_.text(); }
+  bool atEndOfFile() const { return records_.end() == RecordEnd::END_OF_FILE; }
+  std::string endFound() const { return atEndOfFile() ? "the end of the file" + ENDED_EARLY : "the end of the record"; }
+
+  void requireLineEnd() const {
+    if (atEndOfFile()) {
+      const std::size_t column = text().size() + (records_.endsInCarriageReturn() ? 2 : 1);
+      fail(column, "expected the end of the record (CR LF or LF), found the end of the file" + ENDED_EARLY);
     }
-    ++lineNumber_;
-    const std::size_t lineFeed = text_.find('\n', position_);
-    hasLineEnd_ = lineFeed != std::string_view::npos;
-    const std::size_t end = hasLineEnd_ ? lineFeed : text_.size();
-    record_ = text_.substr(position_, end - position_);
-    if (hasLineEnd_ && !record_.empty() && record_.back() == '\r') record_.remove_suffix(1);
-    position_ = hasLineEnd_ ? end + 1 : end;
-    return true;
   }
 
-  void requireRecordEnd() const {
-    if (!hasLineEnd_) {
-      fail(record_.size() + 1, "expected the end of the record (CR LF or LF), found the end of the file");
+  // The text expected at a column of the record: refused where the record
+  // holds another text, or ends before it is complete.
+  void requireText(std::size_t at, std::string_view expected, const std::string& what) const {
+    const std::string_view found = text().substr(std::min(at, text().size()), expected.size());
+    if (found == expected) return;
+    if (expected.starts_with(found) && at + found.size() == text().size()) {
+      fail(text().size() + 1, "expected " + what + ", found " + endFound());
     }
+    fail(at + 1, "expected " + what + ", found " + quoted(found));
+  }
+
+  struct ExpectedLabel {
+    std::string text;
+    std::string described;
+  };
+
+  // The label expected after count labels at a column of the header. Until
+  // the second row begins, the number of states is not known: it is set at
+  // the first label of that row.
+  ExpectedLabel nextLabel(int count, int& stateCount, std::size_t at) const {
+    if (stateCount > 0) return {labelOf(count, stateCount), shown(labelOf(count, stateCount))};
+    const std::string rowGoesOn = label(1, count + 1);
+    if (count < 2) return {rowGoesOn, shown(rowGoesOn)};
+    const std::string secondRow = label(2, 1);
+    const std::string_view found = text().substr(at, LABEL_WIDTH);
+    if (found == secondRow) {
+      stateCount = count;
+      return {secondRow, shown(secondRow)};
+    }
+    if (count == MAX_STATES) {
+      return {secondRow, shown(secondRow) + " (a table has at most " + std::to_string(MAX_STATES) + " states)"};
+    }
+    // A header that ends inside the label ends early, whichever it was.
+    const bool endsInSecondRow = at + found.size() == text().size() && secondRow.starts_with(found);
+    return {endsInSecondRow ? secondRow : rowGoesOn, shown(rowGoesOn) + " or " + shown(secondRow)};
   }
 
   // Returns the number of states.
   int readHeader() const {
-    if (record_ == EMPTY_HEADER) return 0;
-    if (!record_.starts_with(HEADER_START)) {
-      fail(1, "expected the header record (\"  h p(1,1) ...\"), found " + quoted(record_));
+    const std::string emptyHeader = std::string(HEADER_LEAD) + lagtable::LABEL_OPEN;
+    if (text() == emptyHeader) return 0;  // what lagtable writes for no states
+    if (!text().starts_with(HEADER_LEAD.substr(0, std::min(text().size(), HEADER_LEAD.size())))) {
+      fail(1, "expected " + HEADER_EXAMPLE + ", found " + quoted(text()));
     }
-    std::size_t labelCount = 0;
-    std::size_t at = HEADER_START.size();
+    if (text().size() < HEADER_LEAD.size())
+      fail(text().size() + 1, "expected " + HEADER_EXAMPLE + ", found " + endFound());
+    int stateCount = 0;
+    int labelCount = 0;
+    std::size_t at = HEADER_LEAD.size();
     while (true) {
-      const std::string_view found = record_.substr(at, LABEL_WIDTH);
-      const bool isLabel = found.size() == LABEL_WIDTH && found.starts_with("p(") && found[3] == ',' &&
-                           found[5] == ')' && (isDigit(found[2]) || found[2] == '*') &&
-                           (isDigit(found[4]) || found[4] == '*');
-      if (!isLabel) fail(at + 1, "expected a label \"p(i,j)\", found " + quoted(found));
+      const ExpectedLabel expected = nextLabel(labelCount, stateCount, at);
+      requireText(at, expected.text, "the label " + expected.described);
       ++labelCount;
       at += LABEL_WIDTH;
-      if (at == record_.size()) break;
-      if (record_[at] != ' ') fail(at + 1, "expected a blank after a label, found " + quoted(record_.substr(at)));
+      if (stateCount > 0 && labelCount == stateCount * stateCount) break;
+      if (at == text().size() && stateCount == 0 && labelCount == 1) return 1;
+      requireText(at, " ",
+                  "a blank and " + (stateCount > 0 ? "the label " + shown(labelOf(labelCount, stateCount))
+                                                   : std::string("the next label")));
       ++at;
     }
-    std::size_t states = 1;
-    while ((states + 1) * (states + 1) <= labelCount) ++states;
-    if (states * states != labelCount) {
-      fail(record_.size() + 1,
-           "expected a square number of labels (N*N for N states), found " + std::to_string(labelCount));
-    }
-    const int stateCount = static_cast<int>(states);
-    for (int i = 1; i <= stateCount; ++i) {
-      for (int j = 1; j <= stateCount; ++j) {
-        const std::size_t column =
-            HEADER_START.size() + (LABEL_WIDTH + 1) * static_cast<std::size_t>((i - 1) * stateCount + j - 1);
-        const std::string expected = label(i, j);
-        if (record_.substr(column, LABEL_WIDTH) != expected) {
-          fail(column + 1,
-               "expected the label \"" + expected + "\", found " + quoted(record_.substr(column, LABEL_WIDTH)));
-        }
-      }
+    if (at != text().size()) {
+      fail(at + 1, "expected the end of the record after the " + std::to_string(labelCount) + " labels of " +
+                       std::to_string(stateCount) + " states, found " + quoted(text().substr(at)));
     }
     return stateCount;
   }
 
-  void readLagRecord(int lag, std::size_t cellsPerLag, std::vector<std::int32_t>& units) const {
-    const std::string expectedLag = lagField(lag);
-    if (record_.substr(0, LAG_WIDTH) != expectedLag) {
-      fail(1, "expected the lag number \"" + expectedLag + "\", found " + quoted(record_.substr(0, LAG_WIDTH)));
+  void readLagRecord(int lag, std::size_t cellsPerLag, std::vector<std::int32_t>& units) {
+    const std::string lead = lagLead(lag);
+    requireText(0, lead, "the lag number \"" + lead + "\"");
+    const std::size_t complete = std::min(cellsPerLag, (text().size() - ROW_LEAD_WIDTH) / FIELD_WIDTH);
+    const std::size_t first = units.size();
+    units.resize(first + complete);
+    const FieldsRead fields = fields_.read(text().data() + ROW_LEAD_WIDTH, complete, units.data() + first);
+    if (fields.count < complete) {
+      const std::size_t column = ROW_LEAD_WIDTH + FIELD_WIDTH * fields.count;
+      const std::string found = quoted(text().substr(column, FIELD_WIDTH));
+      fail(column + 1, "expected an F7.4 field such as \"  .5000\" or \"*******\", found " + found +
+                           (fields.written.empty() ? "" : ", which lagtable writes as " + quoted(fields.written)));
     }
-    const std::size_t expectedLength = LAG_WIDTH + FIELD_WIDTH * cellsPerLag;
-    if (record_.size() < expectedLength) {
-      const std::size_t complete = (record_.size() - LAG_WIDTH) / FIELD_WIDTH;
-      const std::size_t column = LAG_WIDTH + FIELD_WIDTH * complete + 1;
-      if (LAG_WIDTH + FIELD_WIDTH * complete == record_.size()) {
-        fail(column,
-             "expected " + std::to_string(cellsPerLag) + " values in the record, found " + std::to_string(complete));
+    const std::size_t expectedLength = ROW_LEAD_WIDTH + FIELD_WIDTH * cellsPerLag;
+    if (text().size() < expectedLength) {
+      const std::size_t column = ROW_LEAD_WIDTH + FIELD_WIDTH * complete + 1;
+      const std::string record = " in the record of lag " + std::to_string(lag);
+      if (atEndOfFile()) {
+        fail(text().size() + 1, "expected " + valuesText(cellsPerLag) + record + ", found the end of the file after " +
+                                    std::to_string(complete) + ENDED_EARLY);
       }
-      fail(column,
-           "expected a field of 7 characters, found the record cut after " + quoted(record_.substr(column - 1)));
-    }
-    const char* field = record_.data() + LAG_WIDTH;
-    for (std::size_t k = 0; k < cellsPerLag; ++k, field += FIELD_WIDTH) {
-      const std::int32_t value = fieldValue(field);
-      if (value == NOT_A_FIELD) {
-        fail(LAG_WIDTH + FIELD_WIDTH * k + 1, "expected an F7.4 field such as \"  .5000\" or \"*******\", found " +
-                                                  quoted(std::string_view(field, FIELD_WIDTH)));
+      if (column - 1 == text().size()) {
+        fail(column, "expected " + valuesText(cellsPerLag) + record + ", found " + std::to_string(complete));
       }
-      units.push_back(value);
+      fail(column, "expected a field of 7 characters, found the record cut after " + quoted(text().substr(column - 1)));
     }
-    if (record_.size() > expectedLength) {
-      fail(expectedLength + 1, "expected the end of the record after " + std::to_string(cellsPerLag) +
-                                   " values, found " + quoted(record_.substr(expectedLength)));
+    if (text().size() > expectedLength) {
+      fail(expectedLength + 1, "expected the end of the record after " + valuesText(cellsPerLag) + ", found " +
+                                   quoted(text().substr(expectedLength)));
     }
   }
 
-  std::string_view text_;
-  std::size_t position_ = 0;
-  std::string_view record_;
-  bool hasLineEnd_ = false;
-  int lineNumber_ = 0;
+  RecordStream records_;
+  RowFields fields_;
 };
 
 }  // namespace
 
-TransitionTable readTable(std::string_view text) { return Reader(text).read(); }
+TransitionTable readTable(const ReadBytes& read) { return Reader(read).read(); }
+
+TransitionTable readTable(std::string_view text) {
+  return readTable([text](char* into, std::size_t room) mutable {
+    const std::size_t count = std::min(room, text.size());
+    std::copy_n(text.data(), count, into);
+    text.remove_prefix(count);
+    return count;
+  });
+}
 
 }  // namespace lagplot

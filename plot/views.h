@@ -10,14 +10,17 @@
 
 #include "plot/options.h"
 #include "plot/table.h"
+#include "plot/view_choices.h"
 
 namespace lagplot {
 
 // One panel per (from, to) pair of the states, p against the lag.
-void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out);
+void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
+              std::string& out);
 
 // The matrix of one lag among the states, as cells of the colour map.
-void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, std::string& out);
+void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+                 std::string& out);
 
 // The header "lag,from,to,p" and one line per value; drain is called with
 // the text so far whenever it grows long, and once at the end.

@@ -115,7 +115,7 @@ void grid(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     const auto table = lagplot::readTable(text);
     std::string svg;
-    lagplot::drawGrid(table, allStates(table.stateCount), {0, table.lastLag()}, svg);
+    lagplot::drawGrid(table, allStates(table.stateCount), {0, table.lastLag()}, {}, svg);
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }
@@ -134,7 +134,7 @@ void BM_HeatmapOfEightyStates(benchmark::State& state) {
   for (auto _ : state) {
     const auto table = lagplot::readTable(randomEightyStates());
     std::string svg;
-    lagplot::drawHeatmap(table, allStates(table.stateCount), table.lastLag(), svg);
+    lagplot::drawHeatmap(table, allStates(table.stateCount), table.lastLag(), {}, svg);
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }

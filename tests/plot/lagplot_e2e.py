@@ -8,24 +8,29 @@ heat map must give the table's value to within the resolution of its field.
     lagplot_e2e.py --list
     lagplot_e2e.py --lagplot PATH --lagtable PATH --case NAME
 
-LAGTABLE_EMULATOR, when set, is put in front of both programs (wine).
+LAGTABLE_EMULATOR, when set, is put in front of the programs (wine); the cases
+that need a POSIX system (devices, pipes, a bound on a run's memory) are left
+out then. LAGPLOT_SANITIZED, when set, leaves out the bounds on memory.
 """
 import argparse
 import os
 import random
 import re
+import resource
 import shlex
 import subprocess
 import sys
 import tempfile
+import threading
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 SVG = "{http://www.w3.org/2000/svg}"
-USAGE_LINE = b"Usage: lagplot [-o FILE] [--lags A:B] [--states LIST] [--heatmap LAG | --csv] [TABLE]\n"
+USAGE_LINE = b"Usage: lagplot [OPTIONS] [TABLE]\n"
 HELP_POINTER = b"Run 'lagplot --help' to see the options.\n"
 FIELD_RESOLUTION = 0.0001
 FEW_MEGABYTES = 4_000_000
+MiB = 1024 * 1024
 
 WORKED_EXAMPLE_TPM = "2 2\n0.9 0.1\n0.5 0.5\n"
 # Entries beyond 1 and below 0: the powers grow past what a field shows.
@@ -126,50 +131,110 @@ def subpaths(d):
     return runs
 
 
-def check_grid(data, table, states, lags):
-    """Every drawn point is the table's value at its lag; every lag left out is a gap
-    of the table or lies on the segment between the drawn points around it."""
+def value_axis(group, top):
+    """The (y, value) of each rule of a value axis and its label, from the top down, in the drawing's
+    coordinates for a plot area whose top is at top."""
+    rules = [float(rule.get("d")[1:].split("h")[0].split(",")[1]) for rule in group.findall(f"{SVG}path[@class='rule']")]
+    labels = [float(label.text) for label in group.findall(f"{SVG}text[@class='ylabel']")]
+    expect(len(rules) == len(labels) >= 2, f"{len(rules)} rules and {len(labels)} labels on a value axis")
+    return sorted((top + y, value) for y, value in zip(rules, labels))
+
+
+def check_stated_scale(axis, low, high, fy, fh, name):
+    """The axis labels the ends of the scale its panel states, at the frame's bottom and top, and every
+    label stands where the stated scale puts its value."""
+    expect(abs(axis[0][0] - fy) < 0.01 and axis[0][1] == high, f"{name}: the top of the frame is labelled "
+           f"{axis[0][1]} at {axis[0][0]}, the panel states {high}")
+    expect(abs(axis[-1][0] - (fy + fh)) < 0.01 and axis[-1][1] == low, f"{name}: the bottom of the frame is "
+           f"labelled {axis[-1][1]} at {axis[-1][0]}, the panel states {low}")
+    for y, value in axis:
+        expect(abs(fy + (high - value) / (high - low) * fh - y) < 0.01, f"{name}: label {value} at y {y}")
+
+
+def check_grid(data, table, states, lags, scale="free", period=1, observed=None):
+    """Every drawn point is the table's value at its lag; every lag left out is a gap of the table or lies
+    on the segment between the drawn points around it, in the curve of its phase; every axis labels the
+    ends of the scale its panel states; the observed frequencies are drawn at their lags. Returns the
+    stated scale of each panel, (low, high) by (i, j)."""
     values, _, table_last = parse_table(table)
     root = svg_root(data)
     first, last = (int(v) for v in root.get("data-lags").split(":"))
-    low, high = (float(v) for v in root.get("data-p").split(":"))
     expect((first, last) == lags, f"data-lags {first}:{last}, expected {lags}")
+    expect(root.get("data-scale") == scale, f"data-scale {root.get('data-scale')}, expected {scale}")
+    common = root.get("data-p")
+    expect((common is None) == (scale == "free"), f"data-p on the root {common!r} with the {scale} scale")
+    shared_axis = root.find(f"{SVG}defs/{SVG}g[@id='axes']")
     panels = root.findall(f"{SVG}g[@class='panel']")
     expect(len(panels) == len(states) ** 2, f"{len(panels)} panels for {len(states)} states")
+    stated = {}
     for index, panel in enumerate(panels):
         i, j = states[index // len(states)], states[index % len(states)]
+        name = f"p({i},{j})"
+        low, high = (float(v) for v in panel.get("data-p").split(":"))
+        expect(common is None or panel.get("data-p") == common, f"{name}: data-p differs from the root's")
+        stated[(i, j)] = (low, high)
         frame = panel.find(f"{SVG}rect[@class='frame']")
         fx, fy, fw, fh = (float(frame.get(k)) for k in ("x", "y", "width", "height"))
-        curves = panel.findall(f"{SVG}path[@class='curve']")
-        expect(len(curves) == 1, f"panel {index}: {len(curves)} curves")
-        name = f"p({i},{j})"
-        expect(curves[0].find(f"{SVG}title").text == name, f"panel {index}: title is not {name}")
+        axis = value_axis(shared_axis, fy) if common is not None else value_axis(panel, 0)
+        check_stated_scale(axis, low, high, fy, fh, name)
         expect(panel.find(f"{SVG}text[@class='ptitle']").text == name, f"panel {index}: heading is not {name}")
-        drawn = set()
-        for run in subpaths(curves[0].get("d")):
-            points = []
-            for x, y in run:
+
+        def lag_and_value(x, y):
+            if last == first:
+                expect(abs(x - (fx + fw / 2)) < 0.05, f"{name}: the one lag is not in the middle")
+                position = first
+            else:
                 position = first + (x - fx) / fw * (last - first)
-                lag = round(position)
-                expect(abs(position - lag) < 0.05, f"{name}: x {x} is not at a lag")
-                value = high - (y - fy) / fh * (high - low)
-                expect(values[(lag, i, j)] is not None, f"{name}: a point at lag {lag}, a gap of the table")
-                expect(abs(value - values[(lag, i, j)]) <= FIELD_RESOLUTION,
-                       f"{name}: lag {lag} drawn at {value:.6f}, the table has {values[(lag, i, j)]}")
-                points.append((lag, value))
-            expect(all(a[0] < b[0] for a, b in zip(points, points[1:])), f"{name}: lags out of order")
-            for (a, va), (b, vb) in zip(points, points[1:]):
-                for lag in range(a, b + 1):
-                    table_value = values[(lag, i, j)]
-                    expect(table_value is not None, f"{name}: the curve runs through the gap at lag {lag}")
-                    on_segment = va + (vb - va) * (lag - a) / (b - a)
-                    expect(abs(on_segment - table_value) <= FIELD_RESOLUTION,
-                           f"{name}: lag {lag} left out but {table_value} is off the segment ({on_segment:.6f})")
-                    drawn.add(lag)
-            drawn.update(lag for lag, _ in points)
-        for lag in range(first, min(last, table_last) + 1):
-            if values[(lag, i, j)] is not None:
-                expect(lag in drawn, f"{name}: lag {lag} is not on the curve")
+            lag = round(position)
+            expect(abs(position - lag) < 0.05, f"{name}: x {x} is not at a lag")
+            return lag, high - (y - fy) / fh * (high - low)
+
+        curves = [c for c in panel.findall(f"{SVG}path") if c.get("class").split()[0] == "curve"]
+        expect(len(curves) == min(period, last - first + 1), f"panel {index}: {len(curves)} curves")
+        for phase, curve in enumerate(curves):
+            title = curve.find(f"{SVG}title").text
+            expect(title == name if period == 1 else title.startswith(f"{name} at lags {first + phase}"),
+                   f"panel {index}: title {title!r}")
+            drawn = set()
+            for run in subpaths(curve.get("d")):
+                points = []
+                for x, y in run:
+                    lag, value = lag_and_value(x, y)
+                    expect((lag - first) % period == phase, f"{name}: lag {lag} in the curve of phase {phase}")
+                    expect(values[(lag, i, j)] is not None, f"{name}: a point at lag {lag}, a gap of the table")
+                    expect(abs(value - values[(lag, i, j)]) <= FIELD_RESOLUTION,
+                           f"{name}: lag {lag} drawn at {value:.6f}, the table has {values[(lag, i, j)]}")
+                    points.append((lag, value))
+                expect(all(a[0] < b[0] for a, b in zip(points, points[1:])), f"{name}: lags out of order")
+                for (a, va), (b, vb) in zip(points, points[1:]):
+                    for lag in range(a, b + 1, period):
+                        table_value = values[(lag, i, j)]
+                        expect(table_value is not None, f"{name}: the curve runs through the gap at lag {lag}")
+                        on_segment = va + (vb - va) * (lag - a) / (b - a)
+                        expect(abs(on_segment - table_value) <= FIELD_RESOLUTION,
+                               f"{name}: lag {lag} left out but {table_value} is off the segment ({on_segment:.6f})")
+                        drawn.add(lag)
+                drawn.update(lag for lag, _ in points)
+            for lag in range(first + phase, min(last, table_last) + 1, period):
+                if values[(lag, i, j)] is not None:
+                    expect(lag in drawn, f"{name}: lag {lag} is not on the curve")
+        dots = panel.find(f"{SVG}path[@class='observed']")
+        if observed is None:
+            expect(dots is None, f"{name}: observed points without observed frequencies")
+            continue
+        observed_values, _, observed_last = parse_table(observed)
+        expected = {lag for lag in range(first, min(last, observed_last) + 1)
+                    if observed_values[(lag, i, j)] is not None}
+        found = set()
+        for run in subpaths(dots.get("d")) if dots is not None else []:
+            expect(len(run) == 1, f"{name}: an observed point is not a dot")
+            lag, value = lag_and_value(*run[0])
+            expect(lag in expected and lag not in found, f"{name}: an observed point at lag {lag}")
+            expect(abs(value - observed_values[(lag, i, j)]) <= FIELD_RESOLUTION,
+                   f"{name}: observed at lag {lag} drawn at {value:.6f}, the file has {observed_values[(lag, i, j)]}")
+            found.add(lag)
+        expect(found == expected, f"{name}: observed lags {sorted(expected - found)} are not drawn")
+    return stated
 
 
 def luminance(colour):
@@ -246,8 +311,8 @@ def grid_true_to_wide_values_and_gaps(s):
     table = s.table(GROWING_TPM)
     values, _, _ = parse_table(table)
     expect(None in values.values() and min(v for v in values.values() if v is not None) < 0, "fixture lost its point")
-    data = s.plot_ok()
-    check_grid(data, table, [1, 2, 3], (0, 40))
+    data = s.plot_ok("--scale", "unit")
+    check_grid(data, table, [1, 2, 3], (0, 40), "unit")
     low, high = svg_root(data).get("data-p").split(":")
     expect(float(low) < 0 and float(high) > 1, f"scale {low}:{high} does not take in every value")
     gaps = sum(v is None for v in values.values())
@@ -265,7 +330,12 @@ def grid_of_chosen_states_and_lags(s):
 def grid_of_lag_zero_alone(s):
     table = s.table("2 0\n0.9 0.1\n0.5 0.5\n")
     data = s.plot_ok()
-    check_grid(data, table, [1, 2], (0, 1))
+    stated = check_grid(data, table, [1, 2], (0, 0))
+    # One value has no range of its own: the narrowest, 0.01, kept within 0 to 1.
+    expect(stated == {(1, 1): (0.99, 1.0), (1, 2): (0.0, 0.01), (2, 1): (0.0, 0.01), (2, 2): (0.99, 1.0)},
+           f"scales of lag 0 alone: {stated}")
+    labels = [label.text for label in svg_root(data).iter(f"{SVG}text") if label.get("class") == "xlabel"]
+    expect(labels == ["0"], f"the lag axis of lag 0 alone is labelled {labels}")
     curves = svg_root(data).iter(f"{SVG}path")
     expect(all(c.get("d").endswith("h0") for c in curves if c.get("class") == "curve"), "lag 0 is not a dot")
 
@@ -285,6 +355,235 @@ def heatmap_of_wide_values_and_gaps(s):
     data = s.plot_ok("--heatmap", "2")
     check_heatmap(data, table, [1, 2], 2)
     expect(b"1 value did not fit" in data, "no note of the gap")
+
+
+def six_decimal_tpm(states, lags, seed):
+    """A clean chain written with 6 decimals: every row sums to exactly 1, most of it on the diagonal."""
+    generator = random.Random(seed)
+    rows = []
+    for i in range(states):
+        weights = [generator.randint(1, 100) for _ in range(states)]
+        weights[i] += 6 * states * 10
+        total = sum(weights)
+        micro = [w * 1_000_000 // total for w in weights]
+        micro[i] += 1_000_000 - sum(micro)
+        rows.append(" ".join(f"{m // 1_000_000}.{m % 1_000_000:06d}" for m in micro))
+    return f"{states} {lags}\n" + "\n".join(rows) + "\n"
+
+
+@case
+def grid_shows_the_curves_of_twelve_states(s):
+    """lagtable && lagplot -o grid.svg on a clean chain written with 6 decimals: every curve spans most of
+    its frame."""
+    table = s.table(six_decimal_tpm(12, 60, seed=4))
+    expect(s.plot_ok("-o", "grid.svg") == b"", "-o grid.svg wrote to standard output")
+    data = (s.folder / "grid.svg").read_bytes()
+    stated = check_grid(data, table, list(range(1, 13)), (0, 60))
+    values, _, _ = parse_table(table)
+    for (i, j), (low, high) in stated.items():
+        curve = [values[(lag, i, j)] for lag in range(61)]
+        expect((max(curve) - min(curve)) / (high - low) >= 0.5, f"p({i},{j}) lies flat in its frame: "
+               f"{min(curve)} to {max(curve)} on {low} to {high}")
+    # On the unit scale, the curves off the diagonal lie along the bottom of their frames.
+    unit = check_grid(s.plot_ok("--scale", "unit"), table, list(range(1, 13)), (0, 60), "unit")
+    expect(set(unit.values()) == {(0.0, 1.0)}, f"unit scales {set(unit.values())}")
+    expect(max(values[(lag, 1, 2)] for lag in range(61)) < 0.2, "the fixture lost its point")
+
+
+@case
+def grid_states_the_ends_of_its_scales(s):
+    """The stated ends of each scale, pinned, with the worked example over lags 1 and 2 (every value in
+    [0, 1], none 0): the unit scale starts at 0 all the same; the others state the ends from the data."""
+    table = s.table(WORKED_EXAMPLE_TPM)
+    lags = ("--lags", "1:2")
+    unit = check_grid(s.plot_ok(*lags, "--scale", "unit"), table, [1, 2], (1, 2), "unit")
+    expect(set(unit.values()) == {(0.0, 1.0)}, f"unit: {unit}")
+    expect(svg_root(s.plot_ok(*lags, "--scale", "unit")).get("data-p") == "0.0000:1.0000", "unit: data-p")
+    unit = check_grid(s.plot_ok(*lags, "--scale", "unit", "--states", "1"), table, [1], (1, 2), "unit")
+    expect(unit == {(1, 1): (0.0, 1.0)}, f"unit over p(1,1), 0.86 to 0.9: {unit}")
+    shared = check_grid(s.plot_ok(*lags, "--scale", "shared", "--states", "2"), table, [2], (1, 2), "shared")
+    expect(shared == {(2, 2): (0.3, 0.5)}, f"shared over p(2,2): {shared}")
+    free = check_grid(s.plot_ok(*lags), table, [1, 2], (1, 2))
+    expect(free == {(1, 1): (0.86, 0.9), (1, 2): (0.1, 0.14), (2, 1): (0.5, 0.7), (2, 2): (0.3, 0.5)},
+           f"free: {free}")
+    shared = check_grid(s.plot_ok(*lags, "--scale", "shared"), table, [1, 2], (1, 2), "shared")
+    expect(set(shared.values()) == {(0.0, 1.0)}, f"shared: {shared}")
+
+
+def period_two_tpm(lags):
+    """A chain that all but alternates between state 1 and the states 2 and 3."""
+    return f"3 {lags}\n0.01 0.59 0.40\n0.97 0.02 0.01\n0.96 0.01 0.03\n"
+
+
+@case
+def grid_draws_each_phase_of_a_periodic_chain(s):
+    table = s.table(period_two_tpm(200))
+    values, _, _ = parse_table(table)
+    data = s.plot_ok("--period", "2")
+    check_grid(data, table, [1, 2, 3], (0, 200), period=2)
+    # Each phase is a smooth curve: after its first lags it falls or rises steadily, with few points.
+    for curve in svg_root(data).iter(f"{SVG}path"):
+        if curve.get("class", "").split()[0] == "curve":
+            points = subpaths(curve.get("d"))[0]
+            ys = [y for _, y in points[2:]]
+            expect(ys == sorted(ys) or ys == sorted(ys, reverse=True), f"{curve.find(f'{SVG}title').text} zigzags")
+            expect(len(points) < 60, f"{len(points)} points in a phase's curve")
+    expect(b"orange: lags 1, 3, 5, ..." in data, "no note of the phases")
+    check_grid(s.plot_ok("--period", "3", "--lags", "10:20", "--scale", "unit"), table, [1, 2, 3], (10, 20), "unit",
+               period=3)
+
+
+def observed_table(values_by_lag, states):
+    """A table in lagtable's layout of the given values (None for asterisks), lag by lag."""
+    def field(value):
+        if value is None:
+            return "*******"
+        text = f"{value:.4f}"
+        return (text[1:] if text.startswith("0.") else text).rjust(7)
+    labels = " ".join(f"p({i if i < 10 else '*'},{j if j < 10 else '*'})"
+                      for i in range(1, states + 1) for j in range(1, states + 1))
+    records = [f"  h {labels}"] + [(f"{lag:4d}" if lag < 1000 else " ***") + "".join(field(v) for v in row)
+                                   for lag, row in enumerate(values_by_lag)]
+    return ("\r\n".join(records) + "\r\n").encode()
+
+
+@case
+def grid_draws_observed_frequencies_over_the_curves(s):
+    table = s.table((Path(__file__).resolve().parents[2] / "examples" / "three_states" / "TPM.TXT").read_text())
+    values, _, _ = parse_table(table)
+    generator = random.Random(8)
+    rows = []
+    for lag in range(21):
+        row = [values[(lag, i, j)] for i in (1, 2, 3) for j in (1, 2, 3)]
+        rows.append([None if lag % 7 == 3 and k >= 6 else min(1.0, max(0.0, v + generator.uniform(-0.03, 0.03)))
+                     for k, v in enumerate(row)])
+    observed = observed_table(rows, 3)
+    (s.folder / "observed.txt").write_bytes(observed)
+    for arguments, lags in (([], (0, 50)), (["--lags", "10:40", "--scale", "shared"], (10, 40)),
+                            (["--period", "2"], (0, 50))):
+        data = s.plot_ok("--observed", "observed.txt", *arguments)
+        scale = "shared" if "shared" in arguments else "free"
+        check_grid(data, table, [1, 2, 3], lags, scale, period=2 if "--period" in arguments else 1,
+                   observed=observed)
+    expect(b"9 of them have no pairs to count (*******) and are not drawn." in s.plot_ok("--observed", "observed.txt"),
+           "no note of the rows without pairs")
+    # Fewer lags than the table's is the rule; more are drawn as far as the table goes, with a note.
+    longer = observed_table([rows[k % 21] for k in range(60)], 3)
+    (s.folder / "longer.txt").write_bytes(longer)
+    data = s.plot_ok("--observed", "longer.txt")
+    check_grid(data, table, [1, 2, 3], (0, 50), observed=longer)
+    expect(b"They run on to lag 59, past the table's last lag 50: those are not drawn." in data,
+           "no note of the lags past the table")
+    # Another chain, or a file that is no table.
+    (s.folder / "two.txt").write_bytes(observed_table([[1, 0, 0, 1]], 2))
+    (s.folder / "cut.txt").write_bytes(observed[:100])
+    for name, message in (("two.txt", b"lagplot: two.txt: the observed frequencies are of 2 states, the table "
+                                      b"Dravolin.TXT of 3\n"),
+                          ("cut.txt", b"lagplot: cut.txt:2:"),
+                          ("none.txt", b"lagplot: cannot open none.txt: No such file or directory\n")):
+        status, out, err = s.plot("--observed", name, "-o", "drawing.svg")
+        expect(status == 1 and out == b"" and err.startswith(message), f"{name}: status {status}, {err!r}")
+        expect(not (s.folder / "drawing.svg").exists(), f"{name}: a drawing was written")
+
+
+@case
+def heatmap_colour_ranges(s):
+    table = s.table("2 1\n0.52 0.48\n0.47 0.53\n")
+    for arguments, stated in (([], "0.4600:0.5400"), (["--range", "auto"], "0.4600:0.5400"),
+                              (["--range", "unit"], "0.0000:1.0000"), (["--range", "0.5:0.52"], "0.5000:0.5200")):
+        data = s.plot_ok("--heatmap", "1", *arguments)
+        check_heatmap(data, table, [1, 2], 1)
+        root = svg_root(data)
+        expect(root.get("data-p") == stated, f"{arguments}: data-p {root.get('data-p')}, expected {stated}")
+        labels = [t.text for t in root.iter(f"{SVG}text") if t.get("class") is None and t.text[0].isdigit()]
+        low, high = stated.split(":")
+        expect(float(labels[0]) == float(low) and float(labels[-1]) == float(high),
+               f"{arguments}: the colour bar is labelled {labels}")
+        expect(root.find(f"{SVG}text[@class='bartitle']").text == "p(i,j)", f"{arguments}: no title on the bar")
+    expect(b"3 values lie outside the colour range" in s.plot_ok("--heatmap", "1", "--range", "0.5:0.52"),
+           "no note of the values outside the range")
+    # A near-uniform matrix uses the whole colour map.
+    table = s.table(random_tpm(80, 5, seed=1))
+    data = s.plot_ok("--heatmap", "5")
+    check_heatmap(data, table, list(range(1, 81)), 5)
+    fills = {rect.get("fill") for rect in svg_root(data).iter(f"{SVG}rect") if rect.find(f"{SVG}title") is not None}
+    # The map runs from a luminance of 0.02 to 0.83; a scale from 0 would give its upper third alone.
+    spread = max(map(luminance, fills)) - min(map(luminance, fills))
+    expect(spread > 0.5, f"the colours span a luminance of {spread:.2f} only")
+
+
+def bounded_run(s, arguments, bound, stdin=None):
+    """Status and standard error of a run of lagplot whose address space is held to bound bytes (not under
+    the sanitizers): a run that needs more fails to allocate it."""
+    def hold():
+        if not os.environ.get("LAGPLOT_SANITIZED"):
+            resource.setrlimit(resource.RLIMIT_AS, (bound, bound))
+    completed = subprocess.run([s.lagplot, *arguments], cwd=s.folder, stdin=stdin or subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=hold, timeout=60)
+    return completed.returncode, completed.stderr
+
+
+@case
+def largest_tables_in_bounded_memory(s):
+    """80 states and 1000 lags, in every view, and with observed frequencies of the same size: the run
+    holds about the tables themselves, never their text."""
+    if s.emulator:
+        return
+    table = s.table(random_tpm(80, 1000, seed=5))
+    (s.folder / "observed.txt").write_bytes(table)
+    for arguments in (["--heatmap", "1000"], ["--csv"], ["--states", "1-12"],
+                      ["--states", "69-80", "--observed", "observed.txt", "--scale", "shared"]):
+        status, err = bounded_run(s, arguments, 64 * MiB)
+        expect(status == 0 and err == b"", f"{arguments}: status {status}, {err!r}")
+    # A lag more than the tables hold is refused where it begins.
+    (s.folder / "long.txt").write_bytes(table + table.split(b"\r\n")[-2].replace(b" ***", b" ***", 1) + b"\r\n")
+    status, _, err = s.plot("long.txt")
+    expect(status == 1 and err.startswith(b"lagplot: long.txt:1003:1: expected the end of the file after the record "
+                                          b"of lag 1000 (a table holds at most 1000 lags)"), f"{status}, {err!r}")
+
+
+@case
+def endless_inputs_stop_at_once(s):
+    """A device of zeros, blanks without end on a pipe, and standard input that never ends: each is refused
+    at its first record, in a few blocks' memory (a run that read on would not end, or would run out of it)."""
+    if s.emulator:
+        return
+    (s.folder / "Dravolin.TXT").symlink_to("/dev/zero")
+    os.mkfifo(s.folder / "blanks.txt")
+    stop = threading.Event()
+
+    def pour(open_target):
+        try:
+            with open_target() as target:
+                block = b" " * 65536
+                while not stop.is_set():
+                    target.write(block)
+        except (BrokenPipeError, OSError):
+            pass
+
+    header = b'expected the header record ("  h p(1,1) ...")'
+    for arguments, expected in (([], b"lagplot: Dravolin.TXT:1:1: " + header + b', found "\\x00'),
+                                (["--heatmap", "0", "blanks.txt"], b"lagplot: blanks.txt:1:1: " + header),
+                                (["-", "--csv"], b"lagplot: standard input:1:1: " + header)):
+        stop.clear()
+        stdin = None
+        if "blanks.txt" in arguments:
+            writer = threading.Thread(target=pour, args=(lambda: open(s.folder / "blanks.txt", "wb"),), daemon=True)
+        else:
+            writer = None
+        if "-" in arguments:
+            read_end, write_end = os.pipe()
+            stdin = read_end
+            writer = threading.Thread(target=pour, args=(lambda: os.fdopen(write_end, "wb"),), daemon=True)
+        if writer:
+            writer.start()
+        status, err = bounded_run(s, arguments, 16 * MiB, stdin)
+        stop.set()
+        if stdin is not None:
+            os.close(stdin)
+        if writer:
+            writer.join(timeout=10)
+        expect(status == 1 and err.startswith(expected), f"{arguments}: status {status}, {err!r}")
 
 
 @case
@@ -321,12 +620,12 @@ def damaged_tables(s):
     cut = table[:67 + 14]
     lettered = table.replace(b" .1000", b" .1a00")
     cases = [
-        ("Dravolin.TXT", cut, [], b"lagplot: Dravolin.TXT:3:12: expected a field of 7 characters, "
-                                  b"found the record cut after \"  .\"\n"),
+        ("Dravolin.TXT", cut, [], b"lagplot: Dravolin.TXT:3:15: expected 4 values in the record of lag 1, found the "
+                                  b"end of the file after 1 (the table is cut short, or lagtable is still writing it)\n"),
         ("other.txt", lettered, ["other.txt"], b"lagplot: other.txt:3:12: expected an F7.4 field such as "
                                                b"\"  .5000\" or \"*******\", found \"  .1a00\"\n"),
-        ("empty.txt", b"", ["empty.txt"], b"lagplot: empty.txt:1:1: expected the header record "
-                                          b"(\"  h p(1,1) ...\"), found an empty file\n"),
+        ("empty.txt", b"", ["empty.txt"], b"lagplot: empty.txt:1:1: expected the header record (\"  h p(1,1) ...\"), "
+                                          b"found an empty file (the table is cut short, or lagtable is still writing it)\n"),
     ]
     for name, data, arguments, message in cases:
         (s.folder / name).write_bytes(data)
@@ -341,6 +640,18 @@ def damaged_tables(s):
     status, out, err = s.plot()
     expected = b"lagplot: cannot open Dravolin.TXT: No such file or directory\n"
     expect((status, out, err) == (1, b"", expected), f"no table: status {status}, {err!r}")
+    # lagtable writes its table in blocks of 1024 bytes: a reader between two of them finds it cut short.
+    table = s.table(random_tpm(5, 200, seed=9))
+    for size in (1024, 4096, len(table) - 1024):
+        (s.folder / "Dravolin.TXT").write_bytes(table[:size])
+        status, out, err = s.plot("--csv")
+        expect(status == 1 and out == b"" and err.endswith(b"(the table is cut short, or lagtable is still writing it)\n"),
+               f"the first {size} bytes: status {status}, {err!r}")
+    if not s.emulator:
+        (s.folder / "folder").mkdir()
+        status, out, err = s.plot("folder")
+        expected = b"lagplot: cannot read folder: Is a directory\n"
+        expect((status, out, err) == (1, b"", expected), f"a folder: status {status}, {err!r}")
 
 
 @case
@@ -357,6 +668,14 @@ def usage_errors(s):
         (["--heatmap", "-o", "x.svg"], [b"option '--heatmap' needs a value"]),
         (["--csv", "--states", "1", "--csv"], [b"option '--csv' is given twice"]),
         (["a", "b"], [b"more than one table"]),
+        (["--scale", "log"], [b"--scale wants unit, shared or free"]),
+        (["--scale", "unit", "--scale", "free"], [b"option '--scale' is given twice"]),
+        (["--period", "5"], [b"--period: from 1 to 4 phases"]),
+        (["--heatmap", "1", "--range", "0.5:0.2"], [b"LO must be below HI"]),
+        (["--range", "unit"], [b"--range is for --heatmap"]),
+        (["--heatmap", "1", "--scale", "unit"], [b"--scale is for the grid"]),
+        (["--csv", "--observed", "x.txt"], [b"--observed is for the grid"]),
+        (["-", "--observed", "-"], [b"standard input"]),
     ]
     for arguments, words in cases:
         status, out, err = s.plot(*arguments)

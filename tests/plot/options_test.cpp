@@ -70,10 +70,44 @@ TEST(Options, RefusesWhatCannotBeCarriedOut) {
                                                                    {"-o"},
                                                                    {"-o", ""},
                                                                    {"--csv=yes"},
-                                                                   {"--version=2"}};
+                                                                   {"--version=2"},
+                                                                   {"--scale", "log"},
+                                                                   {"--scale", "Unit"},
+                                                                   {"--period", "0"},
+                                                                   {"--period", "5"},
+                                                                   {"--observed", ""},
+                                                                   {"--observed", "-", "-"},
+                                                                   {"--heatmap", "1", "--range", "1"},
+                                                                   {"--heatmap", "1", "--range", "0.2:0.2"},
+                                                                   {"--heatmap", "1", "--range", ".:1"},
+                                                                   {"--heatmap", "1", "--range", "0.12345:1"},
+                                                                   {"--heatmap", "1", "--range", "0:1001"},
+                                                                   {"--heatmap", "1", "--range", "0.:1"},
+                                                                   {"--range", "unit"},
+                                                                   {"--csv", "--range", "unit"},
+                                                                   {"--heatmap", "1", "--period", "2"},
+                                                                   {"--csv", "--scale", "unit"},
+                                                                   {"--heatmap", "1", "--observed", "o.txt"}};
   for (const auto& commandLine : commandLines) {
     EXPECT_THROW(parse(commandLine), UsageError) << commandLine.front();
   }
+}
+
+TEST(Options, ChooseTheScalesPhasesAndColourRange) {
+  EXPECT_EQ(parse({}).scale, lagplot::GridScale::FREE);
+  EXPECT_EQ(parse({"--scale", "unit"}).scale, lagplot::GridScale::UNIT);
+  EXPECT_EQ(parse({"--scale=shared"}).scale, lagplot::GridScale::SHARED);
+  EXPECT_EQ(parse({}).period, 1);
+  EXPECT_EQ(parse({"--period", "4"}).period, 4);
+  EXPECT_EQ(*parse({"--observed", "seen.txt"}).observedPath, "seen.txt");
+  EXPECT_EQ(parse({"--heatmap", "1"}).range.kind, lagplot::ColourRangeKind::AUTO);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "unit"}).range.kind, lagplot::ColourRangeKind::UNIT);
+  const auto given = parse({"--heatmap", "1", "--range", "-0.25:12.5"}).range;
+  EXPECT_EQ(given.kind, lagplot::ColourRangeKind::GIVEN);
+  EXPECT_EQ(given.low, -2500);
+  EXPECT_EQ(given.high, 125000);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "0.0833:0.1"}).range.low, 833);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "-.5:.5"}).range.low, -5000);
 }
 
 lagplot::TransitionTable tableOf(int states, int lags) {
