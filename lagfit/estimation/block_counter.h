@@ -1,0 +1,107 @@
+// Counting over one block of the input, in the block's own label numbers:
+// every pair up to the window apart and every run of three within the
+// block's stretches of consecutive observations, and what the merge needs
+// to join the block to its neighbours (the first and last observations of
+// the stretches cut by the block's ends, and the lengths of the stretches).
+// A stretch ends at every missing value and at every end of a sequence.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "lagfit/estimation/transition_counts.h"
+#include "lagfit/input/state_numbers.h"
+
+namespace lagfit {
+
+// Stretches of two observations or more, by first state and length: the
+// starts and lengths a simulation of the same data draws.
+using StretchLengths = std::map<std::pair<StateId, std::uint64_t>, std::uint64_t>;
+
+class BlockCounter {
+ public:
+  explicit BlockCounter(std::size_t window);
+
+  // Empties the counter for another block; the counts are cleared only
+  // over the states the last block used.
+  void reset();
+
+  void observe(StateId state) {
+    const std::size_t window = counts_.window;
+    const std::size_t reach = stretchLength_ < window ? static_cast<std::size_t>(stretchLength_) : window;
+    ++counts_.visits[state];
+    std::uint64_t* const column = counts_.pairs.data() + state;
+    for (std::size_t k = 1; k <= reach; ++k) {
+      const StateId earlier = ring_[(position_ - k) & ringMask_];
+      ++column[((k - 1) * MAX_STATES + earlier) * MAX_STATES];
+    }
+    if (reach >= 2) {
+      ++counts_.triples[TransitionCounts::tripleIndex(ring_[(position_ - 2) & ringMask_],
+                                                      ring_[(position_ - 1) & ringMask_], state)];
+    }
+    if (state >= statesUsed_) statesUsed_ = static_cast<std::size_t>(state) + 1;
+    ring_[position_ & ringMask_] = state;
+    ++position_;
+    if (stretchLength_ == 0) stretchFirst_ = state;
+    ++stretchLength_;
+    if (!brokenYet_ && head_.size() < window) head_.push_back(state);
+    ++observations_;
+    sequenceHasObservation_ = true;
+  }
+  void missing() {
+    ++missingValues_;
+    endStretch();
+  }
+  void sequenceEnd();
+
+  const TransitionCounts& counts() const { return counts_; }
+  std::size_t statesUsed() const { return statesUsed_; }
+  std::uint64_t observations() const { return observations_; }
+  std::uint64_t missingValues() const { return missingValues_; }
+
+  // The stretch that the block's start cuts: its first observations (up to
+  // the window), and its whole length within the block.
+  const std::vector<StateId>& head() const { return head_; }
+  bool broken() const { return brokenYet_; }
+  std::uint64_t leadLength() const { return leadLength_; }
+  // The stretch open at the block's end: its first state, its length, and
+  // its last observations (up to the window), oldest first.
+  StateId openFirst() const { return stretchFirst_; }
+  std::uint64_t openLength() const { return stretchLength_; }
+  std::vector<StateId> tail() const;
+  // Stretches that began and ended inside the block.
+  const StretchLengths& innerStretches() const { return inner_; }
+
+  // Sequences: whether the block's first sequence end came after an
+  // observation of the block, how many sequences with an observation ended
+  // after that within the block, and whether one is open at its end.
+  bool sawSequenceEnd() const { return sawSequenceEnd_; }
+  bool leadSequenceHasObservation() const { return leadSequenceHasObservation_; }
+  std::uint64_t innerSequences() const { return innerSequences_; }
+  bool openSequenceHasObservation() const { return sequenceHasObservation_; }
+
+ private:
+  void endStretch();
+
+  TransitionCounts counts_;
+  std::vector<StateId> ring_;
+  std::size_t ringMask_;
+  std::uint64_t position_ = 0;
+  std::size_t statesUsed_ = 0;
+  StateId stretchFirst_ = 0;
+  std::uint64_t stretchLength_ = 0;
+  std::vector<StateId> head_;
+  bool brokenYet_ = false;
+  std::uint64_t leadLength_ = 0;
+  StretchLengths inner_;
+  std::uint64_t observations_ = 0;
+  std::uint64_t missingValues_ = 0;
+  bool sawSequenceEnd_ = false;
+  bool leadSequenceHasObservation_ = false;
+  std::uint64_t innerSequences_ = 0;
+  bool sequenceHasObservation_ = false;
+};
+
+}  // namespace lagfit

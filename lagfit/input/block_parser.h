@@ -1,0 +1,92 @@
+// The lines of one block of the input, turned into events for a sink:
+// observe(LocalId) for an observation, missing() for a missing value (an
+// empty cell or the --missing label), sequenceEnd() for a blank line or a
+// change of the --by column. A block holds whole lines; the first line of a
+// table's file, its header, never reaches a block.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lagfit/input/input_layout.h"
+#include "lagfit/input/local_labels.h"
+
+namespace lagfit {
+
+// What the parse of a block learned beside its events.
+struct BlockParse {
+  std::uint64_t lines = 0;
+  // The --by value of the block's first and last line that had one.
+  std::optional<std::string> firstByValue;
+  std::string lastByValue;
+  // The first line (of the block, from 1) that has too few cells, if any.
+  std::uint64_t shortLine = 0;
+  std::size_t shortLineCells = 0;
+};
+
+template <typename Sink>
+void parseBlock(std::string_view text, const ColumnChoice& columns, const InputLayout& layout, LocalLabels& labels,
+                BlockParse& parse, Sink& sink) {
+  std::string columnScratch;
+  std::string byScratch;
+  const std::string_view missing = layout.missingLabel ? std::string_view(*layout.missingLabel) : std::string_view();
+  const bool hasMissing = layout.missingLabel.has_value();
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  std::uint64_t line = 0;
+  while (at < end) {
+    const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* lineEnd = feed != nullptr ? feed : end;
+    const std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));
+    at = feed != nullptr ? feed + 1 : end;
+    ++line;
+    const std::string_view content = trimmed(whole);
+    if (content.empty()) {
+      sink.sequenceEnd();
+      continue;
+    }
+    std::string_view label = content;
+    if (columns.table) {
+      const auto cell = cellAt(whole, columns.column, layout.delimiter, columnScratch);
+      std::optional<std::string_view> byCell;
+      if (columns.byColumn) byCell = cellAt(whole, *columns.byColumn, layout.delimiter, byScratch);
+      if (!cell || (columns.byColumn && !byCell)) {
+        parse.shortLine = line;
+        std::string scratch;
+        std::size_t cells = 0;
+        while (cellAt(whole, cells, layout.delimiter, scratch)) ++cells;
+        parse.shortLineCells = cells;
+        break;
+      }
+      if (byCell) {
+        if (!parse.firstByValue) {
+          parse.firstByValue = std::string(*byCell);
+        } else if (*byCell != parse.lastByValue) {
+          sink.sequenceEnd();
+        }
+        parse.lastByValue.assign(byCell->data(), byCell->size());
+      }
+      label = *cell;
+      if (label.empty()) {
+        sink.missing();
+        continue;
+      }
+    }
+    if (hasMissing && label == missing) {
+      sink.missing();
+      continue;
+    }
+    const LocalId id = labels.find(label, line);
+    if (id != NO_LOCAL_ID) {
+      sink.observe(id);
+    } else {
+      sink.missing();
+    }
+  }
+  parse.lines = line;
+}
+
+}  // namespace lagfit
