@@ -6,6 +6,7 @@
 // found missing before the reading, where lagtable would create it.
 #include "check/check_run.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@
 #include "check/settling_report.h"
 #include "check/value_warnings.h"
 #include "check/warnings.h"
+#include "cli/errors.h"
+#include "cli/exit_status.h"
+#include "cli/streams.h"
 
 namespace lagcheck {
 namespace {
@@ -31,25 +35,20 @@ std::optional<std::string> missingFile(const std::string& path) {
   if (std::filesystem::exists(std::filesystem::status(path, error))) return std::nullopt;
   if (error && error != std::errc::no_such_file_or_directory) return std::nullopt;
   const bool dangling = std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
-  return "cannot open " + path + (dangling ? ": it is a link to a file that does not exist" : ": no such file");
+  return "cannot open " + path + ": " +
+         (dangling ? "it is a link to a file that does not exist" : cli::systemReason(ENOENT));
 }
 
 }  // namespace
 
-int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+int runCheck(const CheckOptions& options, std::ostream& out) {
   const std::string& path = options.inputPath;
-  if (const auto missing = missingFile(path)) {
-    err << "lagcheck: " << *missing << '\n';
-    return STATUS_WARNINGS;
-  }
+  if (const auto missing = missingFile(path)) throw cli::RunFailure(*missing);
   const FileReading reading = readAsLagtable(path);
   // When the open failed nothing was read, and no byte is needed.
   std::optional<FileText> file = FileText({});
   if (!reading.statements.empty()) file = loadFileText(path);
-  if (!file) {
-    err << "lagcheck: cannot read " << path << '\n';
-    return STATUS_WARNINGS;
-  }
+  if (!file) throw cli::RunFailure("cannot read " + path);
   const ReadingLayout layout = layOutReading(reading, *file);
   std::vector<Warning> warnings = findLayoutWarnings(reading, layout, *file);
   for (Warning& warning : findValueWarnings(reading, *file, options.settings.tolerance)) {
@@ -71,7 +70,7 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     out << (first ? "" : "\n") << section;
     first = false;
   }
-  return clean ? STATUS_CLEAN : STATUS_WARNINGS;
+  return clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }
 
 }  // namespace lagcheck

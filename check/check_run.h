@@ -1,6 +1,8 @@
 // One run of lagcheck on a file, after its command line has been parsed:
-// the file is read, the report goes to out and failures to err, and the
-// result is the exit status (0 clean, 1 with warnings or a failure).
+// the file is read, the report goes to out, and the result is the exit
+// status (cli/exit_status.h: 0 clean, 1 with warnings or when lagtable
+// would fail on the file). A file that cannot be read at all is
+// cli::RunFailure.
 #pragma once
 
 #include <ostream>
@@ -9,10 +11,6 @@
 
 namespace lagcheck {
 
-constexpr int STATUS_CLEAN = 0;
-constexpr int STATUS_WARNINGS = 1;
-constexpr int STATUS_USAGE = 2;
-
-int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+int runCheck(const CheckOptions& options, std::ostream& out);
 
 }  // namespace lagcheck

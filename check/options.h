@@ -1,13 +1,15 @@
-// lagcheck's command line: lagcheck [OPTIONS] [TPM.TXT]. Parsing decides
-// what the program does and never prints; the texts of the help and of the
-// usage line live here as well.
+// lagcheck's command line: lagcheck [OPTIONS] [TPM.TXT]. The options are
+// read by the companions' parser (cli/option_parser.h); this file gives
+// lagcheck's options and help, and the settings of a run from what was
+// given.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "check/chain_analysis.h"
+#include "cli/option_parser.h"
+#include "cli/program.h"
 
 namespace lagcheck {
 
@@ -19,20 +21,10 @@ struct CheckOptions {
   AnalysisSettings settings;
 };
 
-enum class CommandAction { RUN, SHOW_HELP, SHOW_VERSION, USAGE_ERROR };
+// lagcheck's name, synopsis, options and help.
+const cli::ProgramInterface& lagcheckProgram();
 
-struct CommandLine {
-  CommandAction action = CommandAction::RUN;
-  CheckOptions options;
-  std::string error;  // what is wrong, for USAGE_ERROR
-};
-
-// The arguments after the program name. Options and the file may come in
-// any order; "--" ends the options. The first help or version request, or
-// the first mistake, decides the action.
-CommandLine parseCommandLine(const std::vector<std::string_view>& arguments);
-
-std::string usageLine();
-std::string helpText();
+// The settings of a run from its parsed command line; throws cli::UsageError.
+CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments);
 
 }  // namespace lagcheck

@@ -1,24 +1,13 @@
 // The lagplot process: hands the command line to runLagplot with the
-// standard streams. On Windows standard output and error are put in binary
-// mode, so that drawings, listings and messages keep their LF line ends and
-// are the same bytes as on other systems.
+// standard streams, which read and write the same bytes on every system.
 #include <iostream>
-#include <string_view>
-#include <vector>
 
+#include "cli/option_parser.h"
+#include "cli/streams.h"
 #include "plot/lagplot_app.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  cli::useBinaryStandardStreams();
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return lagplot::runLagplot(arguments, std::cout, std::cerr);
+  return lagplot::runLagplot(cli::argumentsOf(argc, argv), std::cin, std::cout, std::cerr);
 }

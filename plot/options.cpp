@@ -1,15 +1,16 @@
-// Parsing of lagplot's command line in the usual conventions: options before
-// or after the table's name, "--name value" or "--name=value", "-o FILE",
-// "--" before a name that begins with a dash; a later option of the same
-// name wins.
+// lagplot's command line: its options for the companions' parser
+// (cli/option_parser.h), the values they take, and the checks against the
+// table once it is read.
 #include "plot/options.h"
 
 #include <algorithm>
 #include <charconv>
 
+#include "cli/errors.h"
+
 namespace lagplot {
 
-const char* const USAGE_LINE = "Usage: lagplot [-o FILE] [--lags A:B] [--states LIST] [--heatmap LAG | --csv] [TABLE]";
+using cli::UsageError;
 
 namespace {
 
@@ -61,78 +62,49 @@ std::vector<int> parseStateList(std::string_view list) {
   return states;
 }
 
-Options parseOptions(const std::vector<std::string_view>& arguments) {
+const cli::ProgramInterface& lagplotProgram() {
+  static const cli::ProgramInterface program{
+      "lagplot",
+      "[-o FILE] [--lags A:B] [--states LIST] [--heatmap LAG | --csv] [TABLE]",
+      "Draws the table of n-step transition probabilities that lagtable writes\n"
+      "(default: Dravolin.TXT in the current folder; - reads standard input)\n"
+      "as one SVG drawing.\n",
+      {
+          {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
+          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
+          {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
+          {"heatmap", '\0', cli::ValueRule::REQUIRED, "LAG", "draw the matrix of one lag as coloured cells"},
+          {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
+      },
+      "The default view is a grid of curves, one panel per pair of states,\n"
+      "for at most 12 states. Exit status: 0 when done, 1 when the table\n"
+      "cannot be read or the output cannot be written, 2 for a usage error.\n"};
+  return program;
+}
+
+Options optionsFrom(const cli::ParsedArguments& arguments) {
   Options options;
-  bool heatmap = false;
-  bool csv = false;
-  bool tableGiven = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-      if (tableGiven) throw UsageError("more than one table given: '" + std::string(argument) + "'");
-      options.tablePath = std::string(argument);
-      tableGiven = true;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string_view name = argument;
-    std::optional<std::string_view> inlineValue;
-    if (argument.starts_with("--")) {
-      const auto equals = argument.find('=');
-      if (equals != std::string_view::npos) {
-        name = argument.substr(0, equals);
-        inlineValue = argument.substr(equals + 1);
-      }
-    } else if (argument.size() > 2) {  // -oFILE
-      name = argument.substr(0, 2);
-      inlineValue = argument.substr(2);
-    }
-    const auto value = [&]() -> std::string_view {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 == arguments.size()) throw UsageError("option " + std::string(name) + " needs a value");
-      return arguments[++i];
-    };
-    const auto takesNoValue = [&] {
-      if (inlineValue) throw UsageError("option " + std::string(name) + " takes no value");
-    };
-    if (name == "-h" || name == "--help") {
-      takesNoValue();
-      options.showHelp = true;
-    } else if (name == "--version") {
-      takesNoValue();
-      options.showVersion = true;
-    } else if (name == "--csv") {
-      takesNoValue();
-      csv = true;
-    } else if (name == "-o" || name == "--output") {
-      const auto path = value();
-      if (path.empty()) throw UsageError("option " + std::string(name) + " needs a file name");
-      options.outputPath = std::string(path);
-    } else if (name == "--lags") {
-      options.lags = parseLagRange(value());
-    } else if (name == "--states") {
-      options.states = parseStateList(value());
-    } else if (name == "--heatmap") {
-      options.heatmapLag = parseNumber(value(), "lag");
-      heatmap = true;
-    } else {
-      throw UsageError("unknown option '" + std::string(argument) + "'");
-    }
+  if (const auto table = arguments.singleOperand("table")) options.tablePath = *table;
+  if (const auto path = arguments.value("output")) {
+    if (path->empty()) throw UsageError("option '--output' needs a file name");
+    options.outputPath = *path;
   }
-  if (heatmap && csv) throw UsageError("--heatmap and --csv cannot be combined");
-  if (heatmap && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
-  options.view = heatmap ? View::HEATMAP : csv ? View::CSV : View::GRID;
+  if (const auto lags = arguments.value("lags")) options.lags = parseLagRange(*lags);
+  if (const auto states = arguments.value("states")) options.states = parseStateList(*states);
+  const auto heatmapLag = arguments.value("heatmap");
+  if (heatmapLag) options.heatmapLag = parseNumber(*heatmapLag, "lag");
+  const bool csv = arguments.given("csv");
+  if (heatmapLag && csv) throw UsageError("--heatmap and --csv cannot be combined");
+  if (heatmapLag && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
+  options.view = heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
   return options;
 }
 
 void checkAgainstTable(const Options& options, const TransitionTable& table) {
   const std::string lastLag = std::to_string(table.lastLag());
   if (options.states && !options.states->empty() && options.states->back() > table.stateCount) {
-    throw UsageError("--states: the table has " + std::to_string(table.stateCount) + " states, not " +
+    throw UsageError("--states: the table has " + std::to_string(table.stateCount) +
+                     (table.stateCount == 1 ? " state, not " : " states, not ") +
                      std::to_string(options.states->back()));
   }
   if (options.lags && options.lags->last > table.lastLag()) {
@@ -160,26 +132,6 @@ std::vector<int> chosenStates(const Options& options, const TransitionTable& tab
 
 LagRange chosenLags(const Options& options, const TransitionTable& table) {
   return options.lags ? *options.lags : LagRange{0, table.lastLag()};
-}
-
-std::string helpText() {
-  return std::string(USAGE_LINE) +
-         "\n"
-         "Draws the table of n-step transition probabilities that lagtable writes\n"
-         "(default: Dravolin.TXT in the current folder) as one SVG drawing.\n"
-         "\n"
-         "Options:\n"
-         "  -o, --output FILE  write to FILE instead of standard output\n"
-         "  --lags A:B         draw the lags from A to B only (grid and --csv)\n"
-         "  --states LIST      the states to draw, for example 1,3-5\n"
-         "  --heatmap LAG      draw the matrix of one lag as coloured cells\n"
-         "  --csv              write the table as lag,from,to,p lines instead\n"
-         "  -h, --help         show this help and end\n"
-         "  --version          show the version and end\n"
-         "\n"
-         "The default view is a grid of curves, one panel per pair of states,\n"
-         "for at most 12 states. Exit status: 0 when done, 1 when the table\n"
-         "cannot be read or the output cannot be written, 2 for a usage error.\n";
 }
 
 }  // namespace lagplot

@@ -5,20 +5,15 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/option_parser.h"
+#include "cli/program.h"
 #include "plot/table.h"
 
 namespace lagplot {
-
-// A command line that cannot be carried out; ends the run with status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 enum class View { GRID, HEATMAP, CSV };
 
@@ -29,34 +24,32 @@ struct LagRange {
 
 struct Options {
   View view = View::GRID;
-  std::string tablePath = "Dravolin.TXT";
-  std::optional<std::string> outputPath;
+  std::string tablePath = "Dravolin.TXT";  // or "-", standard input
+  std::optional<std::string> outputPath;   // nothing or "-": standard output
   std::optional<LagRange> lags;            // --lags A:B
   std::optional<std::vector<int>> states;  // --states LIST, ascending, each once
   int heatmapLag = 0;                      // --heatmap LAG
-  bool showHelp = false;
-  bool showVersion = false;
 };
 
 // The most states a grid draws: 144 panels are about as many as a screen or
 // a page shows legibly.
 constexpr int MAX_GRID_STATES = 12;
 
-// The arguments after the program name; throws UsageError.
-Options parseOptions(const std::vector<std::string_view>& arguments);
+// lagplot's name, synopsis, options and help.
+const cli::ProgramInterface& lagplotProgram();
 
-// "1,3-5" gives 1, 3, 4, 5; throws UsageError.
+// The options of a run from its parsed command line; throws cli::UsageError.
+Options optionsFrom(const cli::ParsedArguments& arguments);
+
+// "1,3-5" gives 1, 3, 4, 5; throws cli::UsageError.
 std::vector<int> parseStateList(std::string_view list);
 
-// Throws UsageError where the options ask for what the table does not hold.
+// Throws cli::UsageError where the options ask for what the table does not hold.
 void checkAgainstTable(const Options& options, const TransitionTable& table);
 
 // The states a view draws: those asked for, or all of the table's.
 std::vector<int> chosenStates(const Options& options, const TransitionTable& table);
 // The lags a grid or listing covers: those asked for, or all of the table's.
 LagRange chosenLags(const Options& options, const TransitionTable& table);
-
-extern const char* const USAGE_LINE;
-std::string helpText();
 
 }  // namespace lagplot

@@ -64,7 +64,7 @@ Where the chain settles
       2  0.16666666666666663  not by lag 2
 """
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
-USAGE = "usage: lagcheck [OPTIONS] [TPM.TXT]\n"
+USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
 FAILURE_LEAD = "lagtable stops with this report:\n"
 
@@ -263,7 +263,7 @@ Warnings
     lagtable passes over them
 
 """ + TWO_STATES_SETTLING),
-    Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: no such file\n"),
+    Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
   - access to the file is denied
@@ -271,6 +271,11 @@ Warnings
     Case("version", ["--version"], stdout=VERSION),
     Case("unknown_option", ["--bogus"], status=2, stderr="lagcheck: unknown option '--bogus'\n" + USAGE),
     Case("two_files", ["a.txt", "b.txt"], status=2, stderr="lagcheck: more than one file given: 'b.txt'\n" + USAGE),
+    Case("repeated_option", ["--epsilon", "1", "--epsilon=0.5"], status=2,
+         stderr="lagcheck: option '--epsilon' is given twice\n" + USAGE),
+    Case("missing_value", ["--tolerance", "-q"], status=2, stderr="lagcheck: option '--tolerance' needs a value\n" + USAGE),
+    Case("standard_input", ["-"], status=2,
+         stderr="lagcheck: standard input cannot be checked: name the file (a file named - as ./-)\n" + USAGE),
     Case("bad_epsilon", ["--epsilon", "0,01"], status=2,
          stderr="lagcheck: option '--epsilon' needs a number of 0 or more, not '0,01'\n" + USAGE),
 ]

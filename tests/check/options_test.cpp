@@ -8,14 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/errors.h"
+
 namespace {
 
-using lagcheck::CommandAction;
-using lagcheck::parseCommandLine;
+using lagcheck::checkOptionsFrom;
+using lagcheck::lagcheckProgram;
+
+lagcheck::CheckOptions parse(const std::vector<std::string_view>& arguments) {
+  return checkOptionsFrom(cli::parseArguments(lagcheckProgram().options, arguments));
+}
 
 struct AcceptedCase {
   std::vector<std::string_view> arguments;
-  CommandAction action;
   std::string inputPath;
   bool quiet;
   double tolerance;
@@ -24,25 +29,20 @@ struct AcceptedCase {
 
 TEST(CommandLine, AcceptedArguments) {
   const AcceptedCase cases[] = {
-      {{}, CommandAction::RUN, "TPM.TXT", false, 1e-6, 1e-4},
-      {{"other.txt"}, CommandAction::RUN, "other.txt", false, 1e-6, 1e-4},
-      {{"-q", "m.txt", "--tolerance", "0.001"}, CommandAction::RUN, "m.txt", true, 1e-3, 1e-4},
-      {{"--quiet", "--epsilon=5e-5", "--tolerance=0"}, CommandAction::RUN, "TPM.TXT", true, 0, 5e-5},
-      {{"--epsilon", "1", "--epsilon", "0.5"}, CommandAction::RUN, "TPM.TXT", false, 1e-6, 0.5},
-      {{"--", "-q"}, CommandAction::RUN, "-q", false, 1e-6, 1e-4},
-      {{"-"}, CommandAction::RUN, "-", false, 1e-6, 1e-4},
-      {{"--help", "--bogus"}, CommandAction::SHOW_HELP, "TPM.TXT", false, 1e-6, 1e-4},
-      {{"a.txt", "-h"}, CommandAction::SHOW_HELP, "a.txt", false, 1e-6, 1e-4},
-      {{"--version", "a", "b"}, CommandAction::SHOW_VERSION, "TPM.TXT", false, 1e-6, 1e-4},
+      {{}, "TPM.TXT", false, 1e-6, 1e-4},
+      {{"other.txt"}, "other.txt", false, 1e-6, 1e-4},
+      {{"-q", "m.txt", "--tolerance", "0.001"}, "m.txt", true, 1e-3, 1e-4},
+      {{"--quiet", "--epsilon=5e-5", "--tolerance=0"}, "TPM.TXT", true, 0, 5e-5},
+      {{"--", "-q"}, "-q", false, 1e-6, 1e-4},
+      {{"./-"}, "./-", false, 1e-6, 1e-4},
   };
   for (const auto& c : cases) {
-    const auto parsed = parseCommandLine(c.arguments);
+    const auto options = parse(c.arguments);
     const std::string label = ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(parsed.action, c.action) << label << ": " << parsed.error;
-    EXPECT_EQ(parsed.options.inputPath, c.inputPath) << label;
-    EXPECT_EQ(parsed.options.quiet, c.quiet) << label;
-    EXPECT_EQ(parsed.options.settings.tolerance, c.tolerance) << label;
-    EXPECT_EQ(parsed.options.settings.epsilon, c.epsilon) << label;
+    EXPECT_EQ(options.inputPath, c.inputPath) << label;
+    EXPECT_EQ(options.quiet, c.quiet) << label;
+    EXPECT_EQ(options.settings.tolerance, c.tolerance) << label;
+    EXPECT_EQ(options.settings.epsilon, c.epsilon) << label;
   }
 }
 
@@ -50,9 +50,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const std::pair<std::vector<std::string_view>, std::string> cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
-      {{"--tolerances=1"}, "unknown option '--tolerances=1'"},
+      {{"--tolerances=1"}, "unknown option '--tolerances'"},
       {{"a.txt", "b.txt"}, "more than one file given: 'b.txt'"},
+      {{"-"}, "standard input cannot be checked: name the file (a file named - as ./-)"},
       {{"--epsilon"}, "option '--epsilon' needs a value"},
+      {{"--epsilon", "1", "--epsilon", "0.5"}, "option '--epsilon' is given twice"},
       {{"--tolerance", "-1"}, "option '--tolerance' needs a number of 0 or more, not '-1'"},
       {{"--tolerance=0,001"}, "option '--tolerance' needs a number of 0 or more, not '0,001'"},
       {{"--epsilon="}, "option '--epsilon' needs a number of 0 or more, not ''"},
@@ -61,10 +63,21 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--epsilon", "1e999"}, "option '--epsilon' needs a number of 0 or more, not '1e999'"},
   };
   for (const auto& [arguments, error] : cases) {
-    const auto parsed = parseCommandLine(arguments);
-    EXPECT_EQ(parsed.action, CommandAction::USAGE_ERROR) << ::testing::PrintToString(arguments);
-    EXPECT_EQ(parsed.error, error);
+    try {
+      parse(arguments);
+      ADD_FAILURE() << ::testing::PrintToString(arguments) << " was accepted";
+    } catch (const cli::UsageError& usageError) {
+      EXPECT_EQ(usageError.what(), error);
+    }
   }
+}
+
+TEST(CommandLine, HelpListsTheOptionsWithTheirDefaults) {
+  const std::string help = cli::helpText(lagcheckProgram());
+  EXPECT_TRUE(help.starts_with("Usage: lagcheck [OPTIONS] [TPM.TXT]\n")) << help;
+  EXPECT_NE(help.find("  --tolerance X  largest distance of a row sum from 1 (default 1e-06)\n"), std::string::npos)
+      << help;
+  EXPECT_NE(help.find("  -q, --quiet    print only the warnings\n"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ from pathlib import Path
 
 SVG = "{http://www.w3.org/2000/svg}"
 USAGE_LINE = b"Usage: lagplot [-o FILE] [--lags A:B] [--states LIST] [--heatmap LAG | --csv] [TABLE]\n"
+HELP_POINTER = b"Run 'lagplot --help' to see the options.\n"
 FIELD_RESOLUTION = 0.0001
 FEW_MEGABYTES = 4_000_000
 
@@ -44,14 +45,15 @@ def expect(condition, message):
 class Scratch:
     """A temporary working directory with the two programs."""
 
-    def __init__(self, lagplot, lagtable, folder):
+    def __init__(self, lagplot, lagtable, folder, version):
+        self.version = version
         self.lagplot = lagplot
         self.lagtable = lagtable
         self.folder = Path(folder)
         self.emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
 
-    def run(self, program, *arguments):
-        completed = subprocess.run(self.emulator + [program, *arguments], cwd=self.folder, stdin=subprocess.DEVNULL,
+    def run(self, program, *arguments, stdin=b""):
+        completed = subprocess.run(self.emulator + [program, *arguments], cwd=self.folder, input=stdin,
                                    capture_output=True, timeout=600)
         return completed.returncode, completed.stdout, completed.stderr
 
@@ -302,6 +304,15 @@ def same_table_same_bytes(s):
         expect(s.plot_ok(*arguments) == first, f"{arguments}: two runs differ")
         expect(s.plot_ok(*arguments, "-o", "out") == b"", f"{arguments}: -o writes to standard output too")
         expect((s.folder / "out").read_bytes() == first, f"{arguments}: -o writes other bytes")
+        expect(s.plot_ok(*arguments, "-o", "-") == first, f"{arguments}: -o - is not standard output")
+    # "-" reads the table from standard input, its bytes as they stand.
+    table = (s.folder / "Dravolin.TXT").read_bytes()
+    (s.folder / "Dravolin.TXT").unlink()
+    status, out, err = s.run(s.lagplot, "--csv", "-", stdin=table)
+    expect(status == 0 and err == b"" and out == first, f"table on standard input: status {status}, {err!r}")
+    status, out, err = s.run(s.lagplot, "-", stdin=table[:table.index(b"\n") + 21])
+    expect(status == 1 and out == b"" and err.startswith(b"lagplot: standard input:2:"),
+           f"cut table on standard input: status {status}, {err!r}")
 
 
 @case
@@ -343,12 +354,14 @@ def usage_errors(s):
         (["--lags", "2:9"], [b"last lag is 5"]),
         (["--frobnicate"], [b"--frobnicate"]),
         (["--heatmap"], [b"needs a value"]),
+        (["--heatmap", "-o", "x.svg"], [b"option '--heatmap' needs a value"]),
+        (["--csv", "--states", "1", "--csv"], [b"option '--csv' is given twice"]),
         (["a", "b"], [b"more than one table"]),
     ]
     for arguments, words in cases:
         status, out, err = s.plot(*arguments)
         lines = err.splitlines(keepends=True)
-        expect(status == 2 and out == b"" and len(lines) == 2 and lines[1] == USAGE_LINE,
+        expect(status == 2 and out == b"" and len(lines) == 2 and lines[1] == HELP_POINTER,
                f"{arguments}: status {status}, stderr {err!r}")
         expect(lines[0].startswith(b"lagplot: ") and all(w in lines[0] for w in words),
                f"{arguments}: message {lines[0]!r} does not name {words}")
@@ -356,7 +369,7 @@ def usage_errors(s):
 
 @case
 def help_and_version(s):
-    expect(s.plot_ok("--version") == b"lagplot 1.0.0\n", "version")
+    expect(s.plot_ok("--version") == f"lagplot {s.version}\n".encode(), "version")
     text = s.plot_ok("--help")
     expect(text.startswith(USAGE_LINE) and b"--heatmap LAG" in text and b"--csv" in text, f"help {text[:200]!r}")
 
@@ -376,6 +389,7 @@ def main():
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--lagplot")
     parser.add_argument("--lagtable")
+    parser.add_argument("--version", default="", help="the project's version, which --version shows")
     parser.add_argument("--case", choices=sorted(CASES))
     arguments = parser.parse_args()
     if arguments.list:
@@ -384,7 +398,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="lagplot-e2e-") as folder:
         try:
             programs = (os.path.abspath(arguments.lagplot), os.path.abspath(arguments.lagtable))
-            CASES[arguments.case](Scratch(*programs, folder))
+            CASES[arguments.case](Scratch(*programs, folder, arguments.version))
         except Failure as failure:
             print(f"{arguments.case}: {failure}")
             return 1

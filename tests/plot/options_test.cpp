@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/errors.h"
 #include "plot/options.h"
 
 namespace {
 
+using cli::UsageError;
 using lagplot::Options;
-using lagplot::parseOptions;
-using lagplot::UsageError;
 using lagplot::View;
 
-Options parse(const std::vector<std::string_view>& arguments) { return parseOptions(arguments); }
+Options parse(const std::vector<std::string_view>& arguments) {
+  return lagplot::optionsFrom(cli::parseArguments(lagplot::lagplotProgram().options, arguments));
+}
 
 TEST(Options, DefaultIsTheGridOfDravolinTxtOnStandardOutput) {
   const auto options = parse({});
@@ -40,8 +42,6 @@ TEST(Options, ChoosesTheViewAndItsLag) {
   EXPECT_EQ(heatmap.view, View::HEATMAP);
   EXPECT_EQ(heatmap.heatmapLag, 7);
   EXPECT_EQ(parse({"--csv"}).view, View::CSV);
-  EXPECT_TRUE(parse({"--csv", "--help"}).showHelp);
-  EXPECT_TRUE(parse({"--version"}).showVersion);
 }
 
 TEST(Options, RefusesWhatCannotBeCarriedOut) {
@@ -63,13 +63,16 @@ TEST(Options, RefusesWhatCannotBeCarriedOut) {
                                                                    {"--heatmap", "99999999999"},
                                                                    {"--heatmap", "1", "--csv"},
                                                                    {"--heatmap", "1", "--lags", "0:3"},
+                                                                   {"--heatmap", "-o", "x.svg"},
+                                                                   {"--states", "1", "--states", "2"},
+                                                                   {"-o", "a.svg", "--output=b.svg"},
                                                                    {"a", "b"},
                                                                    {"-o"},
                                                                    {"-o", ""},
                                                                    {"--csv=yes"},
                                                                    {"--version=2"}};
   for (const auto& commandLine : commandLines) {
-    EXPECT_THROW(parseOptions(commandLine), UsageError) << commandLine.front();
+    EXPECT_THROW(parse(commandLine), UsageError) << commandLine.front();
   }
 }
 
@@ -84,7 +87,7 @@ lagplot::TransitionTable tableOf(int states, int lags) {
 TEST(Options, AreCheckedAgainstTheTable) {
   const auto table = tableOf(13, 50);
   const auto check = [&](const std::vector<std::string_view>& arguments) {
-    lagplot::checkAgainstTable(parseOptions(arguments), table);
+    lagplot::checkAgainstTable(parse(arguments), table);
   };
   EXPECT_NO_THROW(check({"--states", "1-12"}));
   EXPECT_NO_THROW(check({"--heatmap", "50"}));
@@ -94,6 +97,12 @@ TEST(Options, AreCheckedAgainstTheTable) {
   EXPECT_THROW(check({"--lags", "0:51"}), UsageError);
   EXPECT_THROW(check({"--heatmap", "51"}), UsageError);
   EXPECT_THROW(check({"--states", "1-13"}), UsageError);
+  try {
+    lagplot::checkAgainstTable(parse({"--states", "2"}), tableOf(1, 2));
+    FAIL() << "state 2 of a table of 1 state was accepted";
+  } catch (const UsageError& error) {
+    EXPECT_STREQ(error.what(), "--states: the table has 1 state, not 2");
+  }
 }
 
 TEST(Options, TooManyStatesForAGridNameTheWaysOut) {
