@@ -64,7 +64,8 @@ struct InputFile {
 
 Tallies countInput(const FitOptions& options, StateLabels& labels) {
   InputFile input;
-  if (options.input == cli::STANDARD_INPUT_OPERAND) {
+  const bool named = options.input != cli::STANDARD_INPUT_OPERAND;
+  if (!named) {
     input.file = stdin;
   } else {
     errno = 0;
@@ -80,6 +81,11 @@ Tallies countInput(const FitOptions& options, StateLabels& labels) {
   const std::size_t affordable = std::max<std::size_t>(1, COUNTING_MEMORY / (settings.window * BYTES_PER_LAG));
   settings.threads = std::min(workerCount(), affordable);
   try {
+    // A regular file is read by the counting threads themselves.
+    std::error_code error;
+    if (named && std::filesystem::is_regular_file(std::filesystem::path(options.input), error)) {
+      return countFileObservations(options.input, settings, labels);
+    }
     return countObservations(input.file, settings, labels);
   } catch (const InputError& error) {
     throw cli::RunFailure(cli::inputName(options.input) + ": " + error.what());

@@ -1,10 +1,17 @@
-// Rounds of text: the part after the last line feed waits for the next
-// round, so every block ends with a whole line. A table's header is the
-// file's first line and is read before the first round.
+// Rounds of text: in a stream, the part after the last line feed waits for
+// the next round; in a file, each block starts at the first line that
+// begins inside its stretch of bytes and ends with the line that holds its
+// last byte. Either way every block holds whole lines. A table's header is
+// the first line and is read before the first round.
 #include "lagfit/estimation/counting_pass.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lagfit/estimation/block_counter.h"
@@ -17,24 +24,94 @@ namespace lagfit {
 
 namespace {
 
+constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
+
 struct BlockWork {
   explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
-  std::string_view text;
+  std::string text;  // a file's block, read by the block's thread
+  std::string_view lines;
   BlockCounter counter;
   LocalLabels labels;
   BlockParse parse;
+  std::ifstream file;
+  bool unreadable = false;
+
+  void count(const ColumnChoice& columns, const InputLayout& layout) {
+    counter.reset();
+    labels = LocalLabels(MAX_STATES);
+    parse = BlockParse();
+    parseBlock(lines, columns, layout, labels, parse, counter);
+  }
 };
 
-// Appends what the file gives, up to `wanted` bytes; false at its end.
-bool readMore(std::FILE* file, std::string& buffer, std::size_t wanted) {
+// The blocks' counts joined in order, with the labels numbered and the
+// lines counted.
+class Pass {
+ public:
+  Pass(const CountingSettings& settings, StateLabels& labels)
+      : settings_(settings), labels_(labels), merger_(settings.window) {}
+
+  ColumnChoice columns;
+  std::uint64_t lineBase = 1;
+
+  BlockWork& block(std::size_t index) {
+    while (work_.size() <= index) work_.push_back(std::make_unique<BlockWork>(settings_.window));
+    return *work_[index];
+  }
+
+  // prepare(index), when given, fills the block's lines on its thread.
+  void countBlocks(std::size_t count, const std::function<void(std::size_t)>& prepare = {}) {
+    while (work_.size() < count) work_.push_back(std::make_unique<BlockWork>(settings_.window));
+    runInParallel(count, settings_.threads, [&](std::size_t index) {
+      if (prepare) prepare(index);
+      if (!work_[index]->unreadable) work_[index]->count(columns, settings_.layout);
+    });
+    for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
+  }
+
+  Tallies finish() {
+    if (labels_.overflowed()) throw InputError(labels_.overflowMessage());
+    return merger_.finish();
+  }
+
+ private:
+  void merge(const BlockWork& block) {
+    if (block.unreadable) throw InputError("the input cannot be read");
+    if (block.parse.shortLine != 0) {
+      throw InputError("line " + std::to_string(lineBase + block.parse.shortLine - 1) + " has " +
+                       std::to_string(block.parse.shortLineCells) + " cells; the columns chosen need " +
+                       std::to_string(columns.cellsNeeded));
+    }
+    if (labels_.numberBlock(block.labels, lineBase, stateOf_)) {
+      if (block.parse.firstByValue && lastByValue_ && *block.parse.firstByValue != *lastByValue_) {
+        merger_.endSequence();
+      }
+      merger_.add(block.counter, stateOf_);
+    }
+    if (block.parse.firstByValue) lastByValue_ = block.parse.lastByValue;
+    lineBase += block.parse.lines;
+  }
+
+  const CountingSettings& settings_;
+  StateLabels& labels_;
+  CountMerger merger_;
+  std::vector<std::unique_ptr<BlockWork>> work_;
+  std::vector<StateId> stateOf_;
+  std::optional<std::string> lastByValue_;
+};
+
+// Appends what the stream gives, up to `wanted` bytes; false at its end.
+bool readMore(std::FILE* stream, std::string& buffer, std::size_t wanted) {
   const std::size_t kept = buffer.size();
   buffer.resize(kept + wanted);
-  const std::size_t got = std::fread(buffer.data() + kept, 1, wanted, file);
+  const std::size_t got = std::fread(buffer.data() + kept, 1, wanted, stream);
   buffer.resize(kept + got);
   return got == wanted;
 }
 
-std::string readHeaderLine(std::FILE* file, std::string& rest, bool& more) {
+// The first line of the stream, without its line feed; rest keeps what was
+// read after it.
+std::string readHeaderLine(std::FILE* stream, std::string& rest, bool& more) {
   for (;;) {
     const std::size_t feed = rest.find('\n');
     if (feed != std::string::npos) {
@@ -47,15 +124,15 @@ std::string readHeaderLine(std::FILE* file, std::string& rest, bool& more) {
       header.swap(rest);
       return header;
     }
-    more = readMore(file, rest, std::size_t{1} << 16U);
+    more = readMore(stream, rest, LINE_SEARCH_BYTES);
   }
 }
 
 // Cuts the text into up to `count` blocks of whole lines.
-std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t count, std::size_t smallest) {
+std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t count) {
   std::vector<std::string_view> blocks;
   std::size_t at = 0;
-  const std::size_t share = std::max(smallest, text.size() / std::max<std::size_t>(count, 1) + 1);
+  const std::size_t share = text.size() / std::max<std::size_t>(count, 1) + 1;
   while (at < text.size()) {
     std::size_t end = at + share;
     if (end >= text.size()) {
@@ -70,66 +147,108 @@ std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t c
   return blocks;
 }
 
+// Reads the block of a file whose stretch of bytes is [start, end), within
+// the data from dataStart to size.
+void readFileBlock(BlockWork& block, const std::string& path, std::uint64_t dataStart, std::uint64_t start,
+                   std::uint64_t end, std::uint64_t size) {
+  block.text.clear();
+  block.lines = {};
+  if (!block.file.is_open()) block.file.open(std::filesystem::path(path), std::ios::binary);
+  const std::uint64_t from = start > dataStart ? start - 1 : start;
+  block.file.clear();
+  block.file.seekg(static_cast<std::streamoff>(from));
+  block.text.resize(static_cast<std::size_t>(end - from));
+  block.file.read(block.text.data(), static_cast<std::streamsize>(block.text.size()));
+  if (static_cast<std::size_t>(block.file.gcount()) != block.text.size()) {
+    block.unreadable = true;
+    return;
+  }
+  std::size_t first = 0;
+  if (start > dataStart) {
+    const std::size_t feed = block.text.find('\n');
+    if (feed == std::string::npos) return;  // every line here began before the block
+    first = feed + 1;
+  }
+  // The last line runs on past the block's stretch to its line feed.
+  std::uint64_t at = end;
+  while (!block.text.empty() && block.text.back() != '\n' && at < size) {
+    const std::size_t kept = block.text.size();
+    const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(LINE_SEARCH_BYTES, size - at));
+    block.text.resize(kept + more);
+    block.file.read(block.text.data() + kept, static_cast<std::streamsize>(more));
+    if (static_cast<std::size_t>(block.file.gcount()) != more) {
+      block.unreadable = true;
+      return;
+    }
+    at += more;
+    const std::size_t feed = block.text.find('\n', kept);
+    if (feed != std::string::npos) block.text.resize(feed + 1);
+  }
+  if (first < block.text.size()) block.lines = std::string_view(block.text).substr(first);
+}
+
 }  // namespace
 
-Tallies countObservations(std::FILE* file, const CountingSettings& settings, StateLabels& labels) {
+Tallies countObservations(std::FILE* stream, const CountingSettings& settings, StateLabels& labels) {
   const std::size_t threads = std::max<std::size_t>(settings.threads, 1);
   const std::size_t roundBytes = settings.blockBytes * threads;
+  Pass pass(settings, labels);
   std::string buffer;
-  bool more = readMore(file, buffer, roundBytes);
-  std::uint64_t lineBase = 1;
-  ColumnChoice columns;
+  bool more = readMore(stream, buffer, roundBytes);
   if (settings.layout.column) {
-    const std::string header = readHeaderLine(file, buffer, more);
-    columns = chooseColumns(settings.layout, header);
-    lineBase = 2;
+    pass.columns = chooseColumns(settings.layout, readHeaderLine(stream, buffer, more));
+    pass.lineBase = 2;
   }
-
-  std::vector<std::unique_ptr<BlockWork>> work;
-  CountMerger merger(settings.window);
-  std::vector<StateId> stateOf;
-  std::optional<std::string> lastByValue;
   while (!buffer.empty()) {
     std::size_t complete = buffer.size();
     if (more) {
       const std::size_t lastFeed = buffer.rfind('\n');
       complete = lastFeed == std::string::npos ? 0 : lastFeed + 1;
     }
-    if (complete == 0) {
-      more = readMore(file, buffer, roundBytes);
-      continue;
+    if (complete > 0) {
+      const auto blocks = cutIntoBlocks(std::string_view(buffer).substr(0, complete), threads);
+      for (std::size_t index = 0; index < blocks.size(); ++index) pass.block(index).lines = blocks[index];
+      pass.countBlocks(blocks.size());
+      buffer.erase(0, complete);
     }
-    const auto blocks = cutIntoBlocks(std::string_view(buffer).substr(0, complete), threads, settings.blockBytes / 4);
-    while (work.size() < blocks.size()) work.push_back(std::make_unique<BlockWork>(settings.window));
-    runInParallel(blocks.size(), threads, [&](std::size_t index) {
-      BlockWork& block = *work[index];
-      block.counter.reset();
-      block.labels = LocalLabels(MAX_STATES);
-      block.parse = BlockParse();
-      parseBlock(blocks[index], columns, settings.layout, block.labels, block.parse, block.counter);
-    });
-    for (std::size_t index = 0; index < blocks.size(); ++index) {
-      const BlockWork& block = *work[index];
-      if (block.parse.shortLine != 0) {
-        throw InputError("line " + std::to_string(lineBase + block.parse.shortLine - 1) + " has " +
-                         std::to_string(block.parse.shortLineCells) + " cells; the columns chosen need " +
-                         std::to_string(columns.cellsNeeded));
-      }
-      if (labels.numberBlock(block.labels, lineBase, stateOf)) {
-        if (block.parse.firstByValue && lastByValue && *block.parse.firstByValue != *lastByValue) {
-          merger.endSequence();
-        }
-        merger.add(block.counter, stateOf);
-      }
-      if (block.parse.firstByValue) lastByValue = block.parse.lastByValue;
-      lineBase += block.parse.lines;
-    }
-    buffer.erase(0, complete);
-    if (more) more = readMore(file, buffer, roundBytes);
+    if (more) more = readMore(stream, buffer, roundBytes);
   }
-  if (std::ferror(file) != 0) throw InputError("the input cannot be read");
-  if (labels.overflowed()) throw InputError(labels.overflowMessage());
-  return merger.finish();
+  if (std::ferror(stream) != 0) throw InputError("the input cannot be read");
+  return pass.finish();
+}
+
+Tallies countFileObservations(const std::string& path, const CountingSettings& settings, StateLabels& labels) {
+  std::error_code error;
+  const std::uint64_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (error || stream == nullptr) {
+    if (stream != nullptr) std::fclose(stream);
+    throw InputError("the input cannot be read");
+  }
+  Pass pass(settings, labels);
+  std::uint64_t dataStart = 0;
+  if (settings.layout.column) {
+    std::string rest;
+    bool more = true;
+    const std::string header = readHeaderLine(stream, rest, more);
+    dataStart = std::min<std::uint64_t>(size, header.size() + 1);
+    pass.columns = chooseColumns(settings.layout, header);
+    pass.lineBase = 2;
+  }
+  std::fclose(stream);
+  const std::size_t threads = std::max<std::size_t>(settings.threads, 1);
+  const std::uint64_t blockBytes = settings.blockBytes;
+  for (std::uint64_t roundStart = dataStart; roundStart < size;) {
+    const std::uint64_t roundEnd = std::min<std::uint64_t>(size, roundStart + blockBytes * threads);
+    const auto blocks = static_cast<std::size_t>((roundEnd - roundStart + blockBytes - 1) / blockBytes);
+    for (std::size_t index = 0; index < blocks; ++index) pass.block(index).unreadable = false;
+    pass.countBlocks(blocks, [&](std::size_t index) {
+      const std::uint64_t start = roundStart + index * blockBytes;
+      readFileBlock(pass.block(index), path, dataStart, start, std::min(roundEnd, start + blockBytes), size);
+    });
+    roundStart = roundEnd;
+  }
+  return pass.finish();
 }
 
 }  // namespace lagfit

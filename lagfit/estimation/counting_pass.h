@@ -2,7 +2,8 @@
 // whole lines, the blocks of a round are parsed and counted on several
 // threads, each in its own label numbers, and merged in order into the
 // run's counts. What a run holds at any time is a round's text and the
-// counts, whatever the length of the input.
+// counts, whatever the length of the input. A named file is read by the
+// threads themselves, each its own block; a stream by the calling thread.
 #pragma once
 
 #include <cstdio>
@@ -21,8 +22,11 @@ struct CountingSettings {
   std::size_t blockBytes = std::size_t{4} << 20U;
 };
 
-// Reads the file to its end. Throws InputError for a line with too few
+// Reads the stream to its end. Throws InputError for a line with too few
 // cells, a label outside --states, or more labels than a chain can have.
-Tallies countObservations(std::FILE* file, const CountingSettings& settings, StateLabels& labels);
+Tallies countObservations(std::FILE* stream, const CountingSettings& settings, StateLabels& labels);
+
+// The same for a named file that can be read at any place.
+Tallies countFileObservations(const std::string& path, const CountingSettings& settings, StateLabels& labels);
 
 }  // namespace lagfit
