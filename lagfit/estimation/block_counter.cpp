@@ -15,7 +15,52 @@ std::size_t ringSize(std::size_t window) {
 }  // namespace
 
 BlockCounter::BlockCounter(std::size_t window)
-    : counts_(window), ring_(ringSize(window)), ringMask_(ringSize(window) - 1) {}
+    : counts_(window), ring_(ringSize(window)), ringMask_(ringSize(window) - 1) {
+  if (window <= LARGEST_PACKED_WINDOW) {
+    const unsigned bits = GRAM_BITS * static_cast<unsigned>(window + 1);
+    grams_.assign(std::size_t{1} << bits, 0U);
+    gramMask_ = static_cast<std::uint32_t>((std::uint64_t{1} << bits) - 1U);
+    packedLimit_ = PACKED_STATES;
+  }
+}
+
+void BlockCounter::observeOneByOne(StateId state) {
+  if (packedLimit_ != 0 && state >= packedLimit_) {
+    settle();
+    packedLimit_ = 0;
+  }
+  const std::size_t window = counts_.window;
+  const std::size_t reach = stretchLength_ < window ? static_cast<std::size_t>(stretchLength_) : window;
+  ++counts_.visits[state];
+  for (std::size_t k = 1; k <= reach; ++k) {
+    ++counts_.pairs[TransitionCounts::pairIndex(k, ring_[(position_ - k) & ringMask_], state)];
+  }
+  if (reach >= 2) {
+    ++counts_.triples[TransitionCounts::tripleIndex(ring_[(position_ - 2) & ringMask_],
+                                                    ring_[(position_ - 1) & ringMask_], state)];
+  }
+  if (packedLimit_ != 0) gramCode_ = ((gramCode_ << GRAM_BITS) | state) & gramMask_;
+}
+
+void BlockCounter::settle() {
+  const std::size_t window = counts_.window;
+  const std::uint32_t stateMask = PACKED_STATES - 1;
+  std::size_t states[LARGEST_PACKED_WINDOW + 1];
+  for (std::size_t code = 0; code < grams_.size(); ++code) {
+    const std::uint64_t times = grams_[code];
+    if (times == 0) continue;
+    grams_[code] = 0;
+    // states[window] is the latest observation, states[0] the earliest.
+    for (std::size_t at = 0; at <= window; ++at) {
+      states[window - at] = (code >> (GRAM_BITS * at)) & stateMask;
+    }
+    const std::size_t latest = states[window];
+    counts_.visits[latest] += times;
+    for (std::size_t k = 1; k <= window; ++k)
+      counts_.pairs[TransitionCounts::pairIndex(k, states[window - k], latest)] += times;
+    counts_.triples[TransitionCounts::tripleIndex(states[window - 2], states[window - 1], latest)] += times;
+  }
+}
 
 void BlockCounter::reset() {
   const std::size_t used = statesUsed_;
@@ -33,6 +78,9 @@ void BlockCounter::reset() {
     }
   }
   std::fill(counts_.visits.begin(), counts_.visits.end(), 0U);
+  std::fill(grams_.begin(), grams_.end(), 0U);
+  gramCode_ = 0;
+  packedLimit_ = grams_.empty() ? 0 : PACKED_STATES;
   position_ = 0;
   statesUsed_ = 0;
   stretchFirst_ = 0;

@@ -29,24 +29,18 @@ class BlockCounter {
   void reset();
 
   void observe(StateId state) {
-    const std::size_t window = counts_.window;
-    const std::size_t reach = stretchLength_ < window ? static_cast<std::size_t>(stretchLength_) : window;
-    ++counts_.visits[state];
-    std::uint64_t* const column = counts_.pairs.data() + state;
-    for (std::size_t k = 1; k <= reach; ++k) {
-      const StateId earlier = ring_[(position_ - k) & ringMask_];
-      ++column[((k - 1) * MAX_STATES + earlier) * MAX_STATES];
-    }
-    if (reach >= 2) {
-      ++counts_.triples[TransitionCounts::tripleIndex(ring_[(position_ - 2) & ringMask_],
-                                                      ring_[(position_ - 1) & ringMask_], state)];
+    if (stretchLength_ >= counts_.window && state < packedLimit_) {
+      gramCode_ = ((gramCode_ << GRAM_BITS) | state) & gramMask_;
+      ++grams_[gramCode_];
+    } else {
+      observeOneByOne(state);
     }
     if (state >= statesUsed_) statesUsed_ = static_cast<std::size_t>(state) + 1;
     ring_[position_ & ringMask_] = state;
     ++position_;
     if (stretchLength_ == 0) stretchFirst_ = state;
     ++stretchLength_;
-    if (!brokenYet_ && head_.size() < window) head_.push_back(state);
+    if (!brokenYet_ && head_.size() < counts_.window) head_.push_back(state);
     ++observations_;
     sequenceHasObservation_ = true;
   }
@@ -55,6 +49,9 @@ class BlockCounter {
     endStretch();
   }
   void sequenceEnd();
+
+  // Brings the counts up to date; call it before reading them.
+  void settle();
 
   const TransitionCounts& counts() const { return counts_; }
   std::size_t statesUsed() const { return statesUsed_; }
@@ -84,8 +81,21 @@ class BlockCounter {
 
  private:
   void endStretch();
+  void observeOneByOne(StateId state);
+
+  // While every state of the block is below 16 and the window is 3 or
+  // less, an observation with a whole window before it in its stretch is
+  // one count of its run of window + 1 states, packed four bits a state;
+  // settle() spreads those counts over the pairs, runs of three and visits.
+  static constexpr unsigned GRAM_BITS = 4;
+  static constexpr std::size_t PACKED_STATES = std::size_t{1} << GRAM_BITS;
+  static constexpr std::size_t LARGEST_PACKED_WINDOW = 3;
 
   TransitionCounts counts_;
+  std::vector<std::uint64_t> grams_;
+  std::uint32_t gramCode_ = 0;
+  std::uint32_t gramMask_ = 0;
+  std::size_t packedLimit_ = 0;
   std::vector<StateId> ring_;
   std::size_t ringMask_;
   std::uint64_t position_ = 0;

@@ -41,6 +41,7 @@ struct BlockWork {
     labels = LocalLabels(MAX_STATES);
     parse = BlockParse();
     parseBlock(lines, columns, layout, labels, parse, counter);
+    counter.settle();
   }
 };
 

@@ -37,7 +37,19 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
   const char* at = text.data();
   const char* const end = at + text.size();
   std::uint64_t line = 0;
+  // Lines of one character that is not a blank, the commonest case of
+  // all, skip the search for the line's end.
+  const bool shortLines = !columns.table && !(hasMissing && missing.size() == 1);
   while (at < end) {
+    if (shortLines && end - at >= 2 && at[1] == '\n' && static_cast<unsigned char>(at[0]) > ' ') {
+      const LocalId id = labels.find(std::string_view(at, 1), line + 1);
+      if (id != NO_LOCAL_ID) {
+        sink.observe(id);
+        at += 2;
+        ++line;
+        continue;
+      }
+    }
     const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
     const char* lineEnd = feed != nullptr ? feed : end;
     const std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));

@@ -100,6 +100,7 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
       counter.reset();
       RandomNumbers random(settings.seed, run);
       simulate(tallies.stretches, matrix, sums, states, random, counter);
+      counter.settle();
       const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
       simulated[run] = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
     }
