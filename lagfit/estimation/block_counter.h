@@ -6,6 +6,7 @@
 // A stretch ends at every missing value and at every end of a sequence.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -43,6 +44,43 @@ class BlockCounter {
     if (!brokenYet_ && head_.size() < counts_.window) head_.push_back(state);
     ++observations_;
     sequenceHasObservation_ = true;
+  }
+  // A run of observations: while the count is packed, the observations
+  // with a whole window before them are counted in a loop that keeps its
+  // state in registers.
+  void observeMany(const StateId* states, std::size_t count) {
+    const std::size_t window = counts_.window;
+    std::size_t at = 0;
+    while (at < count) {
+      if (packedLimit_ == 0 || stretchLength_ < window) {
+        observe(states[at++]);
+        continue;
+      }
+      std::uint32_t code = gramCode_;
+      const std::uint32_t mask = gramMask_;
+      std::uint64_t* const grams = grams_.data();
+      std::uint32_t used = 0;
+      const std::size_t first = at;
+      while (at < count && states[at] < PACKED_STATES) {
+        code = ((code << GRAM_BITS) | states[at]) & mask;
+        ++grams[code];
+        used |= 1U << states[at];
+        ++at;
+      }
+      const std::size_t counted = at - first;
+      gramCode_ = code;
+      for (std::size_t back = std::min(counted, window); back >= 1; --back) {
+        ring_[(position_ + counted - back) & ringMask_] = states[at - back];
+      }
+      position_ += counted;
+      stretchLength_ += counted;
+      observations_ += counted;
+      if (counted > 0) sequenceHasObservation_ = true;
+      std::size_t highest = 0;
+      while (used >> highest != 0) ++highest;
+      if (highest > statesUsed_) statesUsed_ = highest;
+      if (at < count) observe(states[at++]);
+    }
   }
   void missing() {
     ++missingValues_;

@@ -25,6 +25,10 @@ namespace lagfit {
 namespace {
 
 constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
+// A round of a file holds a block for each thread: more, smaller blocks
+// balance the threads better on a loaded machine but hold the counts of
+// every block of the round.
+constexpr std::size_t BLOCKS_PER_THREAD = 1;
 
 struct BlockWork {
   explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
@@ -240,7 +244,7 @@ Tallies countFileObservations(const std::string& path, const CountingSettings& s
   const std::size_t threads = std::max<std::size_t>(settings.threads, 1);
   const std::uint64_t blockBytes = settings.blockBytes;
   for (std::uint64_t roundStart = dataStart; roundStart < size;) {
-    const std::uint64_t roundEnd = std::min<std::uint64_t>(size, roundStart + blockBytes * threads);
+    const std::uint64_t roundEnd = std::min<std::uint64_t>(size, roundStart + blockBytes * threads * BLOCKS_PER_THREAD);
     const auto blocks = static_cast<std::size_t>((roundEnd - roundStart + blockBytes - 1) / blockBytes);
     for (std::size_t index = 0; index < blocks; ++index) pass.block(index).unreadable = false;
     pass.countBlocks(blocks, [&](std::size_t index) {

@@ -1,7 +1,8 @@
 // The lines of one block of the input, turned into events for a sink:
-// observe(LocalId) for an observation, missing() for a missing value (an
-// empty cell or the --missing label), sequenceEnd() for a blank line or a
-// change of the --by column. A block holds whole lines; the first line of a
+// observeMany(ids, count) for a run of observations, missing() for a
+// missing value (an empty cell or the --missing label), sequenceEnd() for a
+// blank line or a change of the --by column. Observations are handed over
+// in runs so that the sink can count them in a loop of its own. A block holds whole lines; the first line of a
 // table's file, its header, never reaches a block.
 #pragma once
 
@@ -37,16 +38,44 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
   const char* at = text.data();
   const char* const end = at + text.size();
   std::uint64_t line = 0;
+  constexpr std::size_t RUN = 512;
+  LocalId run[RUN];
+  std::size_t pending = 0;
+  auto observe = [&](LocalId id) {
+    run[pending++] = id;
+    if (pending == RUN) {
+      sink.observeMany(run, pending);
+      pending = 0;
+    }
+  };
+  auto handOver = [&] {
+    if (pending > 0) sink.observeMany(run, pending);
+    pending = 0;
+  };
   // Lines of one character that is not a blank, the commonest case of
   // all, skip the search for the line's end.
   const bool shortLines = !columns.table && !(hasMissing && missing.size() == 1);
   while (at < end) {
-    if (shortLines && end - at >= 2 && at[1] == '\n' && static_cast<unsigned char>(at[0]) > ' ') {
-      const LocalId id = labels.find(std::string_view(at, 1), line + 1);
-      if (id != NO_LOCAL_ID) {
-        sink.observe(id);
-        at += 2;
-        ++line;
+    if (shortLines) {
+      // A loop of its own, with everything it changes in locals.
+      const LocalId* const single = labels.singleByteTable();
+      const char* position = at;
+      std::size_t taken = pending;
+      while (end - position >= 2 && position[1] == '\n') {
+        const auto byte = static_cast<unsigned char>(position[0]);
+        const LocalId id = single[byte];
+        if (byte <= ' ' || id == NO_LOCAL_ID) break;
+        run[taken++] = id;
+        position += 2;
+        if (taken == RUN) {
+          sink.observeMany(run, taken);
+          taken = 0;
+        }
+      }
+      line += static_cast<std::uint64_t>(position - at) / 2;
+      pending = taken;
+      if (position != at) {
+        at = position;
         continue;
       }
     }
@@ -57,6 +86,7 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
     ++line;
     const std::string_view content = trimmed(whole);
     if (content.empty()) {
+      handOver();
       sink.sequenceEnd();
       continue;
     }
@@ -77,27 +107,32 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
         if (!parse.firstByValue) {
           parse.firstByValue = std::string(*byCell);
         } else if (*byCell != parse.lastByValue) {
+          handOver();
           sink.sequenceEnd();
         }
         parse.lastByValue.assign(byCell->data(), byCell->size());
       }
       label = *cell;
       if (label.empty()) {
+        handOver();
         sink.missing();
         continue;
       }
     }
     if (hasMissing && label == missing) {
+      handOver();
       sink.missing();
       continue;
     }
     const LocalId id = labels.find(label, line);
     if (id != NO_LOCAL_ID) {
-      sink.observe(id);
+      observe(id);
     } else {
+      handOver();
       sink.missing();
     }
   }
+  handOver();
   parse.lines = line;
 }
 

@@ -34,6 +34,10 @@ class LocalLabels {
     return findSlowly(label, line);
   }
 
+  // The numbers of the labels of one byte, by that byte; NO_LOCAL_ID for
+  // those not met yet. The table stays in place as labels are added.
+  const LocalId* singleByteTable() const { return single_.data(); }
+
   const std::vector<std::string>& labels() const { return labels_; }
   // The block's line of each label's first appearance, counted from 1.
   const std::vector<std::uint64_t>& firstLines() const { return firstLines_; }
