@@ -171,7 +171,8 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     options.output = *text;
   }
   options.force = arguments.given("force");
-  if (const auto text = arguments.value("lags")) options.lags = wholeNumber("lags", *text, 1, LARGEST_LAGS);
+  if (const auto text = arguments.value("lags"))
+    options.lags = static_cast<std::size_t>(wholeNumber("lags", *text, 1, LARGEST_LAGS));
   options.labelFile = arguments.value("labels");
   options.json = arguments.given("json");
   options.jsonFile = arguments.value("json");
@@ -180,10 +181,10 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.observedFile = arguments.value("observed");
   if (const auto text = arguments.value("check-lags")) {
-    options.checkLags = wholeNumber("check-lags", *text, 1, LARGEST_LAGS);
+    options.checkLags = static_cast<std::size_t>(wholeNumber("check-lags", *text, 1, LARGEST_LAGS));
   }
   if (const auto text = arguments.value("bootstrap")) {
-    options.simulations = wholeNumber("bootstrap", *text, 0, 1000000);
+    options.simulations = static_cast<std::size_t>(wholeNumber("bootstrap", *text, 0, 1000000));
   }
   if (const auto text = arguments.value("seed")) {
     options.seed = wholeNumber("seed", *text, 0, UINT64_MAX);

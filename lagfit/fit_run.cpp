@@ -94,6 +94,7 @@ Tallies countInput(const FitOptions& options, StateLabels& labels) {
 
 std::vector<std::string> labelsInOrder(const StateLabels& labels, const std::vector<std::size_t>& order) {
   std::vector<std::string> ordered;
+  ordered.reserve(order.size());
   for (const std::size_t state : order) ordered.push_back(labels.labels()[state]);
   return ordered;
 }

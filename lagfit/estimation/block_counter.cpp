@@ -119,9 +119,10 @@ void BlockCounter::sequenceEnd() {
 }
 
 std::vector<StateId> BlockCounter::tail() const {
-  const std::uint64_t kept = std::min<std::uint64_t>(stretchLength_, counts_.window);
+  const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(stretchLength_, counts_.window));
   std::vector<StateId> states;
-  for (std::uint64_t back = kept; back >= 1; --back) states.push_back(ring_[(position_ - back) & ringMask_]);
+  states.reserve(kept);
+  for (std::size_t back = kept; back >= 1; --back) states.push_back(ring_[(position_ - back) & ringMask_]);
   return states;
 }
 

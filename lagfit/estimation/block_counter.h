@@ -136,7 +136,7 @@ class BlockCounter {
   std::size_t packedLimit_ = 0;
   std::vector<StateId> ring_;
   std::size_t ringMask_;
-  std::uint64_t position_ = 0;
+  std::size_t position_ = 0;  // wraps; only its low bits index the ring
   std::size_t statesUsed_ = 0;
   StateId stretchFirst_ = 0;
   std::uint64_t stretchLength_ = 0;

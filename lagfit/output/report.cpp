@@ -157,8 +157,9 @@ void appendCheck(std::string& text, const FitResult& result) {
           rightAligned("p chi-square", 14) + rightAligned("p bootstrap", 13) + "\n";
   for (std::size_t index = 0; index < check.lags.size(); ++index) {
     const std::string k = std::to_string(index + 2);
-    appendTestLine(text, "lag " + k + ": n_" + k + "(i,j) vs n_" + k + "(i) P^" + k, check.lags[index].ratio,
-                   check.lags[index].bootstrapP);
+    std::string name = "lag ";
+    name.append(k).append(": n_").append(k).append("(i,j) vs n_").append(k).append("(i) P^").append(k);
+    appendTestLine(text, name, check.lags[index].ratio, check.lags[index].bootstrapP);
   }
   appendTestLine(text, "second order vs first order", check.order.ratio, check.order.bootstrapP);
   appendTestLine(text, "independence vs first order", check.independence, std::numeric_limits<double>::quiet_NaN());

@@ -28,16 +28,16 @@ TEST(ClopperPearson, ClosedFormsAtTheEnds) {
 }
 
 TEST(ClopperPearson, CoversAtLeastAsOftenAsAsked) {
-  for (const std::uint64_t n : {3U, 8U, 25U}) {
+  for (const std::size_t n : {std::size_t{3}, std::size_t{8}, std::size_t{25}}) {
     std::vector<Interval> intervals;
-    for (std::uint64_t x = 0; x <= n; ++x) intervals.push_back(clopperPearson(x, n, 0.95));
-    for (double p = 0.01; p < 1.0; p += 0.0137) {
+    for (std::size_t x = 0; x <= n; ++x) intervals.push_back(clopperPearson(x, n, 0.95));
+    for (int step = 0; step < 73; ++step) {
+      const double p = 0.01 + 0.0137 * step;
       double covered = 0.0;
-      for (std::uint64_t x = 0; x <= n; ++x) {
+      for (std::size_t x = 0; x <= n; ++x) {
         if (intervals[x].lower <= p && p <= intervals[x].upper) {
           double choose = 1.0;
-          for (std::uint64_t i = 0; i < x; ++i)
-            choose = choose * static_cast<double>(n - i) / static_cast<double>(i + 1);
+          for (std::size_t i = 0; i < x; ++i) choose = choose * static_cast<double>(n - i) / static_cast<double>(i + 1);
           covered += choose * std::pow(p, static_cast<double>(x)) * std::pow(1.0 - p, static_cast<double>(n - x));
         }
       }

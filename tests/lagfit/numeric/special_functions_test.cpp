@@ -12,10 +12,12 @@ namespace lagfit {
 namespace {
 
 TEST(PortableMath, LogAndExpAgreeWithTheSystemToAFewUnitsInTheLastPlace) {
-  for (double x = 1e-300; x < 1e300; x *= 7.3) {
+  for (int step = 0; step < 690; ++step) {
+    const double x = 1e-300 * std::pow(7.3, step);
     EXPECT_NEAR(portableLog(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
   }
-  for (double x = -700.0; x < 700.0; x += 0.73) {
+  for (int step = 0; step < 1918; ++step) {
+    const double x = -700.0 + 0.73 * step;
     EXPECT_NEAR(portableExp(x) / std::exp(x), 1.0, 4e-16 * std::max(1.0, std::fabs(x) / 4)) << x;
   }
   EXPECT_EQ(portableLog(1.0), 0.0);
@@ -31,7 +33,7 @@ TEST(PortableMath, LogGammaOfFactorialsAndOfOneHalf) {
     EXPECT_NEAR(portableLogGamma(n), std::log(factorial), 1e-13 * std::max(1.0, std::log(factorial))) << n;
     factorial *= n;
   }
-  EXPECT_NEAR(portableLogGamma(0.5), 0.5 * std::log(M_PI), 4e-15);
+  EXPECT_NEAR(portableLogGamma(0.5), 0.5 * std::log(3.14159265358979323846), 4e-15);
   EXPECT_NEAR(portableLogGamma(1e-3), std::lgamma(1e-3), 1e-13);
   EXPECT_NEAR(portableLogGamma(1234.5), std::lgamma(1234.5), 1e-12 * std::lgamma(1234.5));
 }
