@@ -12,12 +12,12 @@ namespace lagfit {
 namespace {
 
 TEST(PortableMath, LogAndExpAgreeWithTheSystemToAFewUnitsInTheLastPlace) {
-  for (int step = 0; step < 690; ++step) {
-    const double x = 1e-300 * std::pow(7.3, step);
+  double x = 1e-300;
+  for (int step = 0; step < 690; ++step, x *= 7.3) {
     EXPECT_NEAR(portableLog(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
   }
   for (int step = 0; step < 1918; ++step) {
-    const double x = -700.0 + 0.73 * step;
+    x = -700.0 + 0.73 * step;
     EXPECT_NEAR(portableExp(x) / std::exp(x), 1.0, 4e-16 * std::max(1.0, std::fabs(x) / 4)) << x;
   }
   EXPECT_EQ(portableLog(1.0), 0.0);
