@@ -46,6 +46,7 @@ void BlockCounter::settle() {
   const std::size_t window = counts_.window;
   const std::uint32_t stateMask = PACKED_STATES - 1;
   std::size_t states[LARGEST_PACKED_WINDOW + 1];
+  packedSinceSettle_ = 0;
   for (std::size_t code = 0; code < grams_.size(); ++code) {
     const std::uint64_t times = grams_[code];
     if (times == 0) continue;

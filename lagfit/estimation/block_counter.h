@@ -33,6 +33,7 @@ class BlockCounter {
     if (stretchLength_ >= counts_.window && state < packedLimit_) {
       gramCode_ = ((gramCode_ << GRAM_BITS) | state) & gramMask_;
       ++grams_[gramCode_];
+      if (++packedSinceSettle_ == SETTLE_EVERY) settle();
     } else {
       observeOneByOne(state);
     }
@@ -58,7 +59,9 @@ class BlockCounter {
       }
       std::uint32_t code = gramCode_;
       const std::uint32_t mask = gramMask_;
-      std::uint64_t* const grams = grams_.data();
+      if (packedSinceSettle_ + count > SETTLE_EVERY) settle();
+      packedSinceSettle_ += count;
+      std::uint32_t* const grams = grams_.data();
       std::uint32_t used = 0;
       const std::size_t first = at;
       while (at < count && states[at] < PACKED_STATES) {
@@ -130,7 +133,11 @@ class BlockCounter {
   static constexpr std::size_t LARGEST_PACKED_WINDOW = 3;
 
   TransitionCounts counts_;
-  std::vector<std::uint64_t> grams_;
+  // 32-bit counts keep the table small; they are spread before they can
+  // overflow.
+  static constexpr std::uint64_t SETTLE_EVERY = std::uint64_t{1} << 31U;
+  std::vector<std::uint32_t> grams_;
+  std::uint64_t packedSinceSettle_ = 0;
   std::uint32_t gramCode_ = 0;
   std::uint32_t gramMask_ = 0;
   std::size_t packedLimit_ = 0;

@@ -6,6 +6,7 @@
 // table's file, its header, never reaches a block.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -57,20 +58,43 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
   const bool shortLines = !columns.table && !(hasMissing && missing.size() == 1);
   while (at < end) {
     if (shortLines) {
-      // A loop of its own, with everything it changes in locals.
+      // A loop of its own, with everything it changes in locals. A blank
+      // byte is never a label of one byte, so the table refuses it.
       const LocalId* const single = labels.singleByteTable();
       const char* position = at;
       std::size_t taken = pending;
-      while (end - position >= 2 && position[1] == '\n') {
-        const auto byte = static_cast<unsigned char>(position[0]);
-        const LocalId id = single[byte];
-        if (byte <= ' ' || id == NO_LOCAL_ID) break;
-        run[taken++] = id;
-        position += 2;
-        if (taken == RUN) {
+      for (;;) {
+        if (taken + 4 > RUN) {
           sink.observeMany(run, taken);
           taken = 0;
         }
+        if constexpr (std::endian::native == std::endian::little) {
+          // Four lines of one byte each at once: every second byte a line feed.
+          if (end - position >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, position, sizeof word);
+            if ((word & 0xFF00FF00FF00FF00U) == 0x0A000A000A000A00U) {
+              const LocalId first = single[word & 0xFFU];
+              const LocalId second = single[(word >> 16U) & 0xFFU];
+              const LocalId third = single[(word >> 32U) & 0xFFU];
+              const LocalId fourth = single[(word >> 48U) & 0xFFU];
+              if (((first | second | third | fourth) & 0x8000U) == 0) {
+                run[taken] = first;
+                run[taken + 1] = second;
+                run[taken + 2] = third;
+                run[taken + 3] = fourth;
+                taken += 4;
+                position += 8;
+                continue;
+              }
+            }
+          }
+        }
+        if (end - position < 2 || position[1] != '\n') break;
+        const LocalId id = single[static_cast<unsigned char>(position[0])];
+        if (id == NO_LOCAL_ID) break;
+        run[taken++] = id;
+        position += 2;
       }
       line += static_cast<std::uint64_t>(position - at) / 2;
       pending = taken;
