@@ -67,18 +67,15 @@ void BlockCounter::reset() {
   const std::size_t used = statesUsed_;
   for (std::size_t k = 1; k <= counts_.window; ++k) {
     for (std::size_t from = 0; from < used; ++from) {
-      std::fill_n(counts_.pairs.begin() + static_cast<std::ptrdiff_t>(TransitionCounts::pairIndex(k, from, 0)), used,
-                  0U);
+      std::fill_n(counts_.pairs.data() + TransitionCounts::pairIndex(k, from, 0), used, 0U);
     }
   }
   for (std::size_t first = 0; first < used; ++first) {
     for (std::size_t middle = 0; middle < used; ++middle) {
-      std::fill_n(
-          counts_.triples.begin() + static_cast<std::ptrdiff_t>(TransitionCounts::tripleIndex(first, middle, 0)), used,
-          0U);
+      std::fill_n(counts_.triples.data() + TransitionCounts::tripleIndex(first, middle, 0), used, 0U);
     }
   }
-  std::fill(counts_.visits.begin(), counts_.visits.end(), 0U);
+  std::fill_n(counts_.visits.data(), counts_.visits.size(), 0U);
   std::fill(grams_.begin(), grams_.end(), 0U);
   gramCode_ = 0;
   packedLimit_ = grams_.empty() ? 0 : PACKED_STATES;

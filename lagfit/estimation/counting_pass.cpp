@@ -6,11 +6,14 @@
 #include "lagfit/estimation/counting_pass.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,20 +28,30 @@ namespace lagfit {
 namespace {
 
 constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
-// A round of a file holds a block for each thread: more, smaller blocks
-// balance the threads better on a loaded machine but hold the counts of
-// every block of the round.
-constexpr std::size_t BLOCKS_PER_THREAD = 1;
+// The blocks of a file held beyond one for each thread: room for blocks
+// completed ahead of an older one that a thread is still counting.
+constexpr std::size_t SPARE_SLOTS = 2;
 
 struct BlockWork {
   explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
-  std::string text;  // a file's block, read by the block's thread
+  // A file's block, read by the block's thread; its bytes are not cleared
+  // before they are read over.
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
   std::string_view lines;
   BlockCounter counter;
   LocalLabels labels;
   BlockParse parse;
   std::ifstream file;
   bool unreadable = false;
+
+  void reserve(std::size_t wanted) {
+    if (wanted <= capacity) return;
+    auto larger = std::make_unique_for_overwrite<char[]>(wanted);
+    if (capacity > 0) std::memcpy(larger.get(), bytes.get(), capacity);
+    bytes = std::move(larger);
+    capacity = wanted;
+  }
 
   void count(const ColumnChoice& columns, const InputLayout& layout) {
     counter.reset();
@@ -72,6 +85,48 @@ class Pass {
       if (!work_[index]->unreadable) work_[index]->count(columns, settings_.layout);
     });
     for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
+  }
+
+  // Blocks 0 to count - 1 in a pipeline: each thread fills the next block
+  // into a free slot (prepare) and counts it, and the thread that completes
+  // the oldest block merges it, and every completed one after it, in order.
+  // At most `slots` blocks are held at a time; no thread waits for a round.
+  void countInPipeline(std::size_t count, std::size_t slots,
+                       const std::function<void(BlockWork&, std::size_t)>& prepare) {
+    while (work_.size() < slots) work_.push_back(std::make_unique<BlockWork>(settings_.window));
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t claimed = 0;
+    std::size_t merged = 0;
+    std::vector<bool> ready(slots, false);
+    std::exception_ptr failure;
+    runInParallel(settings_.threads, settings_.threads, [&](std::size_t /*thread*/) {
+      for (;;) {
+        std::size_t index = 0;
+        {
+          std::unique_lock guard(lock);
+          changed.wait(guard, [&] { return failure || claimed >= count || claimed < merged + slots; });
+          if (failure || claimed >= count) return;
+          index = claimed++;
+        }
+        BlockWork& block = *work_[index % slots];
+        prepare(block, index);
+        if (!block.unreadable) block.count(columns, settings_.layout);
+        const std::lock_guard guard(lock);
+        ready[index % slots] = true;
+        while (!failure && merged < count && ready[merged % slots]) {
+          try {
+            merge(*work_[merged % slots]);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          ready[merged % slots] = false;
+          ++merged;
+        }
+        changed.notify_all();
+      }
+    });
+    if (failure) std::rethrow_exception(failure);
   }
 
   Tallies finish() {
@@ -156,40 +211,40 @@ std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t c
 // the data from dataStart to size.
 void readFileBlock(BlockWork& block, const std::string& path, std::uint64_t dataStart, std::uint64_t start,
                    std::uint64_t end, std::uint64_t size) {
-  block.text.clear();
   block.lines = {};
   if (!block.file.is_open()) block.file.open(std::filesystem::path(path), std::ios::binary);
   const std::uint64_t from = start > dataStart ? start - 1 : start;
   block.file.clear();
   block.file.seekg(static_cast<std::streamoff>(from));
-  block.text.resize(static_cast<std::size_t>(end - from));
-  block.file.read(block.text.data(), static_cast<std::streamsize>(block.text.size()));
-  if (static_cast<std::size_t>(block.file.gcount()) != block.text.size()) {
-    block.unreadable = true;
-    return;
-  }
+  std::size_t length = 0;
+  auto readOn = [&](std::size_t count) {
+    block.reserve(length + count);
+    block.file.read(block.bytes.get() + length, static_cast<std::streamsize>(count));
+    const bool whole = static_cast<std::size_t>(block.file.gcount()) == count;
+    length += count;
+    if (!whole) block.unreadable = true;
+    return whole;
+  };
+  if (!readOn(static_cast<std::size_t>(end - from))) return;
+  std::string_view text(block.bytes.get(), length);
   std::size_t first = 0;
   if (start > dataStart) {
-    const std::size_t feed = block.text.find('\n');
-    if (feed == std::string::npos) return;  // every line here began before the block
+    const std::size_t feed = text.find('\n');
+    if (feed == std::string_view::npos) return;  // every line here began before the block
     first = feed + 1;
   }
   // The last line runs on past the block's stretch to its line feed.
   std::uint64_t at = end;
-  while (!block.text.empty() && block.text.back() != '\n' && at < size) {
-    const std::size_t kept = block.text.size();
-    const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(LINE_SEARCH_BYTES, size - at));
-    block.text.resize(kept + more);
-    block.file.read(block.text.data() + kept, static_cast<std::streamsize>(more));
-    if (static_cast<std::size_t>(block.file.gcount()) != more) {
-      block.unreadable = true;
-      return;
-    }
+  while (length > 0 && block.bytes[length - 1] != '\n' && at < size) {
+    const std::size_t kept = length;
+    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(LINE_SEARCH_BYTES, size - at));
+    if (!readOn(more)) return;
     at += more;
-    const std::size_t feed = block.text.find('\n', kept);
-    if (feed != std::string::npos) block.text.resize(feed + 1);
+    text = std::string_view(block.bytes.get(), length);
+    const std::size_t feed = text.find('\n', kept);
+    if (feed != std::string_view::npos) length = feed + 1;
   }
-  if (first < block.text.size()) block.lines = std::string_view(block.text).substr(first);
+  if (first < length) block.lines = std::string_view(block.bytes.get() + first, length - first);
 }
 
 }  // namespace
@@ -241,18 +296,14 @@ Tallies countFileObservations(const std::string& path, const CountingSettings& s
     pass.lineBase = 2;
   }
   std::fclose(stream);
-  const std::size_t threads = std::max<std::size_t>(settings.threads, 1);
   const std::uint64_t blockBytes = settings.blockBytes;
-  for (std::uint64_t roundStart = dataStart; roundStart < size;) {
-    const std::uint64_t roundEnd = std::min<std::uint64_t>(size, roundStart + blockBytes * threads * BLOCKS_PER_THREAD);
-    const auto blocks = static_cast<std::size_t>((roundEnd - roundStart + blockBytes - 1) / blockBytes);
-    for (std::size_t index = 0; index < blocks; ++index) pass.block(index).unreadable = false;
-    pass.countBlocks(blocks, [&](std::size_t index) {
-      const std::uint64_t start = roundStart + index * blockBytes;
-      readFileBlock(pass.block(index), path, dataStart, start, std::min(roundEnd, start + blockBytes), size);
-    });
-    roundStart = roundEnd;
-  }
+  const auto blocks = static_cast<std::size_t>((size - dataStart + blockBytes - 1) / blockBytes);
+  pass.countInPipeline(blocks, std::max<std::size_t>(settings.threads, 1) + SPARE_SLOTS,
+                       [&](BlockWork& block, std::size_t index) {
+                         const std::uint64_t start = dataStart + index * blockBytes;
+                         block.unreadable = false;
+                         readFileBlock(block, path, dataStart, start, std::min(size, start + blockBytes), size);
+                       });
   return pass.finish();
 }
 

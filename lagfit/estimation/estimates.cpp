@@ -4,6 +4,7 @@
 
 #include "lagfit/input/input_error.h"
 #include "lagfit/numeric/special_functions.h"
+#include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
 
@@ -69,13 +70,16 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
       empty.push_back(labels[from]);
     }
     estimates.rowFilled[from] = estimates.departures[from] == 0 && !(settings.prior > 0.0);
+  }
+  // Each interval is a search of its own; the rows share out over threads.
+  runInParallel(states, workerCount(), [&](std::size_t from) {
     for (std::size_t to = 0; to < states; ++to) {
       const Interval interval =
           clopperPearson(counts.pair(1, from, to), estimates.departures[from], settings.confidence);
       estimates.lower[from * states + to] = interval.lower;
       estimates.upper[from * states + to] = interval.upper;
     }
-  }
+  });
   if (!empty.empty()) {
     std::string names;
     for (const auto& label : empty) names += (names.empty() ? "'" : ", '") + label + "'";
