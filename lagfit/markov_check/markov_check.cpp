@@ -26,10 +26,14 @@ std::vector<double> cumulativeRows(const std::vector<double>& matrix, std::size_
   return sums;
 }
 
+// The first state whose running sum exceeds the uniform. The sums never
+// fall, so that is the number of sums the uniform reaches, counted without
+// a branch that the random draws would mispredict; its entry is positive,
+// as the sum rises there.
 StateId drawNext(const double* sums, const double* row, std::size_t states, double uniform) {
-  for (std::size_t to = 0; to < states; ++to) {
-    if (uniform < sums[to] && row[to] > 0.0) return static_cast<StateId>(to);
-  }
+  std::size_t reached = 0;
+  for (std::size_t to = 0; to < states; ++to) reached += sums[to] <= uniform ? 1U : 0U;
+  if (reached < states) return static_cast<StateId>(reached);
   // A uniform past the rounded sum of the row: its last reachable state.
   for (std::size_t to = states; to-- > 0;) {
     if (row[to] > 0.0) return static_cast<StateId>(to);
@@ -39,14 +43,22 @@ StateId drawNext(const double* sums, const double* row, std::size_t states, doub
 
 void simulate(const StretchLengths& stretches, const std::vector<double>& matrix, const std::vector<double>& sums,
               std::size_t states, RandomNumbers& random, BlockCounter& counter) {
+  constexpr std::size_t RUN = 512;
+  StateId run[RUN];
   for (const auto& [stretch, times] : stretches) {
     for (std::uint64_t time = 0; time < times; ++time) {
       StateId state = stretch.first;
-      counter.observe(state);
+      std::size_t pending = 0;
+      run[pending++] = state;
       for (std::uint64_t step = 1; step < stretch.second; ++step) {
         state = drawNext(&sums[state * states], &matrix[state * states], states, random.uniform());
-        counter.observe(state);
+        run[pending++] = state;
+        if (pending == RUN) {
+          counter.observeMany(run, pending);
+          pending = 0;
+        }
       }
+      counter.observeMany(run, pending);
       counter.missing();
     }
   }
