@@ -21,9 +21,26 @@ states=${STATES:-10}
 work=$(mktemp -d "${TMPDIR:-/tmp}/lagfit-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The data are written by a process of their own, so that the one that
+# measures stays small: a child's peak counts what it shares with its parent
+# before it starts the program.
+python3 - "$work/observations.txt" "$observations" "$states" <<'EOF_PYTHON'
+import random
+import sys
+
+path, observations, states = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+random.seed(1)
+labels = [f"{state}\n".encode() for state in range(states)]
+with open(path, "wb") as out:
+    written = 0
+    while written < observations:
+        count = min(1_000_000, observations - written)
+        out.write(b"".join(random.choices(labels, k=count)))
+        written += count
+EOF_PYTHON
+
 python3 - "$work" "$binary" "$runs" "$observations" "$states" <<'EOF_PYTHON'
 import os
-import random
 import resource
 import statistics
 import subprocess
@@ -32,15 +49,6 @@ import time
 
 work, binary, runs, observations, states = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 data = os.path.join(work, "observations.txt")
-random.seed(1)
-labels = [f"{state}\n".encode() for state in range(states)]
-chunk = 1_000_000
-with open(data, "wb") as out:
-    written = 0
-    while written < observations:
-        count = min(chunk, observations - written)
-        out.write(b"".join(random.choices(labels, k=count)))
-        written += count
 
 
 def wall(command):
