@@ -1,11 +1,11 @@
-// Members in the order of the report's sections; matrices as arrays of
-// rows, each row on one line.
+// Members in the order of the report's sections, with snake_case keys and
+// an object for each section, as the companions' documents have them;
+// matrices as arrays of rows, each row on one line.
 #include "lagfit/output/json_document.h"
 
 #include <cmath>
 
 #include "cli/json_writer.h"
-#include "cli/program.h"
 
 namespace lagfit {
 
@@ -114,11 +114,9 @@ std::string jsonDocument(const FitResult& result) {
   std::string text;
   cli::JsonWriter json(text);
   json.beginObject();
-  json.key("program");
-  json.string("lagfit");
-  json.key("version");
-  json.string(cli::projectVersion());
   json.key("input");
+  json.beginObject();
+  json.key("file");
   json.string(result.inputName);
   json.key("sequences");
   json.integer(static_cast<std::int64_t>(tallies.sequences));
@@ -128,6 +126,7 @@ std::string jsonDocument(const FitResult& result) {
   json.integer(static_cast<std::int64_t>(tallies.missingValues));
   json.key("transitions");
   json.integer(static_cast<std::int64_t>(transitionCount(result)));
+  json.endObject();
   json.key("states");
   json.beginArray();
   for (std::size_t state = 0; state < states; ++state) {

@@ -71,8 +71,8 @@ class Case:
 
 def check_json(text: str) -> None:
     document = json.loads(text)
-    assert document["program"] == "lagfit", document["program"]
-    assert document["sequences"] == 2 and document["observations"] == 8 and document["transitions"] == 6
+    read = document["input"]
+    assert read["sequences"] == 2 and read["observations"] == 8 and read["transitions"] == 6, read
     assert [s["label"] for s in document["states"]] == ["a", "b"]
     assert document["counts"] == [[1, 2], [2, 1]], document["counts"]
     assert document["estimates"] == [[1 / 3, 2 / 3], [2 / 3, 1 / 3]], document["estimates"]
