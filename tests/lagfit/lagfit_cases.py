@@ -40,6 +40,55 @@ OBSERVED_TWO_SEQUENCES = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n"
                           b"   4  .0000 1.0000**************\r\n"
                           b"   5" + b"*" * 28 + b"\r\n")
 
+# The whole report of the example with 19 simulations. Its statistics, worked
+# by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) = 0.6796; lag 2, with
+# P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab, ba, ba, G = 3.2686;
+# second order, the runs (b,a,a) and (a,a,b) through a, 4 ln 2 = 2.7726 on 1
+# degree of freedom. The p-values are the same bits on every platform.
+TWO_SEQUENCES_REPORT = """\
+Input: s.txt
+  sequences 2, observations 8, missing values 0, transitions 6
+
+States (the numbers of TPM.TXT):
+  state 1 = a
+  state 2 = b
+
+Transition counts n(i,j), row i the state left, with the departures n(i):
+   i\\j    1    2   n(i)
+     1    1    2      3
+     2    2    1      3
+
+Estimates p(i,j) = n(i,j) / n(i) (maximum likelihood),
+with exact 95% intervals from the counts (Clopper-Pearson), [0, 1] for a row with no departures:
+   i\\j                        1                        2
+     1  0.3333 [0.0084, 0.9057]  0.6667 [0.0943, 0.9916]
+     2  0.6667 [0.0943, 0.9916]  0.3333 [0.0084, 0.9057]
+
+Rows too thin to trust (fewer than 10 departures, 5 for each state):
+  state 1 (a): 3 departures
+  state 2 (b): 3 departures
+
+Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation
+and from 19 data sets of the same sequence lengths drawn from the fitted chain (seed 1):
+  test                                         G    df  p chi-square  p bootstrap
+  lag 2: n_2(i,j) vs n_2(i) P^2           3.2686     2        0.1951       0.2000
+  lag 3: n_3(i,j) vs n_3(i) P^3           2.9236     2        0.2318       0.1500
+  second order vs first order             2.7726     1        0.0959       0.3000
+  independence vs first order             0.6796     1        0.4097            -
+  all lags and the order together         8.9647     -             -       0.1000
+  (df count only the cells the data can inform. A small p for independence means
+  the chain has memory; a small p elsewhere means a first-order chain does not fit.)
+Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,
+or more than a fifth of them below 5); trust the bootstrap p-values there:
+  lag 2: 4 of 4 expected counts below 5, the smallest 0.8889
+  lag 3: 4 of 4 expected counts below 5, the smallest 0.4815
+  second order vs first order: 6 of 6 expected counts below 5, the smallest 0.5000
+  independence vs first order: 4 of 4 expected counts below 5, the smallest 1.5000
+Verdict: at the 5% level the data do not reject a first-order Markov chain (bootstrap p = 0.1000).
+
+Written: TPM.TXT (2 states, 10 lags)
+"""
+
 
 def shortest(value: F) -> str:
     text = repr(float(value))
@@ -64,6 +113,7 @@ class Case:
     status: int = 0
     stderr: str = ""
     stdout_has: List[str] = field(default_factory=list)
+    stdout: Optional[str] = None  # the whole of standard output, when given
     # Files as they must be afterwards; None: the file must not exist.
     after: Dict[str, Optional[bytes]] = field(default_factory=dict)
     check_stdout: Optional[Callable[[str], None]] = None
@@ -91,6 +141,7 @@ CASES = [
          stdout_has=["sequences 2, observations 8, missing values 0, transitions 6", "state 1 = a\n", "state 2 = b\n",
                      "Clopper-Pearson", "p bootstrap"],
          after={"TPM.TXT": tpm(10, [[F(1, 3), F(2, 3)], [F(2, 3), F(1, 3)]])}),
+    Case("the_whole_report", ["s.txt", "--bootstrap", "19"], {"s.txt": TWO_SEQUENCES}, stdout=TWO_SEQUENCES_REPORT),
     Case("crlf_lines_and_blanks_around_labels", ["s.txt", "--lags", "2"], {"s.txt": b" a\r\nb \r\n\ta\r\n"},
          stdout_has=["sequences 1, observations 3, missing values 0, transitions 2"],
          after={"TPM.TXT": tpm(2, [[F(0), F(1)], [F(1), F(0)]])}),
@@ -204,6 +255,8 @@ def run_case(case: Case, arguments: argparse.Namespace) -> List[str]:
             problems.append(f"status {result.returncode}, not {case.status}; stderr {stderr!r}")
         if stderr != case.stderr:
             problems.append(f"stderr {stderr!r}, not {case.stderr!r}")
+        if case.stdout is not None and stdout != case.stdout:
+            problems.append(f"stdout differs:\n{stdout}")
         for piece in case.stdout_has:
             if piece not in stdout:
                 problems.append(f"stdout lacks {piece!r}:\n{stdout}")
