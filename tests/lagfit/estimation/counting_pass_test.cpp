@@ -4,7 +4,8 @@
 // are exactly those of one walk through the observations. The windows
 // cover both ways of counting (packed runs for few states and a short
 // window, one pair at a time otherwise), and a switch between them within
-// a block.
+// a block. A column of a table, cut into sequences by another column,
+// counts what the same observations count as plain lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -155,6 +156,57 @@ TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
                    how + ", file");
       }
     }
+  }
+}
+
+// A table with a header, its sequences cut where the site changes, and the
+// same observations as plain lines: a blank line where the site changes,
+// NA for an empty cell.
+struct Table {
+  std::string csv;
+  std::string plain;
+};
+
+Table randomTable(std::size_t lines, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Table table{"site,rock\n", ""};
+  std::size_t site = 0;
+  for (std::size_t line = 0; line < lines; ++line) {
+    if (random() % 40 == 0) {
+      ++site;
+      table.plain += "\n";
+    }
+    const auto draw = random() % 100;
+    if (draw < 3) {
+      table.csv += "\n";
+      table.plain += "\n";
+      continue;
+    }
+    const std::string rock = draw < 6 ? "" : "r" + std::to_string(random() % 4);
+    table.csv += "s" + std::to_string(site) + ",\"" + rock + "\"\n";
+    table.plain += (rock.empty() ? "NA" : rock) + "\n";
+  }
+  return table;
+}
+
+TEST(CountingPass, AColumnByAnotherCountsWhatTheSamePlainLinesCount) {
+  testsupport::ScratchDirectory scratch;
+  const Table table = randomTable(1500, 77);
+  const std::size_t window = 3;
+  const Expected expected = countPlainly(table.plain, window);
+  testsupport::writeFile("table.csv", table.csv);
+  for (const std::size_t blockBytes : {std::size_t{5}, std::size_t{64}, std::size_t{1} << 20U}) {
+    CountingSettings settings;
+    settings.layout.column = "rock";
+    settings.layout.byColumn = "site";
+    settings.window = window;
+    settings.threads = 3;
+    settings.blockBytes = blockBytes;
+    const std::string how = "blocks of " + std::to_string(blockBytes);
+    StateLabels fromStream({});
+    expectSame(expected, countStream(table.csv, settings, fromStream), fromStream, window, how + ", stream");
+    StateLabels fromFile({});
+    expectSame(expected, countFileObservations("table.csv", settings, fromFile), fromFile, window, how + ", file");
   }
 }
 
