@@ -128,4 +128,18 @@ mkdir -p "$TMPDIR"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 LAGTABLE_EMULATOR=wine run_example "$scratch/$folder/lagtable.exe"
 
+step "lagfit in every package: the program with its page, run on the weather example"
+expect_paths "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" "$deb" ./usr/bin/lagfit ./usr/share/man/man1/lagfit.1.gz
+expect_paths "$(cd "$tree" && find . -type f | sort)" "$tgz" ./bin/lagfit ./share/man/man1/lagfit.1.gz
+expect_paths "$(cd "$scratch/$folder" && find . -type f | sort)" "$zip" ./lagfit.exe ./lagfit.html
+for run in linux windows; do
+  mkdir -p "$scratch/lagfit-$run"
+  cp examples/weather/days.txt "$scratch/lagfit-$run/"
+done
+(cd "$scratch/lagfit-linux" && "$tree/bin/lagfit" --observed observed.txt days.txt >report.txt)
+(cd "$scratch/lagfit-windows" && wine "$scratch/$folder/lagfit.exe" --observed observed.txt days.txt >report.txt)
+for file in TPM.TXT observed.txt report.txt; do
+  cmp "$scratch/lagfit-linux/$file" "$scratch/lagfit-windows/$file" || fail "lagfit.exe and lagfit differ in $file"
+done
+
 step "done"

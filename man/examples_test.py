@@ -3,7 +3,7 @@
 programs and compares what they print with what the document shows, so
 that no example can drift from the programs.
 
-    examples_test.py --document man/lagtable.1 --lagtable PATH --lagcheck PATH --lagplot PATH
+    examples_test.py --document man/lagtable.1 --lagtable PATH --lagcheck PATH --lagplot PATH --lagfit PATH
     examples_test.py --document README.md ...
 
 How a document's examples are found and marked
@@ -52,8 +52,9 @@ A block that is neither fails the test with a note of how to mark it: a
 new example always gets a decision.
 
 All examples of one document run in order, in one fresh folder, as a reader
-following the document would run them; the commands find lagtable, lagcheck
-and lagplot on the PATH as the built programs (under LAGTABLE_EMULATOR, a
+following the document would run them; the folder holds a copy of the
+project's examples/ folder, and the commands find lagtable, lagcheck,
+lagplot and lagfit on the PATH as the built programs (under LAGTABLE_EMULATOR, a
 ;-separated command as CMake writes it, when it is set). Text is compared
 after roff's escapes are read (\\- as -, \\(aq as ', \\e as \\, ...), with
 CR LF read as LF on both sides; a file's text ends with a line end. In a
@@ -65,6 +66,7 @@ import difflib
 import os
 import re
 import shlex
+import shutil
 import stat
 import subprocess
 import sys
@@ -72,6 +74,8 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List, Optional
+
+PROGRAMS = ("lagtable", "lagcheck", "lagplot", "lagfit")
 
 ROFF_ESCAPES = {
     "\\-": "-", "\\(aq": "'", "\\(dq": '"', "\\e": "\\", "\\&": "", "\\%": "", "\\ ": " ",
@@ -297,7 +301,7 @@ def run_block(block, folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--document", required=True)
-    for program in ("lagtable", "lagcheck", "lagplot"):
+    for program in PROGRAMS:
         parser.add_argument(f"--{program}", required=True)
     arguments = parser.parse_args()
     document = Path(arguments.document)
@@ -308,7 +312,8 @@ def main():
         with tempfile.TemporaryDirectory(prefix="examples-") as scratch:
             (Path(scratch) / "work").mkdir()
             folder = Folder(Path(scratch) / "work", {name: getattr(arguments, name)
-                                                      for name in ("lagtable", "lagcheck", "lagplot")})
+                                                      for name in PROGRAMS})
+            shutil.copytree(Path(__file__).resolve().parent.parent / "examples", Path(scratch) / "work" / "examples")
             for item in items:
                 if isinstance(item, InlineFile):
                     folder.write(item.name, text_of(item.lines))

@@ -1,0 +1,56 @@
+// The one-step matrix from the counts: p(i,j) = (n(i,j) + A) / (n(i) + N A)
+// with the prior A of --prior (0 by default: the maximum-likelihood
+// estimate), and for every entry an exact (Clopper-Pearson) interval from
+// the counts n(i,j) of n(i), which keeps its coverage for small counts. A
+// row with no departures cannot be estimated: it is an error unless the
+// user said to make it absorbing or uniform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lagfit/estimation/transition_counts.h"
+
+namespace lagfit {
+
+enum class EmptyRows { REFUSE, ABSORBING, UNIFORM };
+
+struct EstimateSettings {
+  double prior = 0.0;
+  EmptyRows emptyRows = EmptyRows::REFUSE;
+  double confidence = 0.95;
+};
+
+// Square tables of the N states, row by row.
+struct Estimates {
+  std::size_t states = 0;
+  std::vector<std::uint64_t> counts;      // n(i,j)
+  std::vector<std::uint64_t> departures;  // n(i)
+  std::vector<double> probabilities;      // p(i,j)
+  std::vector<double> lower;
+  std::vector<double> upper;
+  std::vector<bool> rowFilled;  // the row was empty and set by --empty
+  double at(std::size_t from, std::size_t to) const { return probabilities[from * states + to]; }
+};
+
+// The states of the counts' first `states` numbers; labels name them in
+// the error for an empty row. Throws InputError for an empty row that the
+// settings do not fill.
+Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, const EstimateSettings& settings,
+                         const std::vector<std::string>& labels);
+
+// The same estimate from the counts alone, for simulated data: an empty row
+// is filled as the settings say, and made absorbing when they refuse it.
+std::vector<double> estimateProbabilities(const TransitionCounts& counts, std::size_t states,
+                                          const EstimateSettings& settings);
+
+// The interval of a binomial proportion: successes of trials, at the given
+// confidence; [0, 1] when there are no trials.
+struct Interval {
+  double lower;
+  double upper;
+};
+Interval clopperPearson(std::uint64_t successes, std::uint64_t trials, double confidence);
+
+}  // namespace lagfit

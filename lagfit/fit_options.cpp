@@ -1,0 +1,194 @@
+// The options and their values. Numbers are read with std::from_chars, so a
+// decimal point is a point whatever the locale says.
+#include "lagfit/fit_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "cli/errors.h"
+
+namespace lagfit {
+
+namespace {
+
+std::string optionName(std::string_view name) { return "option '--" + std::string(name) + "'"; }
+
+std::uint64_t wholeNumber(std::string_view name, const std::string& text, std::uint64_t least, std::uint64_t most) {
+  std::uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
+    throw cli::UsageError(optionName(name) + " needs a whole number from " + std::to_string(least) + " to " +
+                          std::to_string(most) + ", not '" + text + "'");
+  }
+  return value;
+}
+
+double realNumber(std::string_view name, const std::string& text, bool (*allowed)(double), const char* what) {
+  double value = 0.0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !allowed(value)) {
+    throw cli::UsageError(optionName(name) + " needs " + what + ", not '" + text + "'");
+  }
+  return value;
+}
+
+std::vector<std::string> stateList(const std::string& text) {
+  std::vector<std::string> states;
+  std::set<std::string> seen;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', at);
+    const std::string state =
+        std::string(trimmed(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+    if (state.empty()) throw cli::UsageError("option '--states' has an empty state in '" + text + "'");
+    if (!seen.insert(state).second) throw cli::UsageError("option '--states' names '" + state + "' twice");
+    states.push_back(state);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  if (states.size() > MAX_STATES) {
+    throw cli::UsageError("option '--states' names " + std::to_string(states.size()) +
+                          " states; lagtable takes at most " + std::to_string(MAX_STATES));
+  }
+  return states;
+}
+
+void refuseSameFile(const FitOptions& options) {
+  std::vector<std::pair<std::string, std::string>> outputs{{"-o", options.output}};
+  if (options.labelFile) outputs.emplace_back("--labels", *options.labelFile);
+  if (options.observedFile) outputs.emplace_back("--observed", *options.observedFile);
+  if (options.jsonFile) outputs.emplace_back("--json", *options.jsonFile);
+  for (std::size_t first = 0; first < outputs.size(); ++first) {
+    for (std::size_t second = first + 1; second < outputs.size(); ++second) {
+      if (outputs[first].second == outputs[second].second) {
+        throw cli::UsageError(outputs[first].first + " and " + outputs[second].first + " name the same file '" +
+                              outputs[first].second + "'");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+const cli::ProgramInterface& lagfitProgram() {
+  using cli::ValueRule;
+  static const cli::ProgramInterface program{
+      "lagfit",
+      "[OPTIONS] [FILE|-]",
+      "Estimates the one-step transition matrix of a Markov chain from a log of\n"
+      "observed states (FILE, or standard input when none or - is given), writes\n"
+      "it as a TPM.TXT that lagtable reads, and checks whether a first-order\n"
+      "Markov chain fits the data. One observation per line, the trimmed line\n"
+      "its state's label; a blank line ends a sequence.\n",
+      {
+          {"column", '\0', ValueRule::REQUIRED, "NAME|K", "column NAME, or the K-th, of a table with a header"},
+          {"delimiter", '\0', ValueRule::REQUIRED, "C", "the table's separator (default ,)"},
+          {"by", '\0', ValueRule::REQUIRED, "NAME|K", "start a new sequence wherever this column changes"},
+          {"missing", '\0', ValueRule::REQUIRED, "LABEL", "a missing value, as is an empty cell"},
+          {"order", '\0', ValueRule::REQUIRED, "natural|seen",
+           "natural (the default): numbers by value, then\nlabels; seen: as first seen"},
+          {"states", '\0', ValueRule::REQUIRED, "A,B,...", "the states, in order, including any never observed"},
+          {"prior", '\0', ValueRule::REQUIRED, "A", "add A to every count (default 0)"},
+          {"empty", '\0', ValueRule::REQUIRED, "absorbing|uniform", "the row of a state with no departures"},
+          {"confidence", '\0', ValueRule::REQUIRED, "C", "confidence of the intervals (default 0.95)"},
+          {"output", 'o', ValueRule::REQUIRED, "FILE", "the matrix file (default TPM.TXT)"},
+          {"force", '\0', ValueRule::NONE, {}, "overwrite files that exist"},
+          {"lags", '\0', ValueRule::REQUIRED, "L", "NLAG of the matrix and of --observed (default 10)"},
+          {"labels", '\0', ValueRule::REQUIRED, "FILE", "write the state map ('state 3 = sand') to FILE"},
+          {"json", '\0', ValueRule::JOINED_ONLY, "FILE", "the result as JSON: to FILE, or in place of\nthe report"},
+          {"observed", '\0', ValueRule::REQUIRED, "FILE", "the observed lag table, lags 0 to L"},
+          {"check-lags", '\0', ValueRule::REQUIRED, "K", "test the k-step counts for k = 2 to K (default 3)"},
+          {"bootstrap", '\0', ValueRule::REQUIRED, "R", "bootstrap simulations (default 199)"},
+          {"seed", '\0', ValueRule::REQUIRED, "S", "seed of the simulations (default 1)"},
+      },
+      "The intervals are exact (Clopper-Pearson). The Markov check compares the\n"
+      "k-step counts with the matrix's powers, second order with first, and\n"
+      "first order with independence by likelihood ratio, with chi-square and\n"
+      "bootstrap p-values. No existing file is overwritten without --force.\n"
+      "\n"
+      "Exit status: 0 when the matrix was written, 1 when the input or an output\n"
+      "fails, 2 for a usage error.\n"};
+  return program;
+}
+
+FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
+  FitOptions options;
+  if (const auto file = arguments.singleOperand("file")) options.input = *file;
+  options.layout.column = arguments.value("column");
+  if (const auto text = arguments.value("delimiter")) {
+    if (*text == "\\t" || *text == "tab") {
+      options.layout.delimiter = '\t';
+    } else if (text->size() == 1 && (*text)[0] != '"' && (*text)[0] != '\n') {
+      options.layout.delimiter = (*text)[0];
+    } else {
+      throw cli::UsageError("option '--delimiter' needs one character (or tab), not '" + *text + "'");
+    }
+  }
+  options.layout.byColumn = arguments.value("by");
+  if (options.layout.byColumn && !options.layout.column) throw cli::UsageError("option '--by' needs '--column'");
+  if (arguments.given("delimiter") && !options.layout.column) {
+    throw cli::UsageError("option '--delimiter' needs '--column'");
+  }
+  options.layout.missingLabel = arguments.value("missing");
+  if (const auto text = arguments.value("order")) {
+    if (*text == "seen") {
+      options.order = StateOrder::SEEN;
+    } else if (*text != "natural") {
+      throw cli::UsageError("option '--order' needs natural or seen, not '" + *text + "'");
+    }
+  }
+  if (const auto text = arguments.value("states")) {
+    options.states = stateList(*text);
+    if (arguments.given("order")) throw cli::UsageError("options '--states' and '--order' cannot both be given");
+  }
+  if (const auto text = arguments.value("prior")) {
+    options.estimation.prior = realNumber(
+        "prior", *text, [](double value) { return std::isfinite(value) && value >= 0.0; }, "a number of 0 or more");
+  }
+  if (const auto text = arguments.value("empty")) {
+    if (*text == "absorbing") {
+      options.estimation.emptyRows = EmptyRows::ABSORBING;
+    } else if (*text == "uniform") {
+      options.estimation.emptyRows = EmptyRows::UNIFORM;
+    } else {
+      throw cli::UsageError("option '--empty' needs absorbing or uniform, not '" + *text + "'");
+    }
+  }
+  options.estimation.confidence = DEFAULT_CONFIDENCE;
+  if (const auto text = arguments.value("confidence")) {
+    options.estimation.confidence = realNumber(
+        "confidence", *text, [](double value) { return value > 0.0 && value < 1.0; }, "a number between 0 and 1");
+  }
+  if (const auto text = arguments.value("output")) {
+    if (*text == cli::STANDARD_INPUT_OPERAND || text->empty()) {
+      throw cli::UsageError("option '--output' needs a file name (a file named - as ./-)");
+    }
+    options.output = *text;
+  }
+  options.force = arguments.given("force");
+  if (const auto text = arguments.value("lags"))
+    options.lags = static_cast<std::size_t>(wholeNumber("lags", *text, 1, LARGEST_LAGS));
+  options.labelFile = arguments.value("labels");
+  options.json = arguments.given("json");
+  options.jsonFile = arguments.value("json");
+  if (options.jsonFile && (options.jsonFile->empty() || *options.jsonFile == cli::STANDARD_INPUT_OPERAND)) {
+    options.jsonFile.reset();
+  }
+  options.observedFile = arguments.value("observed");
+  if (const auto text = arguments.value("check-lags")) {
+    options.checkLags = static_cast<std::size_t>(wholeNumber("check-lags", *text, 1, LARGEST_LAGS));
+  }
+  if (const auto text = arguments.value("bootstrap")) {
+    options.simulations = static_cast<std::size_t>(wholeNumber("bootstrap", *text, 0, 1000000));
+  }
+  if (const auto text = arguments.value("seed")) {
+    options.seed = wholeNumber("seed", *text, 0, UINT64_MAX);
+  }
+  refuseSameFile(options);
+  return options;
+}
+
+}  // namespace lagfit

@@ -1,0 +1,51 @@
+// lagfit's command line: lagfit [OPTIONS] [FILE|-], on the companions'
+// option parser. The interface lists the options with their help; the
+// options of a run are read from what the parser found, and every mistake
+// in a value is a usage error that names the option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/option_parser.h"
+#include "cli/program.h"
+#include "lagfit/estimation/estimates.h"
+#include "lagfit/input/input_layout.h"
+#include "lagfit/input/state_labels.h"
+
+namespace lagfit {
+
+inline constexpr std::size_t DEFAULT_LAGS = 10;
+inline constexpr std::size_t LARGEST_LAGS = 1000;  // lagtable's table
+inline constexpr std::size_t DEFAULT_CHECK_LAGS = 3;
+inline constexpr std::size_t DEFAULT_SIMULATIONS = 199;
+inline constexpr std::uint64_t DEFAULT_SEED = 1;
+inline constexpr double DEFAULT_CONFIDENCE = 0.95;
+inline constexpr char DEFAULT_OUTPUT[] = "TPM.TXT";
+
+struct FitOptions {
+  std::string input{cli::STANDARD_INPUT_OPERAND};
+  InputLayout layout;
+  StateOrder order = StateOrder::NATURAL;
+  std::vector<std::string> states;  // --states; empty when not given
+  EstimateSettings estimation;
+  std::string output{DEFAULT_OUTPUT};
+  bool force = false;
+  std::size_t lags = DEFAULT_LAGS;
+  std::optional<std::string> labelFile;
+  bool json = false;
+  std::optional<std::string> jsonFile;  // with json: the file, or standard output
+  std::optional<std::string> observedFile;
+  std::size_t checkLags = DEFAULT_CHECK_LAGS;
+  std::size_t simulations = DEFAULT_SIMULATIONS;
+  std::uint64_t seed = DEFAULT_SEED;
+};
+
+const cli::ProgramInterface& lagfitProgram();
+
+// Throws cli::UsageError.
+FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments);
+
+}  // namespace lagfit

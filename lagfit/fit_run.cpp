@@ -1,0 +1,160 @@
+// The input is read by the C library's buffered files; standard input is
+// in binary mode (main), so the bytes are the same on every system.
+#include "lagfit/fit_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "cli/errors.h"
+#include "cli/exit_status.h"
+#include "cli/streams.h"
+#include "lagfit/estimation/counting_pass.h"
+#include "lagfit/estimation/reordering.h"
+#include "lagfit/input/input_error.h"
+#include "lagfit/markov_check/markov_check.h"
+#include "lagfit/output/json_document.h"
+#include "lagfit/output/observed_table.h"
+#include "lagfit/output/report.h"
+#include "lagfit/output/transition_file.h"
+#include "lagfit/parallel/parallel_work.h"
+
+namespace lagfit {
+
+namespace {
+
+// The counts of one block take this much room for each lag counted; the
+// threads are fewer where many lags would make them take too much.
+constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
+constexpr std::size_t COUNTING_MEMORY = std::size_t{256} << 20U;
+
+std::vector<std::string> outputsOf(const FitOptions& options) {
+  std::vector<std::string> outputs{options.output};
+  if (options.labelFile) outputs.push_back(*options.labelFile);
+  if (options.observedFile) outputs.push_back(*options.observedFile);
+  if (options.jsonFile) outputs.push_back(*options.jsonFile);
+  return outputs;
+}
+
+void refuseExistingOutputs(const FitOptions& options) {
+  if (options.force) return;
+  for (const auto& path : outputsOf(options)) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(path), error)) {
+      throw cli::RunFailure("'" + path + "' exists; nothing was written (--force overwrites it)");
+    }
+  }
+}
+
+void writeFile(const std::string& path, const std::string& bytes, std::ostream& out) {
+  cli::OutputDestination destination(path, out);
+  destination.write(bytes);
+  destination.finish();
+}
+
+struct InputFile {
+  std::FILE* file = nullptr;
+  bool owned = false;
+  ~InputFile() {
+    if (owned) std::fclose(file);
+  }
+};
+
+Tallies countInput(const FitOptions& options, StateLabels& labels) {
+  InputFile input;
+  const bool named = options.input != cli::STANDARD_INPUT_OPERAND;
+  if (!named) {
+    input.file = stdin;
+  } else {
+    errno = 0;
+    input.file = std::fopen(options.input.c_str(), "rb");
+    if (input.file == nullptr) {
+      throw cli::RunFailure("cannot open " + options.input + ": " + cli::systemReason(errno));
+    }
+    input.owned = true;
+  }
+  CountingSettings settings;
+  settings.layout = options.layout;
+  settings.window = std::max<std::size_t>({2, options.checkLags, options.observedFile ? options.lags : 0});
+  const std::size_t affordable = std::max<std::size_t>(1, COUNTING_MEMORY / (settings.window * BYTES_PER_LAG));
+  settings.threads = std::min(workerCount(), affordable);
+  try {
+    // A regular file is read by the counting threads themselves.
+    std::error_code error;
+    if (named && std::filesystem::is_regular_file(std::filesystem::path(options.input), error)) {
+      return countFileObservations(options.input, settings, labels);
+    }
+    return countObservations(input.file, settings, labels);
+  } catch (const InputError& error) {
+    throw cli::RunFailure(cli::inputName(options.input) + ": " + error.what());
+  }
+}
+
+std::vector<std::string> labelsInOrder(const StateLabels& labels, const std::vector<std::size_t>& order) {
+  std::vector<std::string> ordered;
+  ordered.reserve(order.size());
+  for (const std::size_t state : order) ordered.push_back(labels.labels()[state]);
+  return ordered;
+}
+
+}  // namespace
+
+int runFit(const FitOptions& options, std::ostream& out) {
+  refuseExistingOutputs(options);
+  StateLabels labels(options.states);
+  const Tallies counted = countInput(options, labels);
+  if (counted.observations == 0) throw cli::RunFailure(cli::inputName(options.input) + " holds no observations");
+  const std::vector<std::size_t> order = labels.finalOrder(options.order);
+  const Tallies tallies = reorderStates(counted, order);
+
+  FitResult result;
+  result.inputName = cli::inputName(options.input);
+  result.labels = labelsInOrder(labels, order);
+  const std::size_t states = result.labels.size();
+  Estimates estimates;
+  try {
+    estimates = estimateMatrix(tallies.counts, states, options.estimation, result.labels);
+  } catch (const InputError& error) {
+    throw cli::RunFailure(result.inputName + ": " + error.what());
+  }
+  CheckSettings checkSettings;
+  checkSettings.lastLag = options.checkLags;
+  checkSettings.simulations = options.simulations;
+  checkSettings.seed = options.seed;
+  checkSettings.threads = workerCount();
+  checkSettings.estimation = options.estimation;
+  const MarkovCheck check = checkMarkov(tallies, states, estimates.probabilities, checkSettings);
+
+  result.tallies = &tallies;
+  result.estimates = &estimates;
+  result.check = &check;
+  result.confidence = options.estimation.confidence;
+  result.prior = options.estimation.prior;
+  result.emptyRows = options.estimation.emptyRows;
+  result.lags = options.lags;
+  result.checkLags = options.checkLags;
+  result.seed = options.seed;
+  result.transitionFile = options.output;
+  result.labelFile = options.labelFile;
+  result.observedFile = options.observedFile;
+
+  writeFile(options.output, transitionFileText(estimates.probabilities, states, options.lags), out);
+  if (options.labelFile) {
+    std::string map;
+    for (std::size_t state = 0; state < states; ++state) map += stateMapLine(result, state) + "\n";
+    writeFile(*options.labelFile, map, out);
+  }
+  if (options.observedFile)
+    writeFile(*options.observedFile, observedTableText(tallies.counts, states, options.lags), out);
+  if (options.json && options.jsonFile) writeFile(*options.jsonFile, jsonDocument(result), out);
+  if (options.json && !options.jsonFile) {
+    out << jsonDocument(result);
+  } else {
+    out << reportText(result);
+  }
+  return cli::STATUS_SUCCESS;
+}
+
+}  // namespace lagfit

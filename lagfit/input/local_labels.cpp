@@ -1,0 +1,36 @@
+// Numbering of new labels; past the limit, the texts are still collected
+// (up to a cap) so that the error can give how many there are.
+#include "lagfit/input/local_labels.h"
+
+namespace lagfit {
+
+namespace {
+// Labels beyond the limit are collected up to this many in all.
+constexpr std::size_t LABEL_TEXT_CAP = 100000;
+}  // namespace
+
+LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536, NO_LOCAL_ID) {}
+
+LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
+  std::string text(label);
+  if (const auto known = longer_.find(text); known != longer_.end()) return known->second;
+  if (labels_.size() >= limit_) {
+    if (labels_.size() < LABEL_TEXT_CAP && beyondLimit_.emplace(text, true).second) {
+      labels_.push_back(text);
+      firstLines_.push_back(line);
+    }
+    return NO_LOCAL_ID;
+  }
+  const auto id = static_cast<LocalId>(labels_.size());
+  labels_.push_back(text);
+  firstLines_.push_back(line);
+  if (label.size() == 1) {
+    single_[static_cast<unsigned char>(label[0])] = id;
+  } else if (label.size() == 2) {
+    pair_[(static_cast<unsigned char>(label[0]) << 8U) | static_cast<unsigned char>(label[1])] = id;
+  }
+  longer_.emplace(std::move(text), id);
+  return id;
+}
+
+}  // namespace lagfit

@@ -1,0 +1,149 @@
+// Each test gathers its cells (observed and expected count) and hands them
+// to one routine that forms G, the sparseness rule and the p-value.
+#include "lagfit/markov_check/likelihood_ratio.h"
+
+#include <algorithm>
+
+#include "lagfit/numeric/portable_math.h"
+#include "lagfit/numeric/special_functions.h"
+
+namespace lagfit {
+
+namespace {
+
+constexpr double SMALL_EXPECTED = 5.0;
+constexpr double SMALLEST_ALLOWED = 1.0;
+constexpr double SPARSE_SHARE = 0.2;
+
+class Cells {
+ public:
+  void add(std::uint64_t observed, double expected) {
+    ++result_.cells;
+    if (expected < SMALL_EXPECTED) ++result_.cellsBelowFive;
+    result_.smallestExpected = std::min(result_.smallestExpected, expected);
+    if (observed > 0) {
+      const auto n = static_cast<double>(observed);
+      sum_ += n * (portableLog(n) - portableLog(expected));
+    }
+  }
+  LikelihoodRatio finish(std::int64_t degreesOfFreedom) {
+    result_.statistic = std::max(0.0, 2.0 * sum_);
+    result_.degreesOfFreedom = degreesOfFreedom;
+    if (degreesOfFreedom > 0) {
+      result_.asymptoticP = chiSquareUpperTail(result_.statistic, static_cast<double>(degreesOfFreedom));
+    }
+    result_.sparse = result_.cells > 0 &&
+                     (result_.smallestExpected < SMALLEST_ALLOWED ||
+                      static_cast<double>(result_.cellsBelowFive) > SPARSE_SHARE * static_cast<double>(result_.cells));
+    return result_;
+  }
+
+ private:
+  LikelihoodRatio result_;
+  double sum_ = 0.0;
+};
+
+}  // namespace
+
+std::vector<double> matrixPower(const std::vector<double>& matrix, std::size_t states, std::size_t k) {
+  std::vector<double> power(states * states, 0.0);
+  for (std::size_t i = 0; i < states; ++i) power[i * states + i] = 1.0;
+  std::vector<double> next(states * states);
+  for (std::size_t step = 0; step < k; ++step) {
+    for (std::size_t i = 0; i < states; ++i) {
+      for (std::size_t j = 0; j < states; ++j) {
+        double sum = 0.0;
+        for (std::size_t m = 0; m < states; ++m) sum += power[i * states + m] * matrix[m * states + j];
+        next[i * states + j] = sum;
+      }
+    }
+    power.swap(next);
+  }
+  return power;
+}
+
+LikelihoodRatio lagTest(const TransitionCounts& counts, std::size_t states, const std::vector<double>& power,
+                        std::size_t k) {
+  Cells cells;
+  std::int64_t freedom = 0;
+  for (std::size_t from = 0; from < states; ++from) {
+    std::uint64_t total = 0;
+    for (std::size_t to = 0; to < states; ++to) total += counts.pair(k, from, to);
+    if (total == 0) continue;
+    std::int64_t reachable = 0;
+    for (std::size_t to = 0; to < states; ++to) {
+      const double p = power[from * states + to];
+      if (!(p > 0.0)) continue;
+      ++reachable;
+      cells.add(counts.pair(k, from, to), static_cast<double>(total) * p);
+    }
+    if (reachable > 0) freedom += reachable - 1;
+  }
+  return cells.finish(freedom);
+}
+
+LikelihoodRatio orderTest(const TransitionCounts& counts, std::size_t states) {
+  Cells cells;
+  std::int64_t freedom = 0;
+  std::vector<std::uint64_t> before(states);
+  std::vector<std::uint64_t> after(states);
+  for (std::size_t middle = 0; middle < states; ++middle) {
+    std::fill(before.begin(), before.end(), 0U);
+    std::fill(after.begin(), after.end(), 0U);
+    std::uint64_t total = 0;
+    for (std::size_t first = 0; first < states; ++first) {
+      for (std::size_t last = 0; last < states; ++last) {
+        const std::uint64_t n = counts.triple(first, middle, last);
+        before[first] += n;
+        after[last] += n;
+        total += n;
+      }
+    }
+    if (total == 0) continue;
+    const auto rows =
+        static_cast<std::int64_t>(std::count_if(before.begin(), before.end(), [](auto n) { return n > 0; }));
+    const auto columns =
+        static_cast<std::int64_t>(std::count_if(after.begin(), after.end(), [](auto n) { return n > 0; }));
+    freedom += (rows - 1) * (columns - 1);
+    for (std::size_t first = 0; first < states; ++first) {
+      if (before[first] == 0) continue;
+      for (std::size_t last = 0; last < states; ++last) {
+        if (after[last] == 0) continue;
+        cells.add(counts.triple(first, middle, last),
+                  static_cast<double>(before[first]) * static_cast<double>(after[last]) / static_cast<double>(total));
+      }
+    }
+  }
+  return cells.finish(freedom);
+}
+
+LikelihoodRatio independenceTest(const TransitionCounts& counts, std::size_t states) {
+  std::vector<std::uint64_t> rowTotals(states);
+  std::vector<std::uint64_t> columnTotals(states);
+  std::uint64_t total = 0;
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) {
+      const std::uint64_t n = counts.pair(1, from, to);
+      rowTotals[from] += n;
+      columnTotals[to] += n;
+      total += n;
+    }
+  }
+  Cells cells;
+  if (total == 0) return cells.finish(0);
+  const auto rows =
+      static_cast<std::int64_t>(std::count_if(rowTotals.begin(), rowTotals.end(), [](auto n) { return n > 0; }));
+  const auto columns =
+      static_cast<std::int64_t>(std::count_if(columnTotals.begin(), columnTotals.end(), [](auto n) { return n > 0; }));
+  for (std::size_t from = 0; from < states; ++from) {
+    if (rowTotals[from] == 0) continue;
+    for (std::size_t to = 0; to < states; ++to) {
+      if (columnTotals[to] == 0) continue;
+      cells.add(counts.pair(1, from, to), static_cast<double>(rowTotals[from]) * static_cast<double>(columnTotals[to]) /
+                                              static_cast<double>(total));
+    }
+  }
+  return cells.finish((rows - 1) * (columns - 1));
+}
+
+}  // namespace lagfit

@@ -1,0 +1,19 @@
+// splitmix64 and the seeding of xoshiro256**.
+#include "lagfit/markov_check/random_numbers.h"
+
+namespace lagfit {
+
+std::uint64_t splitMix64(std::uint64_t& state) {
+  state += 0x9E3779B97F4A7C15U;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9U;
+  z = (z ^ (z >> 27U)) * 0x94D049BB133111EBU;
+  return z ^ (z >> 31U);
+}
+
+RandomNumbers::RandomNumbers(std::uint64_t seed, std::uint64_t stream) : state_{} {
+  std::uint64_t mixer = seed + (stream + 1U) * 0x9E3779B97F4A7C15U;
+  for (auto& word : state_) word = splitMix64(mixer);
+}
+
+}  // namespace lagfit

@@ -1,0 +1,212 @@
+// One section after another, each ending with a blank line.
+#include "lagfit/output/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "lagfit/output/number_text.h"
+
+namespace lagfit {
+
+namespace {
+
+constexpr int PROBABILITY_DECIMALS = 4;
+constexpr double REJECTION_LEVEL = 0.05;
+
+std::string percent(double confidence) {
+  std::string text = fixedDecimals(confidence * 100.0, 2);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + "%";
+}
+
+std::string probability(double value) { return fixedDecimals(value, PROBABILITY_DECIMALS); }
+
+std::string entryText(const Estimates& estimates, std::size_t from, std::size_t to) {
+  const std::size_t at = from * estimates.states + to;
+  return probability(estimates.probabilities[at]) + " [" + probability(estimates.lower[at]) + ", " +
+         probability(estimates.upper[at]) + "]";
+}
+
+void appendInput(std::string& text, const FitResult& result) {
+  const Tallies& tallies = *result.tallies;
+  text += "Input: " + result.inputName + "\n";
+  text += "  sequences " + std::to_string(tallies.sequences) + ", observations " +
+          std::to_string(tallies.observations) + ", missing values " + std::to_string(tallies.missingValues) +
+          ", transitions " + std::to_string(transitionCount(result)) + "\n\n";
+  text += "States (the numbers of TPM.TXT):\n";
+  for (std::size_t state = 0; state < result.labels.size(); ++state) text += "  " + stateMapLine(result, state) + "\n";
+  text += "\n";
+}
+
+void appendCounts(std::string& text, const FitResult& result) {
+  const Estimates& estimates = *result.estimates;
+  const std::size_t states = estimates.states;
+  std::size_t width = 5;
+  for (const std::uint64_t n : estimates.departures) width = std::max(width, std::to_string(n).size() + 1);
+  text += "Transition counts n(i,j), row i the state left, with the departures n(i):\n";
+  if (states > WHOLE_MATRIX_STATES) {
+    text += "  (" + std::to_string(states) + " states: the departures of each row; all counts are in --json)\n";
+    for (std::size_t from = 0; from < states; ++from) {
+      text += "  " + rightAligned(std::to_string(from + 1), 4) +
+              "  n(i) = " + std::to_string(estimates.departures[from]) + "\n";
+    }
+    text += "\n";
+    return;
+  }
+  text += "  " + rightAligned("i\\j", 4);
+  for (std::size_t to = 0; to < states; ++to) text += rightAligned(std::to_string(to + 1), width);
+  text += rightAligned("n(i)", width + 2) + "\n";
+  for (std::size_t from = 0; from < states; ++from) {
+    text += "  " + rightAligned(std::to_string(from + 1), 4);
+    for (std::size_t to = 0; to < states; ++to) {
+      text += rightAligned(std::to_string(estimates.counts[from * states + to]), width);
+    }
+    text += rightAligned(std::to_string(estimates.departures[from]), width + 2) + "\n";
+  }
+  text += "\n";
+}
+
+void appendEstimates(std::string& text, const FitResult& result) {
+  const Estimates& estimates = *result.estimates;
+  const std::size_t states = estimates.states;
+  if (result.prior > 0.0) {
+    text +=
+        "Estimates p(i,j) = (n(i,j) + A) / (n(i) + N A) with the prior A = " + fixedDecimals(result.prior, 4) + ",\n";
+  } else {
+    text += "Estimates p(i,j) = n(i,j) / n(i) (maximum likelihood),\n";
+  }
+  text += "with exact " + percent(result.confidence) +
+          " intervals from the counts (Clopper-Pearson), [0, 1] for a row with no departures:\n";
+  if (states <= WHOLE_MATRIX_STATES) {
+    constexpr std::size_t ENTRY_WIDTH = 25;
+    text += "  " + rightAligned("i\\j", 4);
+    for (std::size_t to = 0; to < states; ++to) text += rightAligned(std::to_string(to + 1), ENTRY_WIDTH);
+    text += "\n";
+    for (std::size_t from = 0; from < states; ++from) {
+      text += "  " + rightAligned(std::to_string(from + 1), 4);
+      for (std::size_t to = 0; to < states; ++to) text += rightAligned(entryText(estimates, from, to), ENTRY_WIDTH);
+      text += "\n";
+    }
+  } else {
+    text += "  (" + std::to_string(states) +
+            " states: each row's most likely next state and its widest interval; the whole matrix is in TPM.TXT and "
+            "--json)\n";
+    text += "     i   next                 p(i,j) [interval]   widest interval\n";
+    for (std::size_t from = 0; from < states; ++from) {
+      std::size_t likeliest = 0;
+      double widest = 0.0;
+      for (std::size_t to = 0; to < states; ++to) {
+        if (estimates.at(from, to) > estimates.at(from, likeliest)) likeliest = to;
+        const std::size_t at = from * states + to;
+        widest = std::max(widest, estimates.upper[at] - estimates.lower[at]);
+      }
+      text += "  " + rightAligned(std::to_string(from + 1), 4) + rightAligned(std::to_string(likeliest + 1), 7) +
+              rightAligned(entryText(estimates, from, likeliest), 30) + rightAligned(probability(widest), 18) + "\n";
+    }
+  }
+  for (std::size_t from = 0; from < states; ++from) {
+    if (!estimates.rowFilled[from]) continue;
+    text += "  state " + std::to_string(from + 1) + " (" + result.labels[from] + ") has no departures; its row is " +
+            (result.emptyRows == EmptyRows::UNIFORM ? "uniform" : "absorbing") + " (--empty)\n";
+  }
+  text += "\n";
+  const std::uint64_t thin = THIN_DEPARTURES_PER_STATE * states;
+  std::string thinRows;
+  for (std::size_t from = 0; from < states; ++from) {
+    if (!rowIsThin(estimates, from)) continue;
+    thinRows += "  state " + std::to_string(from + 1) + " (" + result.labels[from] +
+                "): " + std::to_string(estimates.departures[from]) + " departures\n";
+  }
+  if (thinRows.empty()) {
+    text += "No row is too thin to trust: every row has at least " + std::to_string(thin) +
+            " departures (5 for each state).\n\n";
+  } else {
+    text += "Rows too thin to trust (fewer than " + std::to_string(thin) + " departures, 5 for each state):\n" +
+            thinRows + "\n";
+  }
+}
+
+std::string pValue(double p) { return std::isnan(p) ? "-" : fixedDecimals(p, 4); }
+
+void appendTestLine(std::string& text, const std::string& name, const LikelihoodRatio& ratio, double bootstrapP) {
+  text += "  " + name + std::string(name.size() < 34 ? 34 - name.size() : 1, ' ') +
+          rightAligned(fixedDecimals(ratio.statistic, 4), 12) +
+          rightAligned(ratio.degreesOfFreedom > 0 ? std::to_string(ratio.degreesOfFreedom) : "-", 6) +
+          rightAligned(pValue(ratio.asymptoticP), 14) + rightAligned(pValue(bootstrapP), 13) + "\n";
+}
+
+void appendSparseLine(std::string& text, const std::string& name, const LikelihoodRatio& ratio) {
+  if (!ratio.sparse) return;
+  text += "  " + name + ": " + std::to_string(ratio.cellsBelowFive) + " of " + std::to_string(ratio.cells) +
+          " expected counts below 5, the smallest " + fixedDecimals(ratio.smallestExpected, 4) + "\n";
+}
+
+void appendCheck(std::string& text, const FitResult& result) {
+  const MarkovCheck& check = *result.check;
+  text += "Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation\n";
+  if (check.simulations > 0) {
+    text += "and from " + std::to_string(check.simulations) +
+            " data sets of the same sequence lengths drawn from the fitted chain (seed " + std::to_string(result.seed) +
+            "):\n";
+  } else {
+    text += "(no bootstrap: --bootstrap R gives p-values that hold for sparse counts):\n";
+  }
+  text += "  test" + std::string(30, ' ') + rightAligned("G", 12) + rightAligned("df", 6) +
+          rightAligned("p chi-square", 14) + rightAligned("p bootstrap", 13) + "\n";
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    const std::string k = std::to_string(index + 2);
+    std::string name = "lag ";
+    name.append(k).append(": n_").append(k).append("(i,j) vs n_").append(k).append("(i) P^").append(k);
+    appendTestLine(text, name, check.lags[index].ratio, check.lags[index].bootstrapP);
+  }
+  appendTestLine(text, "second order vs first order", check.order.ratio, check.order.bootstrapP);
+  appendTestLine(text, "independence vs first order", check.independence, std::numeric_limits<double>::quiet_NaN());
+  text += "  all lags and the order together" + std::string(3, ' ') +
+          rightAligned(fixedDecimals(check.combinedStatistic, 4), 12) + rightAligned("-", 6) + rightAligned("-", 14) +
+          rightAligned(pValue(check.combinedBootstrapP), 13) + "\n";
+  text +=
+      "  (df count only the cells the data can inform. A small p for independence means\n"
+      "  the chain has memory; a small p elsewhere means a first-order chain does not fit.)\n";
+  std::string sparse;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    appendSparseLine(sparse, "lag " + std::to_string(index + 2), check.lags[index].ratio);
+  }
+  appendSparseLine(sparse, "second order vs first order", check.order.ratio);
+  appendSparseLine(sparse, "independence vs first order", check.independence);
+  if (!sparse.empty()) {
+    text +=
+        "Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,\n"
+        "or more than a fifth of them below 5); trust the bootstrap p-values there:\n" +
+        sparse;
+  }
+  if (check.simulations > 0) {
+    const bool rejected = check.combinedBootstrapP <= REJECTION_LEVEL;
+    text += std::string("Verdict: at the 5% level the data ") + (rejected ? "reject" : "do not reject") +
+            " a first-order Markov chain (bootstrap p = " + pValue(check.combinedBootstrapP) + ").\n";
+  }
+  text += "\n";
+}
+
+void appendFiles(std::string& text, const FitResult& result) {
+  text += "Written: " + result.transitionFile + " (" + std::to_string(result.labels.size()) + " states, " +
+          std::to_string(result.lags) + " lags)";
+  if (result.labelFile) text += ", the state map " + *result.labelFile;
+  if (result.observedFile) text += ", the observed lag table " + *result.observedFile;
+  text += "\n";
+}
+
+}  // namespace
+
+std::string reportText(const FitResult& result) {
+  std::string text;
+  appendInput(text, result);
+  appendCounts(text, result);
+  appendEstimates(text, result);
+  appendCheck(text, result);
+  appendFiles(text, result);
+  return text;
+}
+
+}  // namespace lagfit

@@ -1,0 +1,54 @@
+// Each thread takes the next index from a shared counter until none is
+// left, so uneven pieces still keep every thread busy.
+#include "lagfit/parallel/parallel_work.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "runtime/platform/platform.h"
+
+namespace lagfit {
+
+namespace {
+
+constexpr std::size_t MAX_WORKERS = 8;
+
+struct SharedWork {
+  std::size_t count = 0;
+  std::atomic<std::size_t> next{0};
+  const std::function<void(std::size_t)>* work = nullptr;
+};
+
+void takeWork(void* argument) {
+  auto& shared = *static_cast<SharedWork*>(argument);
+  for (;;) {
+    const std::size_t index = shared.next.fetch_add(1);
+    if (index >= shared.count) return;
+    (*shared.work)(index);
+  }
+}
+
+}  // namespace
+
+std::size_t workerCount() {
+  const auto processors = static_cast<std::size_t>(std::max(1, runtime::platform::activePlatform().processorCount()));
+  return std::min(processors, MAX_WORKERS);
+}
+
+void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+  SharedWork shared;
+  shared.count = count;
+  shared.work = &work;
+  std::vector<runtime::platform::ThreadHandle> started;
+  const std::size_t helpers = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
+  for (std::size_t helper = 0; helper < helpers; ++helper) {
+    const auto outcome = runtime::platform::activePlatform().startThread(takeWork, &shared);
+    if (!outcome.succeeded()) break;
+    started.push_back(outcome.value);
+  }
+  takeWork(&shared);
+  for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);
+}
+
+}  // namespace lagfit

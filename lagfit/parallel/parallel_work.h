@@ -1,0 +1,19 @@
+// Work shared out over threads started through the platform layer. Every
+// piece of work is named by its index and writes only its own results, so a
+// run gives the same results on any number of threads; a thread that cannot
+// be started is no error, its pieces run on the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace lagfit {
+
+// The threads worth starting for this run, at least 1.
+std::size_t workerCount();
+
+// Runs work(index) for every index below count, on up to `threads` threads
+// (the calling thread among them), and returns when all have run.
+void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
+
+}  // namespace lagfit

@@ -1,0 +1,214 @@
+// The counting pass against a plain count of the same lines: for every way
+// of cutting the input into blocks and every number of threads, from a
+// stream and from a named file, the counts, the stretches and the sequences
+// are exactly those of one walk through the observations. The windows
+// cover both ways of counting (packed runs for few states and a short
+// window, one pair at a time otherwise), and a switch between them within
+// a block. A column of a table, cut into sequences by another column,
+// counts what the same observations count as plain lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lagfit/estimation/counting_pass.h"
+#include "tests/support/scratch_directory.h"
+
+namespace lagfit {
+namespace {
+
+struct Expected {
+  std::vector<std::string> labels;
+  std::map<std::vector<std::size_t>, std::uint64_t> pairs;  // {k, from, to}
+  std::map<std::vector<std::size_t>, std::uint64_t> triples;
+  std::map<std::size_t, std::uint64_t> visits;
+  StretchLengths stretches;
+  std::uint64_t observations = 0;
+  std::uint64_t missing = 0;
+  std::uint64_t sequences = 0;
+};
+
+// Lines of labels with blank lines and missing values among them.
+std::string randomLines(std::size_t lines, std::size_t labels, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const auto draw = random() % 100;
+    if (draw < 4) {
+      text += "\n";
+    } else if (draw < 7) {
+      text += "NA\n";
+    } else if (draw < 9) {
+      text += "  " + std::to_string(random() % labels) + " \r\n";
+    } else {
+      text += std::to_string(random() % labels) + "\n";
+    }
+  }
+  return text;
+}
+
+Expected countPlainly(const std::string& text, std::size_t window) {
+  Expected expected;
+  std::map<std::string, std::size_t> numbers;
+  std::vector<std::size_t> stretch;
+  bool sequenceHasObservation = false;
+  auto endStretch = [&] {
+    if (stretch.size() >= 2) ++expected.stretches[{static_cast<StateId>(stretch.front()), stretch.size()}];
+    stretch.clear();
+  };
+  auto endSequence = [&] {
+    endStretch();
+    if (sequenceHasObservation) ++expected.sequences;
+    sequenceHasObservation = false;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (line.empty()) {
+      endSequence();
+    } else if (line == "NA") {
+      ++expected.missing;
+      endStretch();
+    } else {
+      const auto number = numbers.emplace(line, numbers.size()).first->second;
+      if (number == expected.labels.size()) expected.labels.push_back(line);
+      stretch.push_back(number);
+      ++expected.observations;
+      ++expected.visits[number];
+      sequenceHasObservation = true;
+      const std::size_t last = stretch.size() - 1;
+      for (std::size_t k = 1; k <= window && k <= last; ++k) ++expected.pairs[{k, stretch[last - k], number}];
+      if (last >= 2) ++expected.triples[{stretch[last - 2], stretch[last - 1], number}];
+    }
+  }
+  endSequence();
+  return expected;
+}
+
+void expectSame(const Expected& expected, const Tallies& tallies, const StateLabels& labels, std::size_t window,
+                const std::string& how) {
+  ASSERT_EQ(labels.labels(), expected.labels) << how;
+  EXPECT_EQ(tallies.observations, expected.observations) << how;
+  EXPECT_EQ(tallies.missingValues, expected.missing) << how;
+  EXPECT_EQ(tallies.sequences, expected.sequences) << how;
+  EXPECT_EQ(tallies.stretches, expected.stretches) << how;
+  const std::size_t states = expected.labels.size();
+  for (std::size_t a = 0; a < states; ++a) {
+    const auto visits = expected.visits.find(a);
+    EXPECT_EQ(tallies.counts.visits[a], visits == expected.visits.end() ? 0 : visits->second) << how;
+    for (std::size_t b = 0; b < states; ++b) {
+      for (std::size_t k = 1; k <= window; ++k) {
+        const auto pair = expected.pairs.find({k, a, b});
+        ASSERT_EQ(tallies.counts.pair(k, a, b), pair == expected.pairs.end() ? 0 : pair->second)
+            << how << " lag " << k << " " << a << "->" << b;
+      }
+      for (std::size_t c = 0; c < states; ++c) {
+        const auto triple = expected.triples.find({a, b, c});
+        ASSERT_EQ(tallies.counts.triple(a, b, c), triple == expected.triples.end() ? 0 : triple->second) << how;
+      }
+    }
+  }
+}
+
+Tallies countStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
+  std::FILE* stream = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::rewind(stream);
+  Tallies tallies = countObservations(stream, settings, labels);
+  std::fclose(stream);
+  return tallies;
+}
+
+TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
+  testsupport::ScratchDirectory scratch;
+  struct Input {
+    std::size_t labels;
+    std::size_t window;
+  };
+  // 5 labels: packed runs for windows up to 3; 20 labels: the packed count
+  // of a block gives way once a label numbered 16 or more appears.
+  for (const Input input : {Input{5, 2}, Input{5, 3}, Input{20, 3}, Input{5, 6}, Input{20, 9}}) {
+    const std::string text =
+        randomLines(1500, input.labels, static_cast<std::uint32_t>(input.labels * 31 + input.window));
+    const Expected expected = countPlainly(text, input.window);
+    testsupport::writeFile("input.txt", text);
+    for (const std::size_t blockBytes : {std::size_t{5}, std::size_t{64}, std::size_t{1} << 20U}) {
+      for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+        CountingSettings settings;
+        settings.layout.missingLabel = "NA";
+        settings.window = input.window;
+        settings.threads = threads;
+        settings.blockBytes = blockBytes;
+        const std::string how = std::to_string(input.labels) + " labels, window " + std::to_string(input.window) +
+                                ", blocks of " + std::to_string(blockBytes) + ", threads " + std::to_string(threads);
+        StateLabels fromStream({});
+        expectSame(expected, countStream(text, settings, fromStream), fromStream, input.window, how + ", stream");
+        StateLabels fromFile({});
+        expectSame(expected, countFileObservations("input.txt", settings, fromFile), fromFile, input.window,
+                   how + ", file");
+      }
+    }
+  }
+}
+
+// A table with a header, its sequences cut where the site changes, and the
+// same observations as plain lines: a blank line where the site changes,
+// NA for an empty cell.
+struct Table {
+  std::string csv;
+  std::string plain;
+};
+
+Table randomTable(std::size_t lines, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Table table{"site,rock\n", ""};
+  std::size_t site = 0;
+  for (std::size_t line = 0; line < lines; ++line) {
+    if (random() % 40 == 0) {
+      ++site;
+      table.plain += "\n";
+    }
+    const auto draw = random() % 100;
+    if (draw < 3) {
+      table.csv += "\n";
+      table.plain += "\n";
+      continue;
+    }
+    const std::string rock = draw < 6 ? "" : "r" + std::to_string(random() % 4);
+    table.csv += "s" + std::to_string(site) + ",\"" + rock + "\"\n";
+    table.plain += (rock.empty() ? "NA" : rock) + "\n";
+  }
+  return table;
+}
+
+TEST(CountingPass, AColumnByAnotherCountsWhatTheSamePlainLinesCount) {
+  testsupport::ScratchDirectory scratch;
+  const Table table = randomTable(1500, 77);
+  const std::size_t window = 3;
+  const Expected expected = countPlainly(table.plain, window);
+  testsupport::writeFile("table.csv", table.csv);
+  for (const std::size_t blockBytes : {std::size_t{5}, std::size_t{64}, std::size_t{1} << 20U}) {
+    CountingSettings settings;
+    settings.layout.column = "rock";
+    settings.layout.byColumn = "site";
+    settings.window = window;
+    settings.threads = 3;
+    settings.blockBytes = blockBytes;
+    const std::string how = "blocks of " + std::to_string(blockBytes);
+    StateLabels fromStream({});
+    expectSame(expected, countStream(table.csv, settings, fromStream), fromStream, window, how + ", stream");
+    StateLabels fromFile({});
+    expectSame(expected, countFileObservations("table.csv", settings, fromFile), fromFile, window, how + ", file");
+  }
+}
+
+}  // namespace
+}  // namespace lagfit

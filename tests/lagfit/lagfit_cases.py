@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""lagfit run as a user runs it: one table of small inputs whose counts and
+estimates can be worked by hand, each run through the real binary in a fresh
+temporary directory. A case gives the files the run starts with, its
+arguments and standard input, and what must hold afterwards: the exit
+status, standard error exactly, pieces of standard output, and files exactly
+(or their absence). The expected TPM.TXT is written from exact fractions:
+each entry the shortest decimal of the nearest double. Every TPM.TXT that a
+case writes is then read by the real lagtable, which must run to its end,
+and by lagcheck, which must find nothing to warn about (but, from 10 states
+on, that lagtable's header cannot show the state numbers).
+
+    lagfit_cases.py --list
+    lagfit_cases.py --lagfit PATH --lagtable PATH --lagcheck PATH --version-text V --case NAME
+
+A Windows executable runs under the command in LAGTABLE_EMULATOR (a
+;-separated list, as CMake writes it).
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from fractions import Fraction as F
+from pathlib import Path
+from typing import Callable, Dict, List, Optional
+
+USAGE = "Run 'lagfit --help' to see the options.\n"
+TWO_SEQUENCES = b"a\nb\na\na\nb\n\nb\nb\na\n"
+WELLS = (b"well,depth,rock\n"
+         b"w1,1,sand\nw1,2,clay\nw1,3,sand\n"
+         b"w2,1,clay\nw2,2,\nw2,3,clay\nw2,4,sand\n")
+OBSERVED_TWO_SEQUENCES = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n"
+                          b"   0 1.0000  .0000  .0000 1.0000\r\n"
+                          b"   1  .3333  .6667  .6667  .3333\r\n"
+                          b"   2  .5000  .5000 1.0000  .0000\r\n"
+                          b"   3 1.0000  .0000  .0000 1.0000\r\n"
+                          b"   4  .0000 1.0000**************\r\n"
+                          b"   5" + b"*" * 28 + b"\r\n")
+
+# The whole report of the example with 19 simulations. Its statistics, worked
+# by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) = 0.6796; lag 2, with
+# P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab, ba, ba, G = 3.2686;
+# second order, the runs (b,a,a) and (a,a,b) through a, 4 ln 2 = 2.7726 on 1
+# degree of freedom. The p-values are the same bits on every platform.
+TWO_SEQUENCES_REPORT = """\
+Input: s.txt
+  sequences 2, observations 8, missing values 0, transitions 6
+
+States (the numbers of TPM.TXT):
+  state 1 = a
+  state 2 = b
+
+Transition counts n(i,j), row i the state left, with the departures n(i):
+   i\\j    1    2   n(i)
+     1    1    2      3
+     2    2    1      3
+
+Estimates p(i,j) = n(i,j) / n(i) (maximum likelihood),
+with exact 95% intervals from the counts (Clopper-Pearson), [0, 1] for a row with no departures:
+   i\\j                        1                        2
+     1  0.3333 [0.0084, 0.9057]  0.6667 [0.0943, 0.9916]
+     2  0.6667 [0.0943, 0.9916]  0.3333 [0.0084, 0.9057]
+
+Rows too thin to trust (fewer than 10 departures, 5 for each state):
+  state 1 (a): 3 departures
+  state 2 (b): 3 departures
+
+Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation
+and from 19 data sets of the same sequence lengths drawn from the fitted chain (seed 1):
+  test                                         G    df  p chi-square  p bootstrap
+  lag 2: n_2(i,j) vs n_2(i) P^2           3.2686     2        0.1951       0.2000
+  lag 3: n_3(i,j) vs n_3(i) P^3           2.9236     2        0.2318       0.1500
+  second order vs first order             2.7726     1        0.0959       0.3000
+  independence vs first order             0.6796     1        0.4097            -
+  all lags and the order together         8.9647     -             -       0.1000
+  (df count only the cells the data can inform. A small p for independence means
+  the chain has memory; a small p elsewhere means a first-order chain does not fit.)
+Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,
+or more than a fifth of them below 5); trust the bootstrap p-values there:
+  lag 2: 4 of 4 expected counts below 5, the smallest 0.8889
+  lag 3: 4 of 4 expected counts below 5, the smallest 0.4815
+  second order vs first order: 6 of 6 expected counts below 5, the smallest 0.5000
+  independence vs first order: 4 of 4 expected counts below 5, the smallest 1.5000
+Verdict: at the 5% level the data do not reject a first-order Markov chain (bootstrap p = 0.1000).
+
+Written: TPM.TXT (2 states, 10 lags)
+"""
+
+
+def shortest(value: F) -> str:
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def tpm(lags: int, rows: List[List[F]]) -> bytes:
+    lines = [f"{len(rows)} {lags}"] + [" ".join(shortest(v) for v in row) for row in rows]
+    return ("\n".join(lines) + "\n").encode()
+
+
+def unit(states: int, at: int) -> List[F]:
+    return [F(1) if s == at else F(0) for s in range(states)]
+
+
+@dataclass
+class Case:
+    name: str
+    arguments: List[str] = field(default_factory=list)
+    files: Dict[str, bytes] = field(default_factory=dict)
+    stdin: bytes = b""
+    status: int = 0
+    stderr: str = ""
+    stdout_has: List[str] = field(default_factory=list)
+    stdout: Optional[str] = None  # the whole of standard output, when given
+    # Files as they must be afterwards; None: the file must not exist.
+    after: Dict[str, Optional[bytes]] = field(default_factory=dict)
+    check_stdout: Optional[Callable[[str], None]] = None
+
+
+def check_json(text: str) -> None:
+    document = json.loads(text)
+    read = document["input"]
+    assert read["sequences"] == 2 and read["observations"] == 8 and read["transitions"] == 6, read
+    assert [s["label"] for s in document["states"]] == ["a", "b"]
+    assert document["counts"] == [[1, 2], [2, 1]], document["counts"]
+    assert document["estimates"] == [[1 / 3, 2 / 3], [2 / 3, 1 / 3]], document["estimates"]
+    intervals = document["intervals"]
+    assert intervals["method"].startswith("Clopper-Pearson") and intervals["confidence"] == 0.95
+    for lower, estimate, upper in zip(sum(intervals["lower"], []), sum(document["estimates"], []),
+                                      sum(intervals["upper"], [])):
+        assert 0 <= lower < estimate < upper <= 1, (lower, estimate, upper)
+    check = document["markov_check"]
+    assert check["simulations"] == 199 and [lag["lag"] for lag in check["lags"]] == [2, 3]
+    assert 0 < check["combined"]["p_bootstrap"] <= 1
+
+
+CASES = [
+    Case("two_sequences", ["s.txt"], {"s.txt": TWO_SEQUENCES},
+         stdout_has=["sequences 2, observations 8, missing values 0, transitions 6", "state 1 = a\n", "state 2 = b\n",
+                     "Clopper-Pearson", "p bootstrap"],
+         after={"TPM.TXT": tpm(10, [[F(1, 3), F(2, 3)], [F(2, 3), F(1, 3)]])}),
+    Case("the_whole_report", ["s.txt", "--bootstrap", "19"], {"s.txt": TWO_SEQUENCES}, stdout=TWO_SEQUENCES_REPORT),
+    Case("crlf_lines_and_blanks_around_labels", ["s.txt", "--lags", "2"], {"s.txt": b" a\r\nb \r\n\ta\r\n"},
+         stdout_has=["sequences 1, observations 3, missing values 0, transitions 2"],
+         after={"TPM.TXT": tpm(2, [[F(0), F(1)], [F(1), F(0)]])}),
+    Case("standard_input", ["-"], stdin=TWO_SEQUENCES, stdout_has=["Input: standard input"],
+         after={"TPM.TXT": tpm(10, [[F(1, 3), F(2, 3)], [F(2, 3), F(1, 3)]])}),
+    # 10 -> 9 -> x -> 2 -> b -> 10: numbers by value first, then the other labels.
+    Case("natural_order", ["s.txt", "--labels", "map.txt"], {"s.txt": b"10\n9\nx\n2\nb\n10\n"},
+         stdout_has=["state 1 = 2\n  state 2 = 9\n  state 3 = 10\n  state 4 = b\n  state 5 = x\n"],
+         after={"TPM.TXT": tpm(10, [unit(5, 3), unit(5, 4), unit(5, 1), unit(5, 2), unit(5, 0)]),
+                "map.txt": b"state 1 = 2\nstate 2 = 9\nstate 3 = 10\nstate 4 = b\nstate 5 = x\n"}),
+    Case("order_seen", ["s.txt", "--order", "seen"], {"s.txt": b"10\n9\nx\n2\nb\n10\n"},
+         stdout_has=["state 1 = 10\n  state 2 = 9\n  state 3 = x\n"],
+         after={"TPM.TXT": tpm(10, [unit(5, 1), unit(5, 2), unit(5, 3), unit(5, 4), unit(5, 0)])}),
+    # c is never observed: its row is absorbing; a -> b -> a.
+    Case("states_given_with_one_never_seen", ["s.txt", "--states", "c,a,b", "--empty", "absorbing"],
+         {"s.txt": b"a\nb\na\n"}, stdout_has=["state 1 (c) has no departures; its row is absorbing"],
+         after={"TPM.TXT": tpm(10, [unit(3, 0), unit(3, 2), unit(3, 1)])}),
+    Case("label_outside_the_states", ["s.txt", "--states", "a,b"], {"s.txt": b"a\nb\nq\n"}, status=1,
+         stderr="lagfit: s.txt: line 3: 'q' is not one of the states given by --states\n", after={"TPM.TXT": None}),
+    Case("missing_value_breaks_the_sequence", ["s.txt", "--missing", "NA"], {"s.txt": b"a\nb\nNA\nb\na\na\n"},
+         stdout_has=["sequences 1, observations 5, missing values 1, transitions 3"],
+         after={"TPM.TXT": tpm(10, [[F(1, 2), F(1, 2)], [F(1), F(0)]])}),
+    Case("empty_row_is_an_error", ["s.txt"], {"s.txt": b"a\nb\n"}, status=1,
+         stderr="lagfit: s.txt: the state 'b' has no departures (seen only at the end of a sequence, or never), so "
+                "its row cannot be estimated; --empty absorbing or --empty uniform says what to do\n",
+         after={"TPM.TXT": None}),
+    Case("empty_row_uniform", ["s.txt", "--empty", "uniform"], {"s.txt": b"a\nb\n"},
+         after={"TPM.TXT": tpm(10, [[F(0), F(1)], [F(1, 2), F(1, 2)]])}),
+    # a: aa 1, ab 2; b: ba 1. With A = 1: (n + 1) / (n(i) + 2).
+    Case("prior", ["s.txt", "--prior", "1"], {"s.txt": b"a\nb\na\na\nb\n"},
+         stdout_has=["with the prior A = 1.0000"],
+         after={"TPM.TXT": tpm(10, [[F(2, 5), F(3, 5)], [F(2, 3), F(1, 3)]])}),
+    # w1: sand clay sand; w2: clay, an empty cell, clay sand.
+    Case("column_and_by_names", ["wells.csv", "--column", "rock", "--by", "well"], {"wells.csv": WELLS},
+         stdout_has=["sequences 2, observations 6, missing values 1, transitions 3", "state 1 = clay\n"],
+         after={"TPM.TXT": tpm(10, [[F(0), F(1)], [F(1), F(0)]])}),
+    Case("column_and_by_numbers", ["wells.csv", "--column", "3", "--by", "1", "--delimiter", ","],
+         {"wells.csv": WELLS}, after={"TPM.TXT": tpm(10, [[F(0), F(1)], [F(1), F(0)]])}),
+    Case("column_not_in_the_header", ["wells.csv", "--column", "colour"], {"wells.csv": WELLS}, status=1,
+         stderr="lagfit: wells.csv: the header has no column 'colour' (--column)\n"),
+    Case("eighty_one_labels", ["s.txt"], {"s.txt": "".join(f"s{i}\n" for i in range(81)).encode()}, status=1,
+         stderr="lagfit: s.txt: 81 different labels, more than the 80 states lagtable can take; the first are "
+                "'s0', 's1', 's2', 's3', 's4', 's5', 's6', 's7', 's8', 's9', ...\n", after={"TPM.TXT": None}),
+    Case("eighty_labels_fit", ["s.txt", "--bootstrap", "0", "--empty", "absorbing", "--order", "seen"],
+         {"s.txt": "".join(f"s{i}\n" for i in range(80)).encode()},
+         after={"TPM.TXT": tpm(10, [unit(80, i + 1) for i in range(79)] + [unit(80, 79)])}),
+    Case("existing_tpm_is_left_untouched", ["s.txt"], {"s.txt": TWO_SEQUENCES, "TPM.TXT": b"keep me\n"}, status=1,
+         stderr="lagfit: 'TPM.TXT' exists; nothing was written (--force overwrites it)\n",
+         after={"TPM.TXT": b"keep me\n"}),
+    Case("existing_labels_file_is_left_untouched", ["s.txt", "--labels", "map.txt"],
+         {"s.txt": TWO_SEQUENCES, "map.txt": b"mine\n"}, status=1,
+         stderr="lagfit: 'map.txt' exists; nothing was written (--force overwrites it)\n",
+         after={"TPM.TXT": None, "map.txt": b"mine\n"}),
+    Case("force_replaces", ["s.txt", "--force", "-o", "out.txt", "--lags", "3"],
+         {"s.txt": TWO_SEQUENCES, "out.txt": b"old\n"},
+         after={"out.txt": tpm(3, [[F(1, 3), F(2, 3)], [F(2, 3), F(1, 3)]]), "TPM.TXT": None}),
+    Case("observed_table", ["s.txt", "--observed", "observed.txt", "--lags", "5"], {"s.txt": TWO_SEQUENCES},
+         after={"observed.txt": OBSERVED_TWO_SEQUENCES}),
+    Case("json_in_place_of_the_report", ["s.txt", "--json"], {"s.txt": TWO_SEQUENCES}, check_stdout=check_json),
+    Case("json_to_a_file", ["s.txt", "--json=result.json"], {"s.txt": TWO_SEQUENCES},
+         stdout_has=["Markov check"]),
+    Case("no_observations", ["s.txt"], {"s.txt": b"\n\n"}, status=1, stderr="lagfit: s.txt holds no observations\n"),
+    Case("missing_file", ["nothing.txt"], status=1,
+         stderr="lagfit: cannot open nothing.txt: No such file or directory\n"),
+    Case("lags_out_of_range", ["--lags", "0"], status=2,
+         stderr="lagfit: option '--lags' needs a whole number from 1 to 1000, not '0'\n" + USAGE),
+    Case("by_without_column", ["--by", "well"], status=2, stderr="lagfit: option '--by' needs '--column'\n" + USAGE),
+    Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
+    Case("version", ["--version"]),
+]
+
+
+def emulator() -> List[str]:
+    text = os.environ.get("LAGTABLE_EMULATOR", "")
+    return [part for part in text.split(";") if part]
+
+
+def run(command: List[str], cwd: Path, stdin: bytes = b"") -> subprocess.CompletedProcess:
+    return subprocess.run(emulator() + command, cwd=cwd, input=stdin, capture_output=True, timeout=120)
+
+
+def lagtable_reads(directory: Path, tpm_bytes: bytes, lagtable: str, lagcheck: str) -> List[str]:
+    problems = []
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = Path(scratch)
+        (scratch / "TPM.TXT").write_bytes(tpm_bytes)
+        table = run([lagtable], scratch)
+        if table.returncode != 0 or table.stdout != b"Stop - Program terminated.\r\n":
+            problems.append(f"lagtable: status {table.returncode}, {table.stdout!r} {table.stderr!r}")
+        check = run([lagcheck, "TPM.TXT"], scratch)
+        report = check.stdout.decode(errors="replace").replace("\r\n", "\n")
+        # From 10 states on, lagtable's own header cannot show the state
+        # numbers, whoever wrote the file: the one warning a fitted matrix may get.
+        warnings = [line for line in report.split("\n") if line.startswith("  line ")]
+        expected = [w for w in warnings if "more than 10 states" in w and int(tpm_bytes.split()[0]) >= 10]
+        if check.returncode != 0 and warnings != expected or not warnings and check.returncode != 0:
+            problems.append(f"lagcheck: status {check.returncode}\n{report}")
+    return problems
+
+
+def run_case(case: Case, arguments: argparse.Namespace) -> List[str]:
+    problems = []
+    with tempfile.TemporaryDirectory() as directory:
+        directory = Path(directory)
+        for name, data in case.files.items():
+            (directory / name).write_bytes(data)
+        result = run([arguments.lagfit] + case.arguments, directory, case.stdin)
+        stdout = result.stdout.decode(errors="replace")
+        stderr = result.stderr.decode(errors="replace")
+        if result.returncode != case.status:
+            problems.append(f"status {result.returncode}, not {case.status}; stderr {stderr!r}")
+        if stderr != case.stderr:
+            problems.append(f"stderr {stderr!r}, not {case.stderr!r}")
+        if case.stdout is not None and stdout != case.stdout:
+            problems.append(f"stdout differs:\n{stdout}")
+        for piece in case.stdout_has:
+            if piece not in stdout:
+                problems.append(f"stdout lacks {piece!r}:\n{stdout}")
+        if case.name == "version" and stdout != f"lagfit {arguments.version_text}\n":
+            problems.append(f"version {stdout!r}")
+        if case.check_stdout:
+            try:
+                case.check_stdout(stdout)
+            except (AssertionError, ValueError, KeyError) as error:
+                problems.append(f"stdout: {error!r}\n{stdout}")
+        for name, data in case.after.items():
+            path = directory / name
+            if data is None:
+                if path.exists():
+                    problems.append(f"{name} exists")
+            elif not path.exists():
+                problems.append(f"{name} is missing")
+            elif path.read_bytes() != data:
+                problems.append(f"{name} holds {path.read_bytes()!r}, not {data!r}")
+        if case.name == "json_to_a_file":
+            try:
+                check_json((directory / "result.json").read_text())
+            except (AssertionError, ValueError, KeyError, OSError) as error:
+                problems.append(f"result.json: {error!r}")
+        if result.returncode == 0:
+            for name in case.after:
+                path = directory / name
+                if path.exists() and path.read_bytes()[:1].isdigit() and name != "observed.txt":
+                    problems += lagtable_reads(directory, path.read_bytes(), arguments.lagtable, arguments.lagcheck)
+    return problems
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--lagfit")
+    parser.add_argument("--lagtable")
+    parser.add_argument("--lagcheck")
+    parser.add_argument("--version-text", default="")
+    parser.add_argument("--case")
+    arguments = parser.parse_args()
+    if arguments.list:
+        print(";".join(case.name for case in CASES))
+        return 0
+    case = next(case for case in CASES if case.name == arguments.case)
+    problems = run_case(case, arguments)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
