@@ -7,8 +7,7 @@ status, standard error exactly, pieces of standard output, and files exactly
 (or their absence). The expected TPM.TXT is written from exact fractions:
 each entry the shortest decimal of the nearest double. Every TPM.TXT that a
 case writes is then read by the real lagtable, which must run to its end,
-and by lagcheck, which must find nothing to warn about (but, from 10 states
-on, that lagtable's header cannot show the state numbers).
+and by lagcheck, which must find nothing to warn about: its status is 0.
 
     lagfit_cases.py --list
     lagfit_cases.py --lagfit PATH --lagtable PATH --lagcheck PATH --version-text V --case NAME
@@ -232,12 +231,8 @@ def lagtable_reads(directory: Path, tpm_bytes: bytes, lagtable: str, lagcheck: s
         if table.returncode != 0 or table.stdout != b"Stop - Program terminated.\r\n":
             problems.append(f"lagtable: status {table.returncode}, {table.stdout!r} {table.stderr!r}")
         check = run([lagcheck, "TPM.TXT"], scratch)
-        report = check.stdout.decode(errors="replace").replace("\r\n", "\n")
-        # From 10 states on, lagtable's own header cannot show the state
-        # numbers, whoever wrote the file: the one warning a fitted matrix may get.
-        warnings = [line for line in report.split("\n") if line.startswith("  line ")]
-        expected = [w for w in warnings if "more than 10 states" in w and int(tpm_bytes.split()[0]) >= 10]
-        if check.returncode != 0 and warnings != expected or not warnings and check.returncode != 0:
+        if check.returncode != 0:
+            report = check.stdout.decode(errors="replace").replace("\r\n", "\n")
             problems.append(f"lagcheck: status {check.returncode}\n{report}")
     return problems
 
