@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t CHUNK_SIZE = 1 << 16;
 }
 
-FileText::FileText(std::string bytes) : bytes_(std::move(bytes)) {
+FileText::FileText(std::string bytes, bool cut) : bytes_(std::move(bytes)), cut_(cut) {
   recordCount_ = std::count(bytes_.begin(), bytes_.end(), '\n');
   if (!bytes_.empty() && bytes_.back() != '\n') ++recordCount_;
 }
@@ -23,11 +23,17 @@ std::optional<FileText> loadFileText(const std::string& path) {
   if (!stream) return std::nullopt;
   std::string bytes;
   std::vector<char> chunk(CHUNK_SIZE);
-  while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
+  // One byte past the longest text tells whether the file goes on.
+  while (bytes.size() <= LONGEST_FILE_TEXT) {
+    const std::size_t wanted = std::min(chunk.size(), LONGEST_FILE_TEXT + 1 - bytes.size());
+    stream.read(chunk.data(), static_cast<std::streamsize>(wanted));
+    if (stream.gcount() == 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
   }
   if (stream.bad()) return std::nullopt;
-  return FileText(std::move(bytes));
+  const bool cut = bytes.size() > LONGEST_FILE_TEXT;
+  if (cut) bytes.resize(LONGEST_FILE_TEXT);
+  return FileText(std::move(bytes), cut);
 }
 
 std::optional<Record> RecordCursor::recordAt(std::int64_t line) {

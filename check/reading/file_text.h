@@ -12,19 +12,27 @@
 
 namespace lagcheck {
 
+// The most of a file that is held and looked at: far more than any matrix
+// of lagtable's tables takes, and a bound on what an endless file (a device,
+// a pipe) costs.
+inline constexpr std::size_t LONGEST_FILE_TEXT = std::size_t{64} << 20;
+
 class FileText {
  public:
-  explicit FileText(std::string bytes);
+  // cut: the file goes on past these bytes.
+  explicit FileText(std::string bytes, bool cut = false);
 
   std::string_view bytes() const { return bytes_; }
   std::int64_t recordCount() const { return recordCount_; }
+  bool cut() const { return cut_; }
 
  private:
   std::string bytes_;
   std::int64_t recordCount_ = 0;
+  bool cut_ = false;
 };
 
-// The file's bytes, or nothing when it cannot be read.
+// The file's bytes up to LONGEST_FILE_TEXT, or nothing when it cannot be read.
 std::optional<FileText> loadFileText(const std::string& path);
 
 // One record: its bytes without the line feed, a carriage return before it

@@ -3,6 +3,7 @@
 #include "check/warnings/layout_warnings.h"
 #include "cli/byte_quoting.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ void findByteOrderMark(const FileText& file, std::vector<Warning>& warnings) {
                         "the file starts with a UTF-16 byte-order mark: it is UTF-16 text, and lagtable reads bytes "
                         "of ASCII text"});
   }
+}
+
+void findCutText(const FileText& file, std::vector<Warning>& warnings) {
+  if (!file.cut()) return;
+  warnings.push_back({std::max<std::int64_t>(file.recordCount(), 1), 1,
+                      "the file goes on past " + std::to_string(LONGEST_FILE_TEXT >> 20) +
+                          " MiB, far longer than a matrix of lagtable's tables; lagcheck looks at no more than that"});
 }
 
 // The first word of the text: up to a blank, a tab, a comma or a semicolon
@@ -175,6 +183,7 @@ std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view dat
 std::vector<Warning> findLayoutWarnings(const FileReading& reading, const ReadingLayout& layout, const FileText& file) {
   std::vector<Warning> warnings;
   findByteOrderMark(file, warnings);
+  findCutText(file, warnings);
   findCommentsAndHeaders(layout, file, warnings);
   findCountProblems(reading, warnings);
   findEmptyCells(reading, layout, file, warnings);
