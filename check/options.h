@@ -12,10 +12,11 @@
 #include "check/report/settling_report.h"
 #include "cli/option_parser.h"
 #include "cli/program.h"
+#include "lagtable/table_layout.h"
 
 namespace lagcheck {
 
-constexpr std::string_view DEFAULT_INPUT = "TPM.TXT";
+constexpr std::string_view DEFAULT_INPUT = lagtable::INPUT_FILE;
 
 struct CheckOptions {
   std::string inputPath{DEFAULT_INPUT};

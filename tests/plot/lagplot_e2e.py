@@ -48,12 +48,13 @@ def expect(condition, message):
 
 
 class Scratch:
-    """A temporary working directory with the two programs."""
+    """A temporary working directory with the programs."""
 
-    def __init__(self, lagplot, lagtable, folder, version):
+    def __init__(self, lagplot, lagtable, lagcheck, folder, version):
         self.version = version
         self.lagplot = lagplot
         self.lagtable = lagtable
+        self.lagcheck = lagcheck
         self.folder = Path(folder)
         self.emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
 
@@ -373,8 +374,11 @@ def six_decimal_tpm(states, lags, seed):
 
 @case
 def grid_shows_the_curves_of_twelve_states(s):
-    """lagtable && lagplot -o grid.svg on a clean chain written with 6 decimals: every curve spans most of
-    its frame."""
+    """lagcheck && lagtable && lagplot -o grid.svg on a clean chain written with 6 decimals: lagcheck finds
+    nothing wrong, and every curve spans most of its frame."""
+    (s.folder / "TPM.TXT").write_text(six_decimal_tpm(12, 60, seed=4))
+    status, out, _ = s.run(s.lagcheck)
+    expect(status == 0, f"lagcheck: status {status}\n{out.decode(errors='replace')}")
     table = s.table(six_decimal_tpm(12, 60, seed=4))
     expect(s.plot_ok("-o", "grid.svg") == b"", "-o grid.svg wrote to standard output")
     data = (s.folder / "grid.svg").read_bytes()
@@ -708,6 +712,7 @@ def main():
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--lagplot")
     parser.add_argument("--lagtable")
+    parser.add_argument("--lagcheck")
     parser.add_argument("--version", default="", help="the project's version, which --version shows")
     parser.add_argument("--case", choices=sorted(CASES))
     arguments = parser.parse_args()
@@ -716,7 +721,8 @@ def main():
         return 0
     with tempfile.TemporaryDirectory(prefix="lagplot-e2e-") as folder:
         try:
-            programs = (os.path.abspath(arguments.lagplot), os.path.abspath(arguments.lagtable))
+            programs = (os.path.abspath(arguments.lagplot), os.path.abspath(arguments.lagtable),
+                        os.path.abspath(arguments.lagcheck))
             CASES[arguments.case](Scratch(*programs, folder, arguments.version))
         except Failure as failure:
             print(f"{arguments.case}: {failure}")
