@@ -27,7 +27,7 @@ LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   if (label.size() == 1) {
     single_[static_cast<unsigned char>(label[0])] = id;
   } else if (label.size() == 2) {
-    pair_[(static_cast<unsigned char>(label[0]) << 8U) | static_cast<unsigned char>(label[1])] = id;
+    pair_[pairIndex(label)] = id;
   }
   longer_.emplace(std::move(text), id);
   return id;

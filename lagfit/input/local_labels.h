@@ -5,6 +5,7 @@
 // keeps their texts for the error message but numbers no more of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ class LocalLabels {
       const LocalId known = single_[static_cast<unsigned char>(label[0])];
       if (known != NO_LOCAL_ID) return known;
     } else if (label.size() == 2) {
-      const LocalId known = pair_[(static_cast<unsigned char>(label[0]) << 8U) | static_cast<unsigned char>(label[1])];
+      const LocalId known = pair_[pairIndex(label)];
       if (known != NO_LOCAL_ID) return known;
     }
     return findSlowly(label, line);
@@ -45,6 +46,11 @@ class LocalLabels {
   bool overflowed() const { return labels_.size() > limit_; }
 
  private:
+  // The slot of a label of two bytes in the table of pairs.
+  static std::size_t pairIndex(std::string_view label) {
+    return (std::size_t{static_cast<unsigned char>(label[0])} << 8U) | static_cast<unsigned char>(label[1]);
+  }
+
   LocalId findSlowly(std::string_view label, std::uint64_t line);
 
   std::size_t limit_;

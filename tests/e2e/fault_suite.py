@@ -613,9 +613,12 @@ def smallest_loading_limit(binary, folder, tpm, image):
     return high
 
 
-def run_sweep(binary, sweep):
+def run_sweep(binary, sweep, shipped_build):
     if emulator():
         print(f"SKIPPED {sweep.name}: the limits are those of a POSIX process")
+        return SKIPPED
+    if sweep.limit == "memory" and not shipped_build:
+        print(f"SKIPPED {sweep.name}: the sweep is made for the release build the packages ship")
         return SKIPPED
     image = image_bytes(binary)
     if sweep.limit == "memory" and (image is None or dynamically_linked(binary)):
@@ -751,6 +754,8 @@ def main():
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--holder", help="the Windows program that holds a file open without sharing")
     parser.add_argument("--plot", help="lagplot, to read a table while it is written")
+    parser.add_argument("--shipped-build", action="store_true",
+                        help="the binary is a release build, as the packages ship: run the address-space sweeps")
     arguments = parser.parse_args()
     if arguments.list:
         print(";".join([case.name for case in CASES] + [sweep.name for sweep in SWEEPS] + [OVERLAPS]))
@@ -761,7 +766,7 @@ def main():
     if not cases and not sweeps and not overlaps:
         sys.exit(f"no case named {arguments.case}")
     results = [run_case(arguments.binary, case, arguments.holder) for case in cases]
-    results += [run_sweep(arguments.binary, sweep) for sweep in sweeps]
+    results += [run_sweep(arguments.binary, sweep, arguments.shipped_build) for sweep in sweeps]
     if overlaps:
         results.append(run_overlaps(arguments.binary, arguments.plot))
     sys.exit(max(results) if any(r == 1 for r in results) or len(results) > 1 else results[0])

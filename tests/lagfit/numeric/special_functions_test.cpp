@@ -71,7 +71,7 @@ TEST(SpecialFunctions, BetaIsTheBinomialTail) {
     for (int x = k; x <= n; ++x) {
       long double choose = 1.0L;
       for (int i = 0; i < x; ++i) choose = choose * (n - i) / (i + 1);
-      tail += choose * std::pow(static_cast<long double>(p), x) * std::pow(1.0L - p, n - x);
+      tail += choose * std::pow(static_cast<long double>(p), x) * std::pow(1.0L - static_cast<long double>(p), n - x);
     }
     EXPECT_NEAR(regularisedBeta(p, k, n - k + 1), static_cast<double>(tail), 1e-14) << k;
   }
