@@ -19,11 +19,6 @@ namespace lagplot {
 
 enum class View { GRID, HEATMAP, CSV };
 
-struct LagRange {
-  int first = 0;
-  int last = 0;
-};
-
 struct Options {
   View view = View::GRID;
   std::string tablePath = lagtable::OUTPUT_FILE;  // or "-", standard input

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "plot/options.h"
 #include "plot/table.h"
 #include "plot/view_choices.h"
 
