@@ -1,0 +1,33 @@
+// The frame every drawing shares: the XML declaration, the root element with
+// its size, a white background, the title lines at the top and the notes at
+// the bottom.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lagplot {
+
+constexpr int MARGIN = 16;
+constexpr int HEADING_HEIGHT = 46;
+constexpr int NOTE_LINE_HEIGHT = 16;
+constexpr int MIN_DRAWING_WIDTH = 420;
+
+struct DrawingFrame {
+  int width = 0;
+  int height = 0;
+  std::string title;
+  std::string subtitle;
+  std::string rootAttributes;  // more attributes of the root element, each with a blank in front
+  std::string style;           // CSS rules of the drawing
+};
+
+// The height that the notes take below the content.
+int notesHeight(const std::vector<std::string>& notes);
+
+void beginDrawing(const DrawingFrame& frame, std::string& out);
+// The notes start at top, each on a line of its own; closes the root.
+void endDrawing(const std::vector<std::string>& notes, int top, std::string& out);
+
+}  // namespace lagplot
