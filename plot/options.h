@@ -12,8 +12,8 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagtable/table_layout.h"
-#include "plot/table.h"
-#include "plot/view_choices.h"
+#include "plot/reading/table.h"
+#include "plot/views/view_choices.h"
 
 namespace lagplot {
 
