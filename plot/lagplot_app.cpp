@@ -11,9 +11,9 @@
 #include "cli/program.h"
 #include "cli/streams.h"
 #include "plot/options.h"
-#include "plot/table_file.h"
-#include "plot/table_reader.h"
-#include "plot/views.h"
+#include "plot/reading/table_file.h"
+#include "plot/reading/table_reader.h"
+#include "plot/views/views.h"
 
 namespace lagplot {
 namespace {

@@ -12,17 +12,12 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagtable/table_layout.h"
-#include "plot/table.h"
-#include "plot/view_choices.h"
+#include "plot/reading/table.h"
+#include "plot/views/view_choices.h"
 
 namespace lagplot {
 
 enum class View { GRID, HEATMAP, CSV };
-
-struct LagRange {
-  int first = 0;
-  int last = 0;
-};
 
 struct Options {
   View view = View::GRID;

@@ -4,7 +4,7 @@
 // label); the lag numbers and labels are edited by the editing library's I
 // fields, the values checked by its F7.4 editing (row_fields.h). A table
 // that reads without error is one lagtable could have written.
-#include "plot/table_reader.h"
+#include "plot/reading/table_reader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 #include "cli/byte_quoting.h"
 #include "lagtable/table_layout.h"
-#include "plot/row_fields.h"
+#include "plot/reading/row_fields.h"
 #include "textio/editing/field_editing.h"
 
 namespace lagplot {

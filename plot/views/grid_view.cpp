@@ -14,10 +14,10 @@
 #include <optional>
 #include <span>
 
-#include "plot/curve_thinning.h"
-#include "plot/svg_document.h"
-#include "plot/svg_text.h"
-#include "plot/views.h"
+#include "plot/drawing/curve_thinning.h"
+#include "plot/drawing/svg_document.h"
+#include "plot/drawing/svg_text.h"
+#include "plot/views/views.h"
 
 namespace lagplot {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/table_reader.h"
-#include "plot/views.h"
+#include "plot/reading/table_reader.h"
+#include "plot/views/views.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <istream>
 #include <string>
 
-#include "plot/table.h"
+#include "plot/reading/table.h"
 
 namespace lagplot {
 

@@ -1,5 +1,5 @@
 // Number and text pieces of the SVG output.
-#include "plot/svg_text.h"
+#include "plot/drawing/svg_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/table_reader.h"
+#include "plot/reading/table_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The two sources of a table's bytes for the reader.
-#include "plot/table_file.h"
+#include "plot/reading/table_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "cli/errors.h"
 #include "cli/option_parser.h"
 #include "cli/streams.h"
-#include "plot/table_reader.h"
+#include "plot/reading/table_reader.h"
 
 namespace lagplot {
 

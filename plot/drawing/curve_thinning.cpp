@@ -6,7 +6,7 @@
 // may be left out that lies a rounding error of a double beyond the half
 // unit; the branches that are hard to predict become min, max and
 // selections, which is most of the drawing's time saved.
-#include "plot/curve_thinning.h"
+#include "plot/drawing/curve_thinning.h"
 
 #include <algorithm>
 #include <limits>

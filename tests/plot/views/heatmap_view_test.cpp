@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/colour_map.h"
-#include "plot/views.h"
+#include "plot/drawing/colour_map.h"
+#include "plot/views/views.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lagtable/table_layout.h"
-#include "plot/table_reader.h"
+#include "plot/reading/table_reader.h"
 #include "textio/editing/field_editing.h"
 #include "textio/editing/fixed_field_runs.h"
 

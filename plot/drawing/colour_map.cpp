@@ -1,6 +1,6 @@
-// The colour table itself; plot/tools/make_colour_map.py computes it and
+// The colour table itself; plot/drawing/tools/make_colour_map.py computes it and
 // explains its construction.
-#include "plot/colour_map.h"
+#include "plot/drawing/colour_map.h"
 
 #include <cstddef>
 
@@ -8,7 +8,7 @@ namespace lagplot {
 namespace {
 
 constexpr std::array<std::string_view, COLOUR_COUNT> COLOURS = {
-#include "plot/colour_map_table.inc"
+#include "plot/drawing/colour_map_table.inc"
 };
 
 }  // namespace

@@ -1,14 +1,20 @@
-// What the command line chooses about how a view draws, apart from which
-// states and lags: the value scale of the grid's panels and the phases its
+// What the command line chooses about a view beyond its states: the lags it
+// covers, the value scale of the grid's panels and the phases its
 // curves are drawn in, the observed frequencies drawn over them, and the
 // range of the heat map's colours.
 #pragma once
 
 #include <cstdint>
 
-#include "plot/table.h"
+#include "plot/reading/table.h"
 
 namespace lagplot {
+
+// The lags first to last, both included.
+struct LagRange {
+  int first = 0;
+  int last = 0;
+};
 
 enum class GridScale {
   UNIT,    // 0 to 1 in every panel, widened to whole ticks where a value falls outside

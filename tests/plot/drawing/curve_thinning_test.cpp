@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "plot/curve_thinning.h"
+#include "plot/drawing/curve_thinning.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "plot/row_fields.h"
-#include "plot/table.h"
+#include "plot/reading/row_fields.h"
+#include "plot/reading/table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Records out of a buffer that holds the longest record and one block: a
 // record that runs past the buffer's end is moved to its start before the
 // next block is read behind it.
-#include "plot/record_stream.h"
+#include "plot/reading/record_stream.h"
 
 #include <algorithm>
 #include <cstring>

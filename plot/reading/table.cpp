@@ -1,6 +1,6 @@
 // Text of a table value as the views show it: a plain decimal with a digit
 // before the point, unlike the table's own fields, which leave it out.
-#include "plot/table.h"
+#include "plot/reading/table.h"
 
 #include <charconv>
 #include <cstdlib>

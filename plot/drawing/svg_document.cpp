@@ -1,7 +1,7 @@
 // The shared frame of the drawings.
-#include "plot/svg_document.h"
+#include "plot/drawing/svg_document.h"
 
-#include "plot/svg_text.h"
+#include "plot/drawing/svg_text.h"
 
 namespace lagplot {
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/options.h"
-#include "plot/table.h"
-#include "plot/view_choices.h"
+#include "plot/reading/table.h"
+#include "plot/views/view_choices.h"
 
 namespace lagplot {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "plot/colour_map.h"
-#include "plot/svg_document.h"
-#include "plot/svg_text.h"
-#include "plot/views.h"
+#include "plot/drawing/colour_map.h"
+#include "plot/drawing/svg_document.h"
+#include "plot/drawing/svg_text.h"
+#include "plot/views/views.h"
 
 namespace lagplot {
 namespace {

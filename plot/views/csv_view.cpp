@@ -3,9 +3,9 @@
 // empty value where the table has asterisks. State numbers come from the
 // value's place in the record, since the table's own labels cannot show
 // states from 10 on.
-#include "plot/views.h"
+#include "plot/views/views.h"
 
-#include "plot/svg_text.h"
+#include "plot/drawing/svg_text.h"
 
 namespace lagplot {
 namespace {

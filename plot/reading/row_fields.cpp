@@ -4,12 +4,12 @@
 // through the entry the writer edits its runs through, and the text
 // compared with the record's, so the rules of which texts lagtable writes
 // live in the editing library alone.
-#include "plot/row_fields.h"
+#include "plot/reading/row_fields.h"
 
 #include <cstring>
 
 #include "lagtable/table_layout.h"
-#include "plot/table.h"
+#include "plot/reading/table.h"
 #include "textio/editing/fixed_field_runs.h"
 
 namespace lagplot {

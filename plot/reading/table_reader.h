@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "plot/record_stream.h"
-#include "plot/table.h"
+#include "plot/reading/record_stream.h"
+#include "plot/reading/table.h"
 
 namespace lagplot {
 
