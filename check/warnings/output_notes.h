@@ -9,13 +9,16 @@
 
 #include "check/reading/file_reading.h"
 #include "check/warnings/warnings.h"
+#include "lagtable/table_layout.h"
 
 namespace lagcheck {
 
+constexpr int powerOfTen(int exponent) { return exponent == 0 ? 1 : 10 * powerOfTen(exponent - 1); }
+
 // The first state whose header label prints as "*".
-constexpr int FIRST_STARRED_STATE = 10;
+constexpr int FIRST_STARRED_STATE = powerOfTen(lagtable::LABEL_STATE_WIDTH);
 // The first lag whose number prints as "***".
-constexpr int FIRST_STARRED_LAG = 1000;
+constexpr int FIRST_STARRED_LAG = powerOfTen(lagtable::LAG_NUMBER_WIDTH);
 
 std::vector<Note> findOutputNotes(const FileReading& reading);
 
