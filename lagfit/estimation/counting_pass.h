@@ -19,7 +19,7 @@ struct CountingSettings {
   InputLayout layout;
   std::size_t window = 2;   // the largest distance of the pairs counted
   std::size_t threads = 1;  // at most this many threads count
-  std::size_t blockBytes = std::size_t{4} << 20U;
+  std::size_t blockBytes = std::size_t{1} << 20U;
 };
 
 // Reads the stream to its end. Throws InputError for a line with too few

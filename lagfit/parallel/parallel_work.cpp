@@ -1,9 +1,14 @@
 // Each thread takes the next index from a shared counter until none is
-// left, so uneven pieces still keep every thread busy.
+// left, so uneven pieces still keep every thread busy. The helpers begin
+// only once all of them are started: starting a thread changes the
+// process's memory map, which would hold up helpers already touching
+// memory of their own. They wait by yielding, not sleeping, as a thread
+// woken on a virtual machine can take long to run again.
 #include "lagfit/parallel/parallel_work.h"
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "runtime/platform/platform.h"
@@ -12,16 +17,18 @@ namespace lagfit {
 
 namespace {
 
-constexpr std::size_t MAX_WORKERS = 8;
+constexpr std::size_t MAX_WORKERS = 16;
 
 struct SharedWork {
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
   const std::function<void(std::size_t)>* work = nullptr;
+  std::atomic<bool> open{false};
 };
 
 void takeWork(void* argument) {
   auto& shared = *static_cast<SharedWork*>(argument);
+  while (!shared.open) std::this_thread::yield();
   for (;;) {
     const std::size_t index = shared.next.fetch_add(1);
     if (index >= shared.count) return;
@@ -47,6 +54,7 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
     if (!outcome.succeeded()) break;
     started.push_back(outcome.value);
   }
+  shared.open = true;
   takeWork(&shared);
   for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);
 }
