@@ -29,13 +29,7 @@ namespace lagfit {
 namespace {
 
 constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
-// A file's blocks are read in pieces of this size, small enough to stay in
-// a processor's own cache between the read and the count.
-constexpr std::size_t PIECE_BYTES = std::size_t{128} << 10U;
 constexpr std::size_t RUN_ON_BYTES = 4096;
-// The blocks of a file held for each thread: room for blocks completed
-// ahead of an older one that a slower thread is still counting.
-constexpr std::size_t SLOTS_PER_THREAD = 2;
 
 // What a thread reads a file's blocks with: the file open once and the
 // bytes of its current block, read over by each block it takes, so that
@@ -264,7 +258,8 @@ std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t c
 // kept for the next, so that the buffer stays small.
 void countFileBlock(BlockReader& reader, BlockWork& block, const std::string& path, std::uint64_t dataStart,
                     std::uint64_t start, std::uint64_t end, std::uint64_t size, const ColumnChoice& columns,
-                    const InputLayout& layout) {
+                    const CountingSettings& settings) {
+  const InputLayout& layout = settings.layout;
   block.start();
   if (!reader.file.is_open()) reader.file.open(std::filesystem::path(path), std::ios::binary);
   // A line begins at the data's start or after a line feed: the byte
@@ -282,7 +277,7 @@ void countFileBlock(BlockReader& reader, BlockWork& block, const std::string& pa
       if (!seekingLine && kept > 0) block.countLines({reader.bytes.get(), kept}, columns, layout);
       break;
     }
-    std::uint64_t piece = PIECE_BYTES;
+    std::uint64_t piece = settings.pieceBytes;
     if (at < end) {
       piece = std::min<std::uint64_t>(piece, end - at);
     } else {
@@ -380,12 +375,12 @@ Tallies countFileObservations(const std::string& path, const CountingSettings& s
   std::fclose(stream);
   const std::uint64_t blockBytes = settings.blockBytes;
   const auto blocks = static_cast<std::size_t>((size - dataStart + blockBytes - 1) / blockBytes);
-  pass.countInPipeline(blocks, SLOTS_PER_THREAD * std::max<std::size_t>(settings.threads, 1),
+  pass.countInPipeline(blocks, BLOCKS_HELD_PER_THREAD * std::max<std::size_t>(settings.threads, 1),
                        [&](BlockReader& reader, BlockWork& block, std::size_t index) {
                          const std::uint64_t start = dataStart + index * blockBytes;
                          block.unreadable = false;
                          countFileBlock(reader, block, path, dataStart, start, std::min(size, start + blockBytes), size,
-                                        pass.columns, settings.layout);
+                                        pass.columns, settings);
                        });
   return pass.finish();
 }
