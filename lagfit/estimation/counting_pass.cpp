@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "lagfit/estimation/block_counter.h"
@@ -103,9 +103,8 @@ class Pass {
   // next block into its slot (fill, with the thread's own reader), and
   // whichever thread finds the oldest block complete merges it, and every
   // completed one after it, in order. At most `slots` blocks are held at a
-  // time, and no thread waits for a round. The threads never sleep on one
-  // another: a thread woken on a virtual machine can take a long time to
-  // run again. They wait only for a free slot, and then by yielding.
+  // time, and no thread waits for a round: a thread blocks only while every
+  // slot is taken and the oldest block is not yet complete.
   void countInPipeline(std::size_t count, std::size_t slots,
                        const std::function<void(BlockReader&, BlockWork&, std::size_t)>& fill) {
     work_.resize(std::max(work_.size(), slots));
@@ -115,11 +114,19 @@ class Pass {
     std::atomic<bool> failed{false};
     std::mutex merging;
     std::mutex failing;
+    // Woken whenever a block is complete, a slot is free or a thread failed.
+    std::mutex waiting;
+    std::condition_variable changed;
+    auto announce = [&] {
+      const std::lock_guard guard(waiting);
+      changed.notify_all();
+    };
     std::exception_ptr failure;
     auto fail = [&](std::exception_ptr error) {
       const std::lock_guard guard(failing);
       if (!failure) failure = std::move(error);
       failed = true;
+      announce();
     };
     // Merges what is complete. A block that becomes complete while another
     // thread merges is seen by that thread's second look, or else by a
@@ -142,6 +149,7 @@ class Pass {
           merged = ++next;
         }
         merging.unlock();
+        announce();
         if (failed || next >= count || !ready[next % slots]) return;
       }
     };
@@ -153,8 +161,9 @@ class Pass {
         if (index >= count) return;
         while (index >= merged + slots) {
           if (failed) return;
-          mergeCompleted(false);
-          std::this_thread::yield();
+          mergeCompleted(true);
+          std::unique_lock lock(waiting);
+          changed.wait(lock, [&] { return failed || index < merged + slots || ready[merged % slots]; });
         }
         if (failed) return;
         try {
@@ -166,6 +175,7 @@ class Pass {
           return;
         }
         ready[index % slots] = true;
+        announce();
         mergeCompleted(false);
       }
     });

@@ -2,13 +2,13 @@
 // left, so uneven pieces still keep every thread busy. The helpers begin
 // only once all of them are started: starting a thread changes the
 // process's memory map, which would hold up helpers already touching
-// memory of their own. They wait by yielding, not sleeping, as a thread
-// woken on a virtual machine can take long to run again.
+// memory of their own. They block until the last has started.
 #include "lagfit/parallel/parallel_work.h"
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "runtime/platform/platform.h"
@@ -23,12 +23,17 @@ struct SharedWork {
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
   const std::function<void(std::size_t)>* work = nullptr;
-  std::atomic<bool> open{false};
+  std::mutex opening;
+  std::condition_variable opened;
+  bool open = false;  // guarded by opening
 };
 
 void takeWork(void* argument) {
   auto& shared = *static_cast<SharedWork*>(argument);
-  while (!shared.open) std::this_thread::yield();
+  {
+    std::unique_lock lock(shared.opening);
+    shared.opened.wait(lock, [&shared] { return shared.open; });
+  }
   for (;;) {
     const std::size_t index = shared.next.fetch_add(1);
     if (index >= shared.count) return;
@@ -54,7 +59,11 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
     if (!outcome.succeeded()) break;
     started.push_back(outcome.value);
   }
-  shared.open = true;
+  {
+    const std::lock_guard lock(shared.opening);
+    shared.open = true;
+    shared.opened.notify_all();
+  }
   takeWork(&shared);
   for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);
 }
