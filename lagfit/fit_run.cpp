@@ -25,8 +25,9 @@ namespace lagfit {
 
 namespace {
 
-// The counts of one block take this much room for each lag counted; the
-// threads are fewer where many lags would make them take too much.
+// The counts of one block take this much room for each lag counted, and
+// each thread holds BLOCKS_HELD_PER_THREAD blocks; the threads are fewer
+// where many lags would make them take too much.
 constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
 constexpr std::size_t COUNTING_MEMORY = std::size_t{256} << 20U;
 
@@ -78,7 +79,8 @@ Tallies countInput(const FitOptions& options, StateLabels& labels) {
   CountingSettings settings;
   settings.layout = options.layout;
   settings.window = std::max<std::size_t>({2, options.checkLags, options.observedFile ? options.lags : 0});
-  const std::size_t affordable = std::max<std::size_t>(1, COUNTING_MEMORY / (settings.window * BYTES_PER_LAG));
+  const std::size_t affordable =
+      std::max<std::size_t>(1, COUNTING_MEMORY / (BLOCKS_HELD_PER_THREAD * settings.window * BYTES_PER_LAG));
   settings.threads = std::min(workerCount(), affordable);
   try {
     // A regular file is read by the counting threads themselves.

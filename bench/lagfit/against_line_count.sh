@@ -6,7 +6,9 @@
 # (robust against a machine whose speed drifts), and lagfit's peak resident
 # size. lagfit runs as a user runs it, with its default lags and tests, but
 # without the bootstrap (--bootstrap 0), whose simulations each take about
-# as long as the pass itself.
+# as long as the pass itself. On a quiet virtual machine of 15 processors:
+# lagfit 0.042 s against 0.012 s, 3.4 as the median of 41 pairs, its threads
+# blocking while they wait (waiting by yielding, 2.6 to 2.9).
 #
 # Usage: bench/lagfit/against_line_count.sh [binary] [runs]
 #   (default: build/release/lagfit/lagfit, 11)

@@ -6,6 +6,7 @@
 #include "lagfit/estimation/counting_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -28,22 +29,16 @@ namespace lagfit {
 namespace {
 
 constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
-// The blocks of a file held beyond one for each thread: room for blocks
-// completed ahead of an older one that a thread is still counting.
-constexpr std::size_t SPARE_SLOTS = 2;
+constexpr std::size_t RUN_ON_BYTES = 4096;
 
-struct BlockWork {
-  explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
-  // A file's block, read by the block's thread; its bytes are not cleared
-  // before they are read over.
+// What a thread reads a file's blocks with: the file open once and the
+// bytes of its current block, read over by each block it takes, so that
+// the buffer stays warm in the thread's cache. Its bytes are not cleared
+// before they are read over.
+struct BlockReader {
   std::unique_ptr<char[]> bytes;
   std::size_t capacity = 0;
-  std::string_view lines;
-  BlockCounter counter;
-  LocalLabels labels;
-  BlockParse parse;
   std::ifstream file;
-  bool unreadable = false;
 
   void reserve(std::size_t wanted) {
     if (wanted <= capacity) return;
@@ -52,12 +47,29 @@ struct BlockWork {
     bytes = std::move(larger);
     capacity = wanted;
   }
+};
 
-  void count(const ColumnChoice& columns, const InputLayout& layout) {
+struct BlockWork {
+  explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
+  std::string_view lines;
+  BlockCounter counter;
+  LocalLabels labels;
+  BlockParse parse;
+  bool unreadable = false;
+
+  void start() {
     counter.reset();
-    labels = LocalLabels(MAX_STATES);
+    labels.clear();
     parse = BlockParse();
-    parseBlock(lines, columns, layout, labels, parse, counter);
+  }
+  // Whole lines of the block, after those counted before; nothing more
+  // once a line has too few cells.
+  void countLines(std::string_view text, const ColumnChoice& columns, const InputLayout& layout) {
+    if (parse.shortLine == 0) parseBlock(text, columns, layout, labels, parse, counter);
+  }
+  void count(const ColumnChoice& columns, const InputLayout& layout) {
+    start();
+    countLines(lines, columns, layout);
     counter.settle();
   }
 };
@@ -87,45 +99,87 @@ class Pass {
     for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
   }
 
-  // Blocks 0 to count - 1 in a pipeline: each thread fills the next block
-  // into a free slot (prepare) and counts it, and the thread that completes
-  // the oldest block merges it, and every completed one after it, in order.
-  // At most `slots` blocks are held at a time; no thread waits for a round.
+  // Blocks 0 to count - 1 in a pipeline: each thread reads and counts the
+  // next block into its slot (fill, with the thread's own reader), and
+  // whichever thread finds the oldest block complete merges it, and every
+  // completed one after it, in order. At most `slots` blocks are held at a
+  // time, and no thread waits for a round: a thread blocks only while every
+  // slot is taken and the oldest block is not yet complete.
   void countInPipeline(std::size_t count, std::size_t slots,
-                       const std::function<void(BlockWork&, std::size_t)>& prepare) {
-    while (work_.size() < slots) work_.push_back(std::make_unique<BlockWork>(settings_.window));
-    std::mutex lock;
+                       const std::function<void(BlockReader&, BlockWork&, std::size_t)>& fill) {
+    work_.resize(std::max(work_.size(), slots));
+    std::atomic<std::size_t> claimed{0};
+    std::atomic<std::size_t> merged{0};
+    std::vector<std::atomic<bool>> ready(slots);
+    std::atomic<bool> failed{false};
+    std::mutex merging;
+    std::mutex failing;
+    // Woken whenever a block is complete, a slot is free or a thread failed.
+    std::mutex waiting;
     std::condition_variable changed;
-    std::size_t claimed = 0;
-    std::size_t merged = 0;
-    std::vector<bool> ready(slots, false);
+    auto announce = [&] {
+      const std::lock_guard guard(waiting);
+      changed.notify_all();
+    };
     std::exception_ptr failure;
-    runInParallel(settings_.threads, settings_.threads, [&](std::size_t /*thread*/) {
+    auto fail = [&](std::exception_ptr error) {
+      const std::lock_guard guard(failing);
+      if (!failure) failure = std::move(error);
+      failed = true;
+      announce();
+    };
+    // Merges what is complete. A block that becomes complete while another
+    // thread merges is seen by that thread's second look, or else by a
+    // thread that waits for a slot, or at the end.
+    auto mergeCompleted = [&](bool surely) {
       for (;;) {
-        std::size_t index = 0;
-        {
-          std::unique_lock guard(lock);
-          changed.wait(guard, [&] { return failure || claimed >= count || claimed < merged + slots; });
-          if (failure || claimed >= count) return;
-          index = claimed++;
+        if (surely) {
+          merging.lock();
+        } else if (!merging.try_lock()) {
+          return;
         }
-        BlockWork& block = *work_[index % slots];
-        prepare(block, index);
-        if (!block.unreadable) block.count(columns, settings_.layout);
-        const std::lock_guard guard(lock);
-        ready[index % slots] = true;
-        while (!failure && merged < count && ready[merged % slots]) {
+        std::size_t next = merged;
+        while (!failed && next < count && ready[next % slots]) {
           try {
-            merge(*work_[merged % slots]);
+            merge(*work_[next % slots]);
           } catch (...) {
-            failure = std::current_exception();
+            fail(std::current_exception());
           }
-          ready[merged % slots] = false;
-          ++merged;
+          ready[next % slots] = false;
+          merged = ++next;
         }
-        changed.notify_all();
+        merging.unlock();
+        announce();
+        if (failed || next >= count || !ready[next % slots]) return;
+      }
+    };
+    std::vector<BlockReader> readers(settings_.threads);
+    runInParallel(settings_.threads, settings_.threads, [&](std::size_t thread) {
+      BlockReader& reader = readers[thread];
+      for (;;) {
+        const std::size_t index = claimed++;
+        if (index >= count) return;
+        while (index >= merged + slots) {
+          if (failed) return;
+          mergeCompleted(true);
+          std::unique_lock lock(waiting);
+          changed.wait(lock, [&] { return failed || index < merged + slots || ready[merged % slots]; });
+        }
+        if (failed) return;
+        try {
+          auto& slot = work_[index % slots];
+          if (!slot) slot = std::make_unique<BlockWork>(settings_.window);
+          fill(reader, *slot, index);
+        } catch (...) {
+          fail(std::current_exception());
+          return;
+        }
+        ready[index % slots] = true;
+        announce();
+        mergeCompleted(false);
       }
     });
+    mergeCompleted(true);
     if (failure) std::rethrow_exception(failure);
   }
 
@@ -207,44 +261,77 @@ std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t c
   return blocks;
 }
 
-// Reads the block of a file whose stretch of bytes is [start, end), within
-// the data from dataStart to size.
-void readFileBlock(BlockWork& block, const std::string& path, std::uint64_t dataStart, std::uint64_t start,
-                   std::uint64_t end, std::uint64_t size) {
-  block.lines = {};
-  if (!block.file.is_open()) block.file.open(std::filesystem::path(path), std::ios::binary);
-  const std::uint64_t from = start > dataStart ? start - 1 : start;
-  block.file.clear();
-  block.file.seekg(static_cast<std::streamoff>(from));
-  std::size_t length = 0;
-  auto readOn = [&](std::size_t count) {
-    block.reserve(length + count);
-    block.file.read(block.bytes.get() + length, static_cast<std::streamsize>(count));
-    const bool whole = static_cast<std::size_t>(block.file.gcount()) == count;
-    length += count;
-    if (!whole) block.unreadable = true;
-    return whole;
-  };
-  if (!readOn(static_cast<std::size_t>(end - from))) return;
-  std::string_view text(block.bytes.get(), length);
-  std::size_t first = 0;
-  if (start > dataStart) {
-    const std::size_t feed = text.find('\n');
-    if (feed == std::string_view::npos) return;  // every line here began before the block
-    first = feed + 1;
+// Reads and counts the block of a file whose stretch of bytes is
+// [start, end), within the data from dataStart to size: the lines that
+// begin in the stretch, the last one running on to its line feed. The
+// bytes come in pieces, each counted up to its last line feed and the rest
+// kept for the next, so that the buffer stays small.
+void countFileBlock(BlockReader& reader, BlockWork& block, const std::string& path, std::uint64_t dataStart,
+                    std::uint64_t start, std::uint64_t end, std::uint64_t size, const ColumnChoice& columns,
+                    const CountingSettings& settings) {
+  const InputLayout& layout = settings.layout;
+  block.start();
+  if (!reader.file.is_open()) reader.file.open(std::filesystem::path(path), std::ios::binary);
+  // A line begins at the data's start or after a line feed: the byte
+  // before the stretch tells whether one begins at its first byte.
+  std::uint64_t at = start > dataStart ? start - 1 : start;
+  reader.file.clear();
+  reader.file.seekg(static_cast<std::streamoff>(at));
+  bool seekingLine = start > dataStart;
+  std::uint64_t bufferStart = at;  // the place in the file of the buffer's first byte
+  std::size_t kept = 0;
+  std::uint64_t runOn = RUN_ON_BYTES;
+  while (bufferStart < end) {
+    if (at >= size) {
+      // The data's last line, without a line feed.
+      if (!seekingLine && kept > 0) block.countLines({reader.bytes.get(), kept}, columns, layout);
+      break;
+    }
+    std::uint64_t piece = settings.pieceBytes;
+    if (at < end) {
+      piece = std::min<std::uint64_t>(piece, end - at);
+    } else {
+      // The last line's end is mostly near: small reads first.
+      piece = std::min<std::uint64_t>(piece, runOn);
+      runOn *= 2;
+    }
+    piece = std::min(piece, size - at);
+    reader.reserve(kept + static_cast<std::size_t>(piece));
+    reader.file.read(reader.bytes.get() + kept, static_cast<std::streamsize>(piece));
+    if (static_cast<std::uint64_t>(reader.file.gcount()) != piece) {
+      block.unreadable = true;
+      return;
+    }
+    at += piece;
+    const std::string_view text(reader.bytes.get(), kept + static_cast<std::size_t>(piece));
+    std::size_t from = 0;
+    if (seekingLine) {
+      const std::size_t feed = text.find('\n');
+      if (feed == std::string_view::npos) {
+        bufferStart = at;
+        continue;
+      }
+      seekingLine = false;
+      from = feed + 1;
+    }
+    if (end - bufferStart <= text.size() && bufferStart + from < end) {
+      // The stretch ends in this text; its last line holds the byte before its end.
+      const std::size_t feed = text.find('\n', static_cast<std::size_t>(end - 1 - bufferStart));
+      if (feed != std::string_view::npos) {
+        block.countLines(text.substr(from, feed + 1 - from), columns, layout);
+        break;
+      }
+    }
+    const std::size_t lastFeed = text.rfind('\n');
+    if (lastFeed != std::string_view::npos && lastFeed >= from) {
+      block.countLines(text.substr(from, lastFeed + 1 - from), columns, layout);
+      from = lastFeed + 1;
+    }
+    kept = text.size() - from;
+    std::memmove(reader.bytes.get(), reader.bytes.get() + from, kept);
+    bufferStart += from;
   }
-  // The last line runs on past the block's stretch to its line feed.
-  std::uint64_t at = end;
-  while (length > 0 && block.bytes[length - 1] != '\n' && at < size) {
-    const std::size_t kept = length;
-    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(LINE_SEARCH_BYTES, size - at));
-    if (!readOn(more)) return;
-    at += more;
-    text = std::string_view(block.bytes.get(), length);
-    const std::size_t feed = text.find('\n', kept);
-    if (feed != std::string_view::npos) length = feed + 1;
-  }
-  if (first < length) block.lines = std::string_view(block.bytes.get() + first, length - first);
+  block.counter.settle();
 }
 
 }  // namespace
@@ -298,11 +385,12 @@ Tallies countFileObservations(const std::string& path, const CountingSettings& s
   std::fclose(stream);
   const std::uint64_t blockBytes = settings.blockBytes;
   const auto blocks = static_cast<std::size_t>((size - dataStart + blockBytes - 1) / blockBytes);
-  pass.countInPipeline(blocks, std::max<std::size_t>(settings.threads, 1) + SPARE_SLOTS,
-                       [&](BlockWork& block, std::size_t index) {
+  pass.countInPipeline(blocks, BLOCKS_HELD_PER_THREAD * std::max<std::size_t>(settings.threads, 1),
+                       [&](BlockReader& reader, BlockWork& block, std::size_t index) {
                          const std::uint64_t start = dataStart + index * blockBytes;
                          block.unreadable = false;
-                         readFileBlock(block, path, dataStart, start, std::min(size, start + blockBytes), size);
+                         countFileBlock(reader, block, path, dataStart, start, std::min(size, start + blockBytes), size,
+                                        pass.columns, settings);
                        });
   return pass.finish();
 }

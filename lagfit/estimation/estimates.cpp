@@ -71,14 +71,13 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
     }
     estimates.rowFilled[from] = estimates.departures[from] == 0 && !(settings.prior > 0.0);
   }
-  // Each interval is a search of its own; the rows share out over threads.
-  runInParallel(states, workerCount(), [&](std::size_t from) {
-    for (std::size_t to = 0; to < states; ++to) {
-      const Interval interval =
-          clopperPearson(counts.pair(1, from, to), estimates.departures[from], settings.confidence);
-      estimates.lower[from * states + to] = interval.lower;
-      estimates.upper[from * states + to] = interval.upper;
-    }
+  // Each interval is a search of its own; the cells share out over threads.
+  runInParallel(states * states, workerCount(), [&](std::size_t cell) {
+    const std::size_t from = cell / states;
+    const Interval interval =
+        clopperPearson(counts.pair(1, from, cell % states), estimates.departures[from], settings.confidence);
+    estimates.lower[cell] = interval.lower;
+    estimates.upper[cell] = interval.upper;
   });
   if (!empty.empty()) {
     std::string names;

@@ -38,7 +38,7 @@ void parseBlock(std::string_view text, const ColumnChoice& columns, const InputL
   const bool hasMissing = layout.missingLabel.has_value();
   const char* at = text.data();
   const char* const end = at + text.size();
-  std::uint64_t line = 0;
+  std::uint64_t line = parse.lines;
   constexpr std::size_t RUN = 512;
   LocalId run[RUN];
   std::size_t pending = 0;

@@ -11,6 +11,20 @@ constexpr std::size_t LABEL_TEXT_CAP = 100000;
 
 LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536, NO_LOCAL_ID) {}
 
+void LocalLabels::clear() {
+  for (const auto& label : labels_) {
+    if (label.size() == 1) {
+      single_[static_cast<unsigned char>(label[0])] = NO_LOCAL_ID;
+    } else if (label.size() == 2) {
+      pair_[pairIndex(label)] = NO_LOCAL_ID;
+    }
+  }
+  longer_.clear();
+  beyondLimit_.clear();
+  labels_.clear();
+  firstLines_.clear();
+}
+
 LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   std::string text(label);
   if (const auto known = longer_.find(text); known != longer_.end()) return known->second;

@@ -22,6 +22,10 @@ class LocalLabels {
   // limit: the most labels that get a number.
   explicit LocalLabels(std::size_t limit);
 
+  // Forgets every label, for another block; only the table entries the
+  // labels took are written, so that a block's start stays cheap.
+  void clear();
+
   // The label's number, given at its first appearance on the block's line
   // `line`; NO_LOCAL_ID once the limit is passed.
   LocalId find(std::string_view label, std::uint64_t line) {

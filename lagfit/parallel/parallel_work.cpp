@@ -1,9 +1,14 @@
 // Each thread takes the next index from a shared counter until none is
-// left, so uneven pieces still keep every thread busy.
+// left, so uneven pieces still keep every thread busy. The helpers begin
+// only once all of them are started: starting a thread changes the
+// process's memory map, which would hold up helpers already touching
+// memory of their own. They block until the last has started.
 #include "lagfit/parallel/parallel_work.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "runtime/platform/platform.h"
@@ -12,16 +17,23 @@ namespace lagfit {
 
 namespace {
 
-constexpr std::size_t MAX_WORKERS = 8;
+constexpr std::size_t MAX_WORKERS = 16;
 
 struct SharedWork {
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
   const std::function<void(std::size_t)>* work = nullptr;
+  std::mutex opening;
+  std::condition_variable opened;
+  bool open = false;  // guarded by opening
 };
 
 void takeWork(void* argument) {
   auto& shared = *static_cast<SharedWork*>(argument);
+  {
+    std::unique_lock lock(shared.opening);
+    shared.opened.wait(lock, [&shared] { return shared.open; });
+  }
   for (;;) {
     const std::size_t index = shared.next.fetch_add(1);
     if (index >= shared.count) return;
@@ -46,6 +58,11 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
     const auto outcome = runtime::platform::activePlatform().startThread(takeWork, &shared);
     if (!outcome.succeeded()) break;
     started.push_back(outcome.value);
+  }
+  {
+    const std::lock_guard lock(shared.opening);
+    shared.open = true;
+    shared.opened.notify_all();
   }
   takeWork(&shared);
   for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);

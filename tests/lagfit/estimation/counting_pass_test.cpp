@@ -151,9 +151,13 @@ TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
                                 ", blocks of " + std::to_string(blockBytes) + ", threads " + std::to_string(threads);
         StateLabels fromStream({});
         expectSame(expected, countStream(text, settings, fromStream), fromStream, input.window, how + ", stream");
-        StateLabels fromFile({});
-        expectSame(expected, countFileObservations("input.txt", settings, fromFile), fromFile, input.window,
-                   how + ", file");
+        // Pieces of a few bytes cut lines, and blocks, anywhere.
+        for (const std::size_t pieceBytes : {std::size_t{3}, settings.pieceBytes}) {
+          settings.pieceBytes = pieceBytes;
+          StateLabels fromFile({});
+          expectSame(expected, countFileObservations("input.txt", settings, fromFile), fromFile, input.window,
+                     how + ", file in pieces of " + std::to_string(pieceBytes));
+        }
       }
     }
   }
@@ -205,8 +209,12 @@ TEST(CountingPass, AColumnByAnotherCountsWhatTheSamePlainLinesCount) {
     const std::string how = "blocks of " + std::to_string(blockBytes);
     StateLabels fromStream({});
     expectSame(expected, countStream(table.csv, settings, fromStream), fromStream, window, how + ", stream");
-    StateLabels fromFile({});
-    expectSame(expected, countFileObservations("table.csv", settings, fromFile), fromFile, window, how + ", file");
+    for (const std::size_t pieceBytes : {std::size_t{3}, settings.pieceBytes}) {
+      settings.pieceBytes = pieceBytes;
+      StateLabels fromFile({});
+      expectSame(expected, countFileObservations("table.csv", settings, fromFile), fromFile, window,
+                 how + ", file in pieces of " + std::to_string(pieceBytes));
+    }
   }
 }
 
