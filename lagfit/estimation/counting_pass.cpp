@@ -192,8 +192,10 @@ class Pass {
   void merge(const BlockWork& block) {
     if (block.unreadable) throw InputError("the input cannot be read");
     if (block.parse.shortLine != 0) {
+      labels_.checkLabelsBefore(block.labels, lineBase, block.parse.shortLine);
       throw InputError("line " + std::to_string(lineBase + block.parse.shortLine - 1) + " has " +
-                       std::to_string(block.parse.shortLineCells) + " cells; the columns chosen need " +
+                       std::to_string(block.parse.shortLineCells) +
+                       (block.parse.shortLineCells == 1 ? " cell" : " cells") + "; the columns chosen need " +
                        std::to_string(columns.cellsNeeded));
     }
     if (labels_.numberBlock(block.labels, lineBase, stateOf_)) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <string>
 
 #include "lagfit/input/input_error.h"
 
@@ -26,11 +27,24 @@ std::optional<double> numericValue(const std::string& label) {
   return value;
 }
 
+InputError notAState(const std::string& label, std::uint64_t line) {
+  return InputError("line " + std::to_string(line) + ": '" + label + "' is not one of the states given by --states");
+}
+
 }  // namespace
 
 StateLabels::StateLabels(std::vector<std::string> fixed) : fixed_(!fixed.empty()), labels_(std::move(fixed)) {
   for (std::size_t state = 0; state < labels_.size(); ++state) {
     numbers_.emplace(labels_[state], static_cast<StateId>(state));
+  }
+}
+
+void StateLabels::checkLabelsBefore(const LocalLabels& block, std::uint64_t firstLine, std::uint64_t beforeLine) const {
+  if (!fixed_) return;
+  const auto& texts = block.labels();
+  // Local labels are numbered as first seen, so in the order of their lines.
+  for (std::size_t local = 0; local < texts.size() && block.firstLines()[local] < beforeLine; ++local) {
+    if (!numbers_.contains(texts[local])) throw notAState(texts[local], firstLine + block.firstLines()[local] - 1);
   }
 }
 
@@ -43,10 +57,7 @@ bool StateLabels::numberBlock(const LocalLabels& block, std::uint64_t firstLine,
       stateOf.push_back(known->second);
       continue;
     }
-    if (fixed_) {
-      throw InputError("line " + std::to_string(firstLine + block.firstLines()[local] - 1) + ": '" + texts[local] +
-                       "' is not one of the states given by --states");
-    }
+    if (fixed_) throw notAState(texts[local], firstLine + block.firstLines()[local] - 1);
     const auto number = static_cast<StateId>(labels_.size());
     labels_.push_back(texts[local]);
     numbers_.emplace(texts[local], number);

@@ -26,6 +26,11 @@ class StateLabels {
   // --states does not hold. Returns false once there are more labels than a
   // chain can have states; the labels are still collected for the message.
   bool numberBlock(const LocalLabels& block, std::uint64_t firstLine, std::vector<StateId>& stateOf);
+  // With --states: throws the InputError of the first label of the block,
+  // first seen before its line `beforeLine` (counted from 1 in the block),
+  // that --states does not hold; so that of two faults in one block the
+  // earlier is reported, wherever the blocks are cut.
+  void checkLabelsBefore(const LocalLabels& block, std::uint64_t firstLine, std::uint64_t beforeLine) const;
 
   const std::vector<std::string>& labels() const { return labels_; }
   bool fixed() const { return fixed_; }

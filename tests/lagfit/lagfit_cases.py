@@ -160,6 +160,12 @@ CASES = [
          after={"TPM.TXT": tpm(10, [unit(3, 0), unit(3, 2), unit(3, 1)])}),
     Case("label_outside_the_states", ["s.txt", "--states", "a,b"], {"s.txt": b"a\nb\nq\n"}, status=1,
          stderr="lagfit: s.txt: line 3: 'q' is not one of the states given by --states\n", after={"TPM.TXT": None}),
+    # Of two faults, a label outside the states (line 3) and a line too short
+    # for the column (line 4), the earlier is reported, as in any cut of blocks.
+    Case("earlier_of_two_faults", ["wells.csv", "--column", "rock", "--states", "sand,clay"],
+         {"wells.csv": b"well,depth,rock\nw1,1,sand\nw1,2,q\nw1\nw1,4,sand\n"}, status=1,
+         stderr="lagfit: wells.csv: line 3: 'q' is not one of the states given by --states\n",
+         after={"TPM.TXT": None}),
     Case("missing_value_breaks_the_sequence", ["s.txt", "--missing", "NA"], {"s.txt": b"a\nb\nNA\nb\na\na\n"},
          stdout_has=["sequences 1, observations 5, missing values 1, transitions 3"],
          after={"TPM.TXT": tpm(10, [[F(1, 2), F(1, 2)], [F(1), F(0)]])}),
