@@ -9,26 +9,26 @@
 namespace cli {
 namespace {
 
-const OptionSpec HELP_SPEC{"help", 'h'};
-const OptionSpec VERSION_SPEC{"version"};
+const OptionDefinition HELP_OPTION{"help", 'h'};
+const OptionDefinition VERSION_OPTION{"version"};
 
-class SpecTable {
+class DefinitionTable {
  public:
-  explicit SpecTable(const std::vector<OptionSpec>& specs) : specs_(specs) {}
+  explicit DefinitionTable(const std::vector<OptionDefinition>& definitions) : definitions_(definitions) {}
 
-  const OptionSpec* findLong(std::string_view name) const {
-    if (name == HELP_SPEC.longName) return &HELP_SPEC;
-    if (name == VERSION_SPEC.longName) return &VERSION_SPEC;
-    const auto found =
-        std::find_if(specs_.begin(), specs_.end(), [&](const OptionSpec& s) { return s.longName == name; });
-    return found == specs_.end() ? nullptr : &*found;
+  const OptionDefinition* findLong(std::string_view name) const {
+    if (name == HELP_OPTION.longName) return &HELP_OPTION;
+    if (name == VERSION_OPTION.longName) return &VERSION_OPTION;
+    const auto found = std::find_if(definitions_.begin(), definitions_.end(),
+                                    [&](const OptionDefinition& s) { return s.longName == name; });
+    return found == definitions_.end() ? nullptr : &*found;
   }
 
-  const OptionSpec* findShort(char name) const {
-    if (name == HELP_SPEC.shortName) return &HELP_SPEC;
-    const auto found =
-        std::find_if(specs_.begin(), specs_.end(), [&](const OptionSpec& s) { return s.shortName == name; });
-    return found == specs_.end() ? nullptr : &*found;
+  const OptionDefinition* findShort(char name) const {
+    if (name == HELP_OPTION.shortName) return &HELP_OPTION;
+    const auto found = std::find_if(definitions_.begin(), definitions_.end(),
+                                    [&](const OptionDefinition& s) { return s.shortName == name; });
+    return found == definitions_.end() ? nullptr : &*found;
   }
 
   // Whether an argument that follows an option reads as an option rather
@@ -39,7 +39,7 @@ class SpecTable {
   }
 
  private:
-  const std::vector<OptionSpec>& specs_;
+  const std::vector<OptionDefinition>& definitions_;
 };
 
 std::string quotedName(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -63,8 +63,9 @@ std::optional<std::string> ParsedArguments::singleOperand(std::string_view what)
   return operands_.front();
 }
 
-ParsedArguments parseArguments(const std::vector<OptionSpec>& specs, const std::vector<std::string_view>& arguments) {
-  const SpecTable table(specs);
+ParsedArguments parseArguments(const std::vector<OptionDefinition>& definitions,
+                               const std::vector<std::string_view>& arguments) {
+  const DefinitionTable table(definitions);
   ParsedArguments parsed;
   bool optionsEnded = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
@@ -77,25 +78,25 @@ ParsedArguments parseArguments(const std::vector<OptionSpec>& specs, const std::
       optionsEnded = true;
       continue;
     }
-    // The name as given ("--lags", "-o"), its spec, and a value in the same
+    // The name as given ("--lags", "-o"), its definition, and a value in the same
     // argument.
     std::string_view name;
     std::optional<std::string_view> joined;
-    const OptionSpec* spec = nullptr;
+    const OptionDefinition* definition = nullptr;
     if (argument.starts_with("--")) {
       const std::size_t equals = argument.find('=');
       name = argument.substr(0, equals);
       if (equals != std::string_view::npos) joined = argument.substr(equals + 1);
-      spec = table.findLong(name.substr(2));
+      definition = table.findLong(name.substr(2));
     } else {
       name = argument.substr(0, 2);
       if (argument.size() > 2) joined = argument.substr(2);
-      spec = table.findShort(argument[1]);
+      definition = table.findShort(argument[1]);
     }
-    if (spec == nullptr) throw UsageError("unknown option " + quotedName(name));
+    if (definition == nullptr) throw UsageError("unknown option " + quotedName(name));
 
     std::optional<std::string> value;
-    switch (spec->value) {
+    switch (definition->value) {
       case ValueRule::NONE:
         if (joined) throw UsageError("option " + quotedName(name) + " takes no value");
         break;
@@ -112,12 +113,12 @@ ParsedArguments parseArguments(const std::vector<OptionSpec>& specs, const std::
         }
         break;
     }
-    if (spec == &HELP_SPEC || spec == &VERSION_SPEC) {
-      parsed.request = spec == &HELP_SPEC ? Request::SHOW_HELP : Request::SHOW_VERSION;
+    if (definition == &HELP_OPTION || definition == &VERSION_OPTION) {
+      parsed.request = definition == &HELP_OPTION ? Request::SHOW_HELP : Request::SHOW_VERSION;
       return parsed;
     }
-    if (parsed.given(spec->longName)) throw UsageError("option " + quotedName(name) + " is given twice");
-    parsed.options_.push_back({std::string(spec->longName), std::move(value)});
+    if (parsed.given(definition->longName)) throw UsageError("option " + quotedName(name) + " is given twice");
+    parsed.options_.push_back({std::string(definition->longName), std::move(value)});
   }
   return parsed;
 }

@@ -1,5 +1,5 @@
 // The one option parser of the companions. A program lists its options as
-// OptionSpec values; parseArguments reads the arguments after the program's
+// OptionDefinition values; parseArguments reads the arguments after the program's
 // name against them and either returns what was given or throws UsageError
 // (errors.h) with the message the user sees.
 //
@@ -37,7 +37,7 @@
 //                              --output are one option
 //
 // "--help" (and "-h") and "--version" belong to every program and need no
-// spec; the first of them, read from the left, ends the parsing with its
+// definition; the first of them, read from the left, ends the parsing with its
 // request, so mistakes after it are not reported.
 #pragma once
 
@@ -58,7 +58,7 @@ enum class ValueRule {
   JOINED_ONLY,  // --name or --name=VALUE
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   std::string_view longName;  // without the dashes: "output"; every option has one
   char shortName = '\0';      // 'o' for -o, or '\0' for none
   ValueRule value = ValueRule::NONE;
@@ -85,7 +85,7 @@ class ParsedArguments {
   std::optional<std::string> singleOperand(std::string_view what) const;
 
  private:
-  friend ParsedArguments parseArguments(const std::vector<OptionSpec>&, const std::vector<std::string_view>&);
+  friend ParsedArguments parseArguments(const std::vector<OptionDefinition>&, const std::vector<std::string_view>&);
   struct GivenOption {
     std::string longName;
     std::optional<std::string> value;
@@ -94,9 +94,10 @@ class ParsedArguments {
   std::vector<std::string> operands_;
 };
 
-// arguments: those after the program's name. specs: the program's options,
+// arguments: those after the program's name. definitions: the program's options,
 // without --help and --version. Throws UsageError.
-ParsedArguments parseArguments(const std::vector<OptionSpec>& specs, const std::vector<std::string_view>& arguments);
+ParsedArguments parseArguments(const std::vector<OptionDefinition>& definitions,
+                               const std::vector<std::string_view>& arguments);
 
 // The arguments of main after the program's name, as parseArguments and
 // runProgram take them.

@@ -11,21 +11,21 @@ namespace cli {
 namespace {
 
 // The left column of an option's row: "-o, --output FILE", "--json[=FILE]".
-std::string optionColumn(const OptionSpec& spec) {
+std::string optionColumn(const OptionDefinition& definition) {
   std::string column;
-  if (spec.shortName != '\0') {
+  if (definition.shortName != '\0') {
     column += '-';
-    column += spec.shortName;
+    column += definition.shortName;
     column += ", ";
   }
   column += "--";
-  column += spec.longName;
-  if (spec.value == ValueRule::REQUIRED) {
+  column += definition.longName;
+  if (definition.value == ValueRule::REQUIRED) {
     column += ' ';
-    column += spec.valueName;
-  } else if (spec.value == ValueRule::JOINED_ONLY) {
+    column += definition.valueName;
+  } else if (definition.value == ValueRule::JOINED_ONLY) {
     column += "[=";
-    column += spec.valueName;
+    column += definition.valueName;
     column += ']';
   }
   return column;
@@ -40,14 +40,14 @@ std::string usageLine(const ProgramInterface& program) {
 }
 
 std::string helpText(const ProgramInterface& program) {
-  std::vector<OptionSpec> rows = program.options;
+  std::vector<OptionDefinition> rows = program.options;
   rows.push_back({"help", 'h', ValueRule::NONE, {}, "show this help and exit"});
   rows.push_back({"version", '\0', ValueRule::NONE, {}, "show the version and exit"});
   std::size_t width = 0;
-  for (const OptionSpec& row : rows) width = std::max(width, optionColumn(row).size());
+  for (const OptionDefinition& row : rows) width = std::max(width, optionColumn(row).size());
 
   std::string text = usageLine(program) + program.about + "\nOptions:\n";
-  for (const OptionSpec& row : rows) {
+  for (const OptionDefinition& row : rows) {
     const std::string column = optionColumn(row);
     const std::string indent(2 + width + 2, ' ');
     text += "  " + column + std::string(width - column.size() + 2, ' ');

@@ -45,7 +45,7 @@ struct ProgramInterface {
   std::string_view name;      // "lagplot"
   std::string_view synopsis;  // what follows the name in the usage line
   std::string about;          // the help's paragraphs before the options
-  std::vector<OptionSpec> options;
+  std::vector<OptionDefinition> options;
   std::string notes;  // the help's paragraphs after the options
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 using cli::ValueRule;
 
-const std::vector<cli::OptionSpec> SPECS = {
+const std::vector<cli::OptionDefinition> OPTIONS = {
     {"output", 'o', ValueRule::REQUIRED, "FILE"},
     {"shift", '\0', ValueRule::REQUIRED, "N"},
     {"json", '\0', ValueRule::JOINED_ONLY, "FILE"},
@@ -22,7 +22,7 @@ const std::vector<cli::OptionSpec> SPECS = {
 };
 
 cli::ParsedArguments parse(const std::vector<std::string_view>& arguments) {
-  return cli::parseArguments(SPECS, arguments);
+  return cli::parseArguments(OPTIONS, arguments);
 }
 
 TEST(OptionParser, ReadsEveryFormOfOptionAndOperand) {
