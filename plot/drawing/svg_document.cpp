@@ -49,4 +49,16 @@ void endDrawing(const std::vector<std::string>& notes, int top, std::string& out
   out += "</svg>\n";
 }
 
+void appendFrame(std::string& out, int left, int top, int width, int height) {
+  out += "<rect class=\"frame\" x=\"";
+  appendInteger(out, left);
+  out += "\" y=\"";
+  appendInteger(out, top);
+  out += "\" width=\"";
+  appendInteger(out, width);
+  out += "\" height=\"";
+  appendInteger(out, height);
+  out += "\"/>\n";
+}
+
 }  // namespace lagplot

@@ -30,4 +30,8 @@ void beginDrawing(const DrawingFrame& frame, std::string& out);
 // The notes start at top, each on a line of its own; closes the root.
 void endDrawing(const std::vector<std::string>& notes, int top, std::string& out);
 
+// The outline of a plot or of the cells of a heat map: a rectangle of the
+// class "frame".
+void appendFrame(std::string& out, int left, int top, int width, int height);
+
 }  // namespace lagplot

@@ -406,15 +406,7 @@ class GridDrawing {
     appendInteger(out_, top);
     out_ += "\"/>\n";
     if (!commonScale_) drawValueAxis(scale, left, top);
-    out_ += "<rect class=\"frame\" x=\"";
-    appendInteger(out_, left);
-    out_ += "\" y=\"";
-    appendInteger(out_, top);
-    out_ += "\" width=\"";
-    appendInteger(out_, PLOT_WIDTH);
-    out_ += "\" height=\"";
-    appendInteger(out_, PLOT_HEIGHT);
-    out_ += "\"/>\n";
+    appendFrame(out_, left, top, PLOT_WIDTH, PLOT_HEIGHT);
     takeValues(fromState, toState);
     for (int phase = 0; phase < choices_.period && phase <= lagSpan_; ++phase) {
       drawCurve(scale, left, top, phase);

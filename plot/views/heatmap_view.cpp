@@ -212,15 +212,7 @@ class HeatmapDrawing {
       }
     }
     if (!states_.empty()) {
-      out_ += "<rect class=\"frame\" x=\"";
-      appendInteger(out_, left_);
-      out_ += "\" y=\"";
-      appendInteger(out_, top_);
-      out_ += "\" width=\"";
-      appendInteger(out_, side_);
-      out_ += "\" height=\"";
-      appendInteger(out_, side_);
-      out_ += "\"/>\n";
+      appendFrame(out_, left_, top_, side_, side_);
     }
   }
 
