@@ -69,7 +69,7 @@ expect_paths "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" "$deb" \
   ./usr/bin/lagtable ./usr/share/man/man1/lagtable.1.gz ./usr/share/doc/lagtable/copyright \
   ./usr/share/doc/lagtable/changelog.gz ./usr/share/doc/lagtable/README.md
 [[ "$(dpkg-deb --field "$deb" Section)" == math ]] || fail "$deb: section is not math"
-if ! file -L "$build/release/app/lagtable" | grep -q 'statically linked'; then
+if ! file -L "$build/release/lagtable/lagtable" | grep -q 'statically linked'; then
   echo "package: lagtable is linked dynamically; its dependencies: $(dpkg-deb --field "$deb" Depends)"
 elif [[ -n "$(dpkg-deb --field "$deb" Depends)" ]]; then
   fail "$deb: a static executable with dependencies: $(dpkg-deb --field "$deb" Depends)"

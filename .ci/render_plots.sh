@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 largest=4000000
 
 python3 bench/write_workload.py --states 80 --lags 1000 --seed 1 >"$work/TPM.TXT"
-(cd "$work" && "$build/app/lagtable" >/dev/null)
+(cd "$work" && "$build/lagtable/lagtable" >/dev/null)
 
 # The PNG's width and height, from its header.
 png_size() { python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$1"; }
@@ -24,7 +24,7 @@ svg_size() { sed -n '2s/.* width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/p' "$1
 render() {
   local name=$1 expected=$2
   shift 2
-  (cd "$work" && "$build/plot/lagplot" "$@" -o "$name.svg")
+  (cd "$work" && "$build/lagplot/lagplot" "$@" -o "$name.svg")
   local bytes
   bytes=$(stat -c %s "$work/$name.svg")
   if ((bytes > largest)); then

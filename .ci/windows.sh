@@ -79,9 +79,9 @@ cmake -S "$root" -B "$build/native-reference" -DCMAKE_BUILD_TYPE=Release -DLAGTA
 cmake --build "$build/native-reference" --target lagtable -j "$(nproc)" >/dev/null
 
 step "cross build"
-cmake --preset windows -DLAGTABLE_NATIVE_BINARY="$build/native-reference/app/lagtable"
+cmake --preset windows -DLAGTABLE_NATIVE_BINARY="$build/native-reference/lagtable/lagtable"
 cmake --build --preset windows
-"$root/.ci/check_no_fma.sh" "$build/windows/app/lagtable.exe" i686-w64-mingw32-objdump
+"$root/.ci/check_no_fma.sh" "$build/windows/lagtable/lagtable.exe" i686-w64-mingw32-objdump
 
 step "tests under wine"
 ctest --preset windows

@@ -4,10 +4,10 @@
 # several sizes: blanks and blank lines before and between the values, and an
 # 80-value row on a single line made long with blanks between its values.
 #
-# Usage: bench/scale_inputs.sh [binary]   (default: build/release/app/lagtable)
+# Usage: bench/scale_inputs.sh [binary]   (default: build/release/lagtable/lagtable)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/release/app/lagtable}")
+binary=$(realpath "${1:-build/release/lagtable/lagtable}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/lagtable-scale-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

@@ -8,13 +8,13 @@
 # ratios of each pair (robust against a machine whose speed drifts), and the
 # peak resident size of a run.
 #
-# Usage: bench/whole_run.sh [binary] [runs]   (default: build/release/app/lagtable, 21)
+# Usage: bench/whole_run.sh [binary] [runs]   (default: build/release/lagtable/lagtable, 21)
 #   STATES=2 LAGS=2 bench/whole_run.sh           another workload
 #   BASELINE=path/to/lagtable bench/whole_run.sh  paired against an older build
 #   taskset -c 0,1 bench/whole_run.sh             as on a machine of two processors
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/release/app/lagtable}")
+binary=$(realpath "${1:-build/release/lagtable/lagtable}")
 runs=${2:-21}
 states=${STATES:-80}
 lags=${LAGS:-1000}

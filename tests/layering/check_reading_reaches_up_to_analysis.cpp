@@ -1,2 +1,2 @@
 // Must not build: lagcheck's reading lies below its analysis.
-#include "check/analysis/chain_analysis.h"
+#include "lagcheck/analysis/chain_analysis.h"

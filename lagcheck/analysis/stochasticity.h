@@ -1,0 +1,53 @@
+// Whether a matrix can be a one-step transition matrix: every entry at least
+// 0 and every row summing to 1 within a tolerance. What fails is kept, state
+// by state, so that a report can say which rows and entries are at fault.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "lagcheck/reading/square_matrix.h"
+
+namespace lagcheck {
+
+// The smallest default tolerance, for entries written with many digits.
+constexpr double DEFAULT_TOLERANCE = 1e-6;
+
+// The allowed distance of each row's sum from 1: one given for every row,
+// or else each row's own, or else DEFAULT_TOLERANCE.
+struct SumTolerances {
+  std::optional<double> given;
+  std::vector<double> ofRows;
+
+  double ofRow(std::size_t row) const {
+    if (given) return *given;
+    return row < ofRows.size() ? ofRows[row] : DEFAULT_TOLERANCE;
+  }
+};
+
+struct NegativeEntry {
+  std::size_t row = 0;
+  std::size_t column = 0;
+  double value = 0.0;
+};
+
+struct RowSumOff {
+  std::size_t row = 0;
+  double sum = 0.0;  // summed from the first column to the last
+  double tolerance = 0.0;
+};
+
+struct StochasticityFindings {
+  std::vector<NegativeEntry> negativeEntries;
+  std::vector<RowSumOff> rowSumsOff;
+
+  bool stochastic() const { return negativeEntries.empty() && rowSumsOff.empty(); }
+};
+
+// A row is off when its sum differs from 1 by more than its tolerance; an
+// entry that is not a number counts as negative, a row whose sum is not a
+// number as off.
+StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances);
+
+}  // namespace lagcheck

@@ -1,0 +1,18 @@
+// The entry of lagcheck: the companions' frame (cli/program.h) parses the
+// command line, answers --help and --version and reports usage errors; the
+// run is runCheck's.
+#include <iostream>
+
+#include "lagcheck/check_run.h"
+#include "lagcheck/options.h"
+#include "cli/option_parser.h"
+#include "cli/program.h"
+#include "cli/streams.h"
+
+int main(int argc, char** argv) {
+  cli::useBinaryStandardStreams();
+  return cli::runProgram(lagcheck::lagcheckProgram(), cli::argumentsOf(argc, argv), std::cout, std::cerr,
+                         [](const cli::ParsedArguments& arguments) {
+                           return lagcheck::runCheck(lagcheck::checkOptionsFrom(arguments), std::cout);
+                         });
+}

@@ -1,0 +1,38 @@
+// lagcheck's command line: lagcheck [OPTIONS] [TPM.TXT]. The options are
+// read by the companions' parser (cli/option_parser.h); this file gives
+// lagcheck's options and help, and the settings of a run from what was
+// given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/report/settling_report.h"
+#include "cli/option_parser.h"
+#include "cli/program.h"
+#include "lagtable/table_layout.h"
+
+namespace lagcheck {
+
+constexpr std::string_view DEFAULT_INPUT = lagtable::INPUT_FILE;
+
+struct CheckOptions {
+  std::string inputPath{DEFAULT_INPUT};
+  bool quiet = false;
+  AnalysisSettings settings;
+  // --json: the JSON document, to the file given with it, or to standard
+  // output in place of the report when none or "-" is given.
+  bool json = false;
+  std::optional<std::string> jsonPath;
+  int digits = DEFAULT_DIGITS;
+};
+
+// lagcheck's name, synopsis, options and help.
+const cli::ProgramInterface& lagcheckProgram();
+
+// The settings of a run from its parsed command line; throws cli::UsageError.
+CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments);
+
+}  // namespace lagcheck

@@ -1,0 +1,21 @@
+// The sections of lagcheck's report after "Where the chain settles", for a
+// stochastic matrix: what kind each state is, where the transient states
+// end and when, the passage and recurrence times inside each closed class,
+// and the limit row of every state. Up to WHOLE_MATRIX_STATE_COUNT states
+// every matrix is shown whole; beyond, each is summarised by its smallest
+// and largest entry, and --json has them whole. Numbers are shown to the
+// given significant digits. Lines end with a line feed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lagcheck/analysis/chain_analysis.h"
+
+namespace lagcheck {
+
+// The sections in their order, none for a matrix that was not analysed
+// (the settling section says why).
+std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits);
+
+}  // namespace lagcheck

@@ -1,0 +1,162 @@
+// The section's text, built paragraph by paragraph. Sentences are chosen so
+// that ordinary numbers keep every line within 80 columns.
+#include "lagcheck/report/settling_report.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lagcheck/warnings/number_text.h"
+
+namespace lagcheck {
+namespace {
+
+std::string padLeft(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string padRight(std::string text, std::size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+std::string stateNumber(std::size_t state) { return std::to_string(state + 1); }
+
+const CommunicatingClass& onlyClosedClass(const ClassStructure& structure) {
+  return *std::find_if(structure.classes.begin(), structure.classes.end(), [](const auto& c) { return c.closed; });
+}
+
+void appendClassTable(const ClassStructure& structure, std::string& out) {
+  std::vector<std::string> stateLists;
+  std::size_t listWidth = std::string_view("states").size();
+  for (const CommunicatingClass& found : structure.classes) {
+    stateLists.push_back(stateListText(found.states));
+    listWidth = std::max(listWidth, stateLists.back().size());
+  }
+  out += "  class  " + padRight("states", listWidth) + "  kind       period\n";
+  for (std::size_t at = 0; at < structure.classes.size(); ++at) {
+    const CommunicatingClass& found = structure.classes[at];
+    std::string line = "  " + padLeft(std::to_string(at + 1), 5) + "  " + padRight(stateLists[at], listWidth) + "  ";
+    line += found.closed ? "closed     " + padLeft(std::to_string(found.period), 6) : std::string("transient");
+    out += line + "\n";
+  }
+}
+
+// Whether the table shows the limit that the chain tends to.
+enum class LimitShown : std::uint8_t { ON_EVERY_ROW, ON_SETTLED_ROWS, NO_LAGS };
+
+constexpr std::string_view ROWS_SETTLED_BELOW =
+    "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
+
+LimitShown limitShown(const ChainAnalysis& analysis) {
+  if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
+  const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
+                                    [](const std::optional<int>& lag) { return lag.has_value(); });
+  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
+}
+
+void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::string& out) {
+  if (structure.irreducible()) {
+    const std::size_t period = structure.classes.front().period;
+    if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
+      out += "  The chain is irreducible and aperiodic: from every state i, p(i,j)\n";
+      out += "  tends to pi(j), the stationary distribution.\n";
+    } else if (period == 1) {
+      out += "  The chain is irreducible and aperiodic, with stationary distribution pi";
+      out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
+      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+    } else {
+      out += "  The chain is irreducible with period " + std::to_string(period) + ": p(i,j) keeps cycling through " +
+             std::to_string(period) + "\n";
+      out += "  groups of states and does not settle; pi(j) is its average over a cycle.\n";
+    }
+    return;
+  }
+  const std::size_t closedCount = structure.closedClassCount();
+  out += "  The chain is reducible: " + std::to_string(structure.classes.size()) + " classes, " +
+         std::to_string(closedCount) + " of them closed.\n";
+  appendClassTable(structure, out);
+  if (closedCount == 1) {
+    const std::size_t period = onlyClosedClass(structure).period;
+    if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
+      out += "  Every state ends in the closed class: p(i,j) tends to pi(j) from every\n";
+      out += "  state i, and pi is 0 on the transient states.\n";
+    } else if (period == 1) {
+      out += "  Every state ends in the closed class, and pi is 0 on the transient states";
+      out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
+      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+    } else {
+      out +=
+          "  Every state ends in the closed class, whose period " + std::to_string(period) + " keeps p(i,j) cycling:\n";
+      out += "  it does not settle; pi(j) is its average over a cycle, 0 on transient states.\n";
+    }
+    return;
+  }
+  out += "  Each closed class has a stationary distribution of its own (pi below, 0\n";
+  out += "  outside the class), and the limit of p(i,j) depends on the starting state:\n";
+  out += "  from a transient state i it is pi(j) times the chance of ending in the\n";
+  out += "  class of j.\n";
+  if (!structure.aperiodic()) {
+    out += "  Rows that reach a class with a period above 1 keep cycling and do not settle.\n";
+  }
+}
+
+void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& out) {
+  const bool withLags = analysis.lagCount >= 1;
+  const bool withClasses = !analysis.structure.irreducible();
+  if (withLags) {
+    out += "  Settled: the first lag L from which p(i,j) stays within " + shortestText(analysis.settings.epsilon) +
+           (analysis.uniqueLimit() ? " of pi(j)\n" : " of its limit\n");
+    out += "  for every j and every lag from L to " + std::to_string(analysis.lagCount) + ".\n";
+  } else {
+    out += "  The table has no lags after lag 0, so there is nothing to settle.\n";
+  }
+  std::vector<std::string> piTexts;
+  std::size_t piWidth = 2;
+  for (double value : analysis.stationary) {
+    piTexts.push_back(significantText(value, digits));
+    piWidth = std::max(piWidth, piTexts.back().size());
+  }
+  const std::size_t stateWidth = std::max<std::size_t>(5, stateNumber(analysis.order - 1).size());
+  std::string heading = "  " + padLeft("state", stateWidth) + (withClasses ? "  class" : "") + "  ";
+  heading += withLags ? padRight("pi", piWidth) + "  settled" : "pi";
+  out += heading + "\n";
+  for (std::size_t state = 0; state < analysis.order; ++state) {
+    std::string line = "  " + padLeft(stateNumber(state), stateWidth);
+    if (withClasses) line += "  " + padLeft(std::to_string(analysis.structure.classOfState[state] + 1), 5);
+    line += "  ";
+    if (withLags) {
+      const auto& settled = analysis.settledFrom[state];
+      line += padRight(piTexts[state], piWidth) + "  " +
+              (settled ? "lag " + std::to_string(*settled) : "not by lag " + std::to_string(analysis.lagCount));
+    } else {
+      line += piTexts[state];
+    }
+    out += line + "\n";
+  }
+}
+
+}  // namespace
+
+std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
+  std::string out = "Where the chain settles\n";
+  if (analysis.order == 0) {
+    out += "  Skipped: the matrix has no states.\n";
+  } else if (!analysis.stochasticity.stochastic()) {
+    // The warnings before this section name each row and entry at fault.
+    out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
+  } else if (!analysis.tableBounded()) {
+    out += "  Skipped: lagtable's table grows out of its fields (see the warnings)\n";
+    out += "  and shows no limit.\n";
+  } else {
+    appendKindOfChain(analysis.structure, limitShown(analysis), out);
+    appendStateTable(analysis, digits, out);
+  }
+  return out;
+}
+
+}  // namespace lagcheck

@@ -1,0 +1,219 @@
+// lagplot's command line: its options for the companions' parser
+// (cli/option_parser.h), the values they take, and the checks against the
+// table once it is read.
+#include "lagplot/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/errors.h"
+
+namespace lagplot {
+
+using cli::UsageError;
+
+namespace {
+
+// A count or number from the command line: digits only, of a size that
+// leaves room for arithmetic on it.
+int parseNumber(std::string_view text, std::string_view what) {
+  constexpr int LARGEST = 1'000'000;
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (text.empty() || !allDigits || result.ptr != end || result.ec != std::errc() || value > LARGEST) {
+    throw UsageError("invalid " + std::string(what) + " '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+LagRange parseLagRange(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos)
+    throw UsageError("--lags wants A:B, for example 0:100, not '" + std::string(text) + "'");
+  LagRange range{parseNumber(text.substr(0, colon), "first lag"), parseNumber(text.substr(colon + 1), "last lag")};
+  if (range.first >= range.last) {
+    throw UsageError("--lags " + std::string(text) + ": the first lag must be below the last");
+  }
+  return range;
+}
+
+// A value of the table's kind from the command line: an optional minus,
+// digits, and at most four decimals after a point (".5" as the table
+// writes it, or "0.5"); in ten-thousandths.
+std::int32_t parseUnits(std::string_view text) {
+  constexpr std::int64_t LARGEST = 1000LL * UNITS_PER_ONE;
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  const auto point = digits.find('.');
+  const std::string_view whole = digits.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  const auto allDigits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const bool wellFormed = (!whole.empty() || !decimals.empty()) && whole.size() <= 4 && allDigits(whole) &&
+                          allDigits(decimals) && decimals.size() <= 4 &&
+                          (point == std::string_view::npos || !decimals.empty());
+  if (!wellFormed) {
+    throw UsageError("invalid value '" + std::string(text) + "' in --range: a number with at most 4 decimals");
+  }
+  std::int64_t units = 0;
+  for (const char c : whole) units = units * 10 + (c - '0');
+  for (std::size_t k = 0; k < 4; ++k) units = units * 10 + (k < decimals.size() ? decimals[k] - '0' : 0);
+  if (units > LARGEST) throw UsageError("invalid value '" + std::string(text) + "' in --range: at most 1000");
+  return static_cast<std::int32_t>(negative ? -units : units);
+}
+
+GridScale parseScale(std::string_view text) {
+  if (text == "unit") return GridScale::UNIT;
+  if (text == "shared") return GridScale::SHARED;
+  if (text == "free") return GridScale::FREE;
+  throw UsageError("--scale wants unit, shared or free, not '" + std::string(text) + "'");
+}
+
+ColourRange parseColourRange(std::string_view text) {
+  if (text == "auto") return {};
+  if (text == "unit") return {ColourRangeKind::UNIT, 0, UNITS_PER_ONE};
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    throw UsageError("--range wants auto, unit or LO:HI, for example 0.05:0.15, not '" + std::string(text) + "'");
+  }
+  const ColourRange range{ColourRangeKind::GIVEN, parseUnits(text.substr(0, colon)),
+                          parseUnits(text.substr(colon + 1))};
+  if (range.low >= range.high) throw UsageError("--range " + std::string(text) + ": LO must be below HI");
+  return range;
+}
+
+}  // namespace
+
+std::vector<int> parseStateList(std::string_view list) {
+  std::vector<int> states;
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = list.find(',', start);
+    const std::string_view item =
+        list.substr(start, comma == std::string_view::npos ? list.size() - start : comma - start);
+    const auto dash = item.find('-');
+    const int first = parseNumber(item.substr(0, dash), "state");
+    const int last = dash == std::string_view::npos ? first : parseNumber(item.substr(dash + 1), "state");
+    if (first < 1) throw UsageError("--states: states are numbered from 1");
+    if (last < first) throw UsageError("--states: '" + std::string(item) + "' runs backwards");
+    for (int state = first; state <= last; ++state) states.push_back(state);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  std::sort(states.begin(), states.end());
+  states.erase(std::unique(states.begin(), states.end()), states.end());
+  return states;
+}
+
+const cli::ProgramInterface& lagplotProgram() {
+  static const cli::ProgramInterface program{
+      "lagplot",
+      "[OPTIONS] [TABLE]",
+      std::string("Draws the table of n-step transition probabilities that lagtable writes\n"
+                  "(default: ") +
+          lagtable::OUTPUT_FILE +
+          " in the current folder; - reads standard input)\n"
+          "as one SVG drawing.\n",
+      {
+          {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
+          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
+          {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
+          {"scale", '\0', cli::ValueRule::REQUIRED, "S",
+           "the grid's value scale: free (each panel its own,\n"
+           "the default), shared (one range) or unit (0 to 1)"},
+          {"period", '\0', cli::ValueRule::REQUIRED, "K",
+           "draw the lags of each of K phases (1 to 4) as a\n"
+           "curve of its own, for a chain of period K"},
+          {"observed", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "draw the frequencies in FILE, a table of the same\n"
+           "layout, as dots over the grid's curves"},
+          {"heatmap", '\0', cli::ValueRule::REQUIRED, "LAG", "draw the matrix of one lag as coloured cells"},
+          {"range", '\0', cli::ValueRule::REQUIRED, "R",
+           "the heat map's colours: auto (the lag's own values,\n"
+           "the default), unit (0 to 1) or LO:HI"},
+          {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
+      },
+      "The default view is a grid of curves, one panel per pair of states,\n"
+      "for at most 12 states. Exit status: 0 when done, 1 when the table\n"
+      "cannot be read or the output cannot be written, 2 for a usage error.\n"};
+  return program;
+}
+
+Options optionsFrom(const cli::ParsedArguments& arguments) {
+  Options options;
+  if (const auto table = arguments.singleOperand("table")) options.tablePath = *table;
+  if (const auto path = arguments.value("output")) {
+    if (path->empty()) throw UsageError("option '--output' needs a file name");
+    options.outputPath = *path;
+  }
+  if (const auto lags = arguments.value("lags")) options.lags = parseLagRange(*lags);
+  if (const auto states = arguments.value("states")) options.states = parseStateList(*states);
+  const auto heatmapLag = arguments.value("heatmap");
+  if (heatmapLag) options.heatmapLag = parseNumber(*heatmapLag, "lag");
+  const bool csv = arguments.given("csv");
+  if (heatmapLag && csv) throw UsageError("--heatmap and --csv cannot be combined");
+  if (heatmapLag && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
+  options.view = heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
+  if (const auto scale = arguments.value("scale")) options.scale = parseScale(*scale);
+  if (const auto period = arguments.value("period")) {
+    options.period = parseNumber(*period, "period");
+    if (options.period < 1 || options.period > MAX_PERIOD) {
+      throw UsageError("--period: from 1 to " + std::to_string(MAX_PERIOD) + " phases, not " + *period);
+    }
+  }
+  options.observedPath = arguments.value("observed");
+  if (options.observedPath && options.observedPath->empty()) {
+    throw UsageError("option '--observed' needs a file name");
+  }
+  if (options.observedPath == options.tablePath && options.tablePath == cli::STANDARD_INPUT_OPERAND) {
+    throw UsageError("the table and --observed cannot both be read from standard input");
+  }
+  if (const auto range = arguments.value("range")) options.range = parseColourRange(*range);
+  for (const char* gridOnly : {"scale", "period", "observed"}) {
+    if (options.view != View::GRID && arguments.given(gridOnly)) {
+      throw UsageError(std::string("--") + gridOnly + " is for the grid, not for " +
+                       (options.view == View::HEATMAP ? "--heatmap" : "--csv"));
+    }
+  }
+  if (options.view != View::HEATMAP && arguments.given("range")) throw UsageError("--range is for --heatmap");
+  return options;
+}
+
+void checkAgainstTable(const Options& options, const TransitionTable& table) {
+  const std::string lastLag = std::to_string(table.lastLag());
+  if (options.states && !options.states->empty() && options.states->back() > table.stateCount) {
+    throw UsageError("--states: the table has " + std::to_string(table.stateCount) +
+                     (table.stateCount == 1 ? " state, not " : " states, not ") +
+                     std::to_string(options.states->back()));
+  }
+  if (options.lags && options.lags->last > table.lastLag()) {
+    throw UsageError("--lags: the table's last lag is " + lastLag + ", not " + std::to_string(options.lags->last));
+  }
+  if (options.view == View::HEATMAP && options.heatmapLag > table.lastLag()) {
+    throw UsageError("--heatmap: the table's last lag is " + lastLag + ", not " + std::to_string(options.heatmapLag));
+  }
+  if (options.view == View::GRID) {
+    const auto count = options.states ? static_cast<int>(options.states->size()) : table.stateCount;
+    if (count > MAX_GRID_STATES) {
+      throw UsageError("a grid of " + std::to_string(count) + " states is too many to read (at most " +
+                       std::to_string(MAX_GRID_STATES) +
+                       "); pick states with --states, or draw one lag with --heatmap LAG");
+    }
+  }
+}
+
+std::vector<int> chosenStates(const Options& options, const TransitionTable& table) {
+  if (options.states) return *options.states;
+  std::vector<int> all;
+  for (int state = 1; state <= table.stateCount; ++state) all.push_back(state);
+  return all;
+}
+
+LagRange chosenLags(const Options& options, const TransitionTable& table) {
+  return options.lags ? *options.lags : LagRange{0, table.lastLag()};
+}
+
+}  // namespace lagplot

@@ -1,0 +1,286 @@
+// The heat map of one lag: the matrix p(i,j) as a square of cells, rows for
+// the from-state and columns for the to-state, each coloured by its value on
+// the sequential colour map, with a titled colour bar that gives the scale.
+// The colours span the lag's own values, 0 to 1, or a range asked for
+// (view_choices.h); a value outside the range takes the colour of its end.
+// A cell that did not fit its field in the table is left white.
+#include <algorithm>
+#include <cstdint>
+
+#include "lagplot/drawing/colour_map.h"
+#include "lagplot/drawing/svg_document.h"
+#include "lagplot/drawing/svg_text.h"
+#include "lagplot/views/views.h"
+
+namespace lagplot {
+namespace {
+
+constexpr int MATRIX_PIXELS = 640;  // the width that the cells aim to fill
+constexpr int SMALLEST_CELL = 8;
+constexpr int LARGEST_CELL = 48;
+constexpr int LABELLED_CELL = 14;  // cells at least this big have a label each
+constexpr int LABEL_EVERY = 5;     // otherwise every fifth
+constexpr int ROW_LABEL_WIDTH = 44;
+constexpr int COLUMN_LABEL_HEIGHT = 30;
+constexpr int BAR_GAP = 24;
+constexpr int BAR_WIDTH = 16;
+constexpr int BAR_LABEL_WIDTH = 52;
+constexpr int SMALLEST_BAR = 160;
+constexpr int BAR_STOPS = 16;
+constexpr int MAX_BAR_INTERVALS = 4;
+
+const char* const HEATMAP_STYLE =
+    ".gap{fill:#fff;stroke:#bbb;stroke-width:.5}\n"
+    ".frame{fill:none;stroke:#888;stroke-width:.6}\n"
+    ".tick{stroke:#888;stroke-width:.6}\n"
+    ".row{text-anchor:end}\n.column{text-anchor:middle}\n.axis{fill:#444;text-anchor:middle}\n"
+    ".bartitle{font-weight:bold}\n";
+
+std::string cellName(int fromState, int toState) {
+  return "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
+}
+
+class HeatmapDrawing {
+ public:
+  HeatmapDrawing(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+                 std::string& out)
+      : table_(table), states_(states), lag_(lag), range_(range), out_(out) {
+    const int count = static_cast<int>(states.size());
+    cell_ = count == 0 ? LARGEST_CELL : std::clamp(MATRIX_PIXELS / count, SMALLEST_CELL, LARGEST_CELL);
+    side_ = count * cell_;
+    left_ = MARGIN + ROW_LABEL_WIDTH;
+    top_ = HEADING_HEIGHT + COLUMN_LABEL_HEIGHT;
+    barLeft_ = left_ + side_ + BAR_GAP;
+    barHeight_ = std::max(side_, SMALLEST_BAR);
+    findScale();
+  }
+
+  void draw() {
+    std::vector<std::string> notes;
+    if (states_.empty()) notes.emplace_back("The table has no states: there is nothing to draw.");
+    if (gaps_ > 0) {
+      notes.push_back(std::to_string(gaps_) + (gaps_ == 1 ? " value" : " values") +
+                      " did not fit the table's field (shown there as *******): white cells.");
+    }
+    if (outside_ > 0) {
+      notes.push_back(std::to_string(outside_) + (outside_ == 1 ? " value lies" : " values lie") +
+                      " outside the colour range: the colour of its nearest end.");
+    }
+    DrawingFrame frame;
+    frame.width = std::max(MIN_DRAWING_WIDTH, barLeft_ + BAR_WIDTH + BAR_LABEL_WIDTH + MARGIN);
+    const int notesTop = top_ + barHeight_ + 12;
+    frame.height = notesTop + notesHeight(notes) + MARGIN;
+    frame.title = "transition probabilities p(i,j) at lag " + std::to_string(lag_);
+    frame.subtitle = std::string("rows: from state i; columns: to state j; colours ") + rangeDescription();
+    frame.rootAttributes = " data-lag=\"" + std::to_string(lag_) + "\" data-p=\"" +
+                           valueText(static_cast<std::int32_t>(low_)) + ':' +
+                           valueText(static_cast<std::int32_t>(high_)) + "\"";
+    frame.style = HEATMAP_STYLE;
+    beginDrawing(frame, out_);
+    drawLabels();
+    drawCells();
+    drawColourBar();
+    endDrawing(notes, notesTop, out_);
+  }
+
+ private:
+  const char* rangeDescription() const {
+    switch (range_.kind) {
+      case ColourRangeKind::AUTO:
+        return "from the lowest to the highest value, in whole steps of the bar";
+      case ColourRangeKind::UNIT:
+        return "from 0 to 1";
+      case ColourRangeKind::GIVEN:
+        break;
+    }
+    return "over the range asked for";
+  }
+
+  // The range of the colours. From the lag's own values it is widened to
+  // whole steps of the colour bar, so that the bar labels both ends and the
+  // cells use nearly the whole colour map, even where the values lie close
+  // together; a given range is taken as it stands, and the bar labels its
+  // ends besides its steps.
+  void findScale() {
+    std::int32_t lowest = INT32_MAX;
+    std::int32_t highest = INT32_MIN;
+    for (const int i : states_) {
+      for (const int j : states_) {
+        const auto value = table_.at(lag_, i, j);
+        if (value == MISSING_VALUE) {
+          ++gaps_;
+          continue;
+        }
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+    }
+    if (range_.kind == ColourRangeKind::AUTO) {
+      if (lowest > highest) {  // no values at all
+        lowest = 0;
+        highest = UNITS_PER_ONE;
+      }
+      step_ = tickStep(std::max(highest - lowest, 1), MAX_BAR_INTERVALS);
+      low_ = roundDownTo(lowest, step_);
+      high_ = roundUpTo(highest, step_);
+      if (high_ == low_) high_ = low_ + step_;
+      ticks_ = ticksBetween(low_, high_, step_);
+      return;
+    }
+    low_ = range_.kind == ColourRangeKind::UNIT ? 0 : range_.low;
+    high_ = range_.kind == ColourRangeKind::UNIT ? UNITS_PER_ONE : range_.high;
+    step_ = tickStep(high_ - low_, MAX_BAR_INTERVALS);
+    // The ends, and the steps between them that lie at least half a step
+    // from either.
+    std::vector<std::int64_t> inner = ticksBetween(low_, high_, step_);
+    std::erase_if(inner, [&](std::int64_t tick) { return 2 * (tick - low_) < step_ || 2 * (high_ - tick) < step_; });
+    ticks_.assign(inner.size() + 2, low_);
+    std::copy(inner.begin(), inner.end(), ticks_.begin() + 1);
+    ticks_.back() = high_;
+    for (const int i : states_) {
+      for (const int j : states_) {
+        const auto value = table_.at(lag_, i, j);
+        outside_ += value != MISSING_VALUE && (value < low_ || value > high_) ? 1 : 0;
+      }
+    }
+  }
+
+  bool labelled(std::size_t position) const {
+    return cell_ >= LABELLED_CELL || position == 0 || (position + 1) % LABEL_EVERY == 0;
+  }
+
+  void drawLabels() {
+    for (std::size_t p = 0; p < states_.size(); ++p) {
+      if (!labelled(p)) continue;
+      const int centre = static_cast<int>(p) * cell_ + cell_ / 2;
+      out_ += "<text class=\"row\" x=\"";
+      appendInteger(out_, left_ - 4);
+      out_ += "\" y=\"";
+      appendInteger(out_, top_ + centre + 3);
+      out_ += "\">";
+      appendInteger(out_, states_[p]);
+      out_ += "</text><text class=\"column\" x=\"";
+      appendInteger(out_, left_ + centre);
+      out_ += "\" y=\"";
+      appendInteger(out_, top_ - 4);
+      out_ += "\">";
+      appendInteger(out_, states_[p]);
+      out_ += "</text>\n";
+    }
+    out_ += "<text class=\"axis\" x=\"";
+    appendInteger(out_, left_ + side_ / 2);
+    out_ += "\" y=\"";
+    appendInteger(out_, top_ - 18);
+    out_ += "\">to state j</text>\n<text class=\"axis\" transform=\"rotate(-90)\" x=\"";
+    appendInteger(out_, -(top_ + side_ / 2));
+    out_ += "\" y=\"";
+    appendInteger(out_, MARGIN + 8);
+    out_ += "\">from state i</text>\n";
+  }
+
+  // The nearest entry of the colour map, halves up.
+  int colourIndex(std::int64_t units) const {
+    const std::int64_t range = high_ - low_;
+    const std::int64_t inRange = std::clamp(units, low_, high_);
+    return static_cast<int>(((inRange - low_) * 2 * (COLOUR_COUNT - 1) + range) / (2 * range));
+  }
+
+  void drawCells() {
+    for (std::size_t row = 0; row < states_.size(); ++row) {
+      for (std::size_t column = 0; column < states_.size(); ++column) {
+        const int i = states_[row];
+        const int j = states_[column];
+        const auto value = table_.at(lag_, i, j);
+        out_ += "<rect x=\"";
+        appendInteger(out_, left_ + static_cast<int>(column) * cell_);
+        out_ += "\" y=\"";
+        appendInteger(out_, top_ + static_cast<int>(row) * cell_);
+        out_ += "\" width=\"";
+        appendInteger(out_, cell_);
+        out_ += "\" height=\"";
+        appendInteger(out_, cell_);
+        if (value == MISSING_VALUE) {
+          out_ += "\" class=\"gap";
+        } else {
+          out_ += "\" fill=\"";
+          out_ += colourAt(colourIndex(value));
+        }
+        out_ += "\"><title>" + cellName(i, j) + " = ";
+        appendValueText(out_, value);
+        if (value == MISSING_VALUE) out_ += " (did not fit)";
+        out_ += "</title></rect>\n";
+      }
+    }
+    if (!states_.empty()) {
+      appendFrame(out_, left_, top_, side_, side_);
+    }
+  }
+
+  // The colour map from the scale's low end at the bottom to its high end at
+  // the top, with its title above and the scale's ticks on its right.
+  void drawColourBar() {
+    out_ += "<text class=\"bartitle\" x=\"";
+    appendInteger(out_, barLeft_);
+    out_ += "\" y=\"";
+    appendInteger(out_, top_ - 8);
+    out_ += "\">p(i,j)</text>\n";
+    out_ += "<defs><linearGradient id=\"colour-map\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n";
+    for (int stop = 0; stop <= BAR_STOPS; ++stop) {
+      out_ += "<stop offset=\"";
+      appendNumber(out_, static_cast<double>(stop) / BAR_STOPS, 4);
+      out_ += "\" stop-color=\"";
+      out_ += colourAt(stop * (COLOUR_COUNT - 1) / BAR_STOPS);
+      out_ += "\"/>\n";
+    }
+    out_ += "</linearGradient></defs>\n<rect x=\"";
+    appendInteger(out_, barLeft_);
+    out_ += "\" y=\"";
+    appendInteger(out_, top_);
+    out_ += "\" width=\"";
+    appendInteger(out_, BAR_WIDTH);
+    out_ += "\" height=\"";
+    appendInteger(out_, barHeight_);
+    out_ += "\" fill=\"url(#colour-map)\"/>\n";
+    for (const auto tick : ticks_) {
+      const double y = top_ + static_cast<double>(high_ - tick) * barHeight_ / static_cast<double>(high_ - low_);
+      out_ += "<path class=\"tick\" d=\"M";
+      appendInteger(out_, barLeft_ + BAR_WIDTH);
+      out_ += ',';
+      appendNumber(out_, y, 2);
+      out_ += "h4\"/><text x=\"";
+      appendInteger(out_, barLeft_ + BAR_WIDTH + 7);
+      out_ += "\" y=\"";
+      appendNumber(out_, y + 3.5, 2);
+      out_ += "\">";
+      appendNumber(out_, toProbability(static_cast<std::int32_t>(tick)), 4);
+      out_ += "</text>\n";
+    }
+  }
+
+  const TransitionTable& table_;
+  const std::vector<int>& states_;
+  int lag_;
+  const ColourRange& range_;
+  std::string& out_;
+  int cell_ = 0;
+  int side_ = 0;
+  int left_ = 0;
+  int top_ = 0;
+  int barLeft_ = 0;
+  int barHeight_ = 0;
+  int gaps_ = 0;
+  int outside_ = 0;  // values outside a range of 0 to 1 or one asked for
+  std::int64_t low_ = 0;
+  std::int64_t high_ = UNITS_PER_ONE;
+  std::int64_t step_ = 1;
+  std::vector<std::int64_t> ticks_;
+};
+
+}  // namespace
+
+void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+                 std::string& out) {
+  HeatmapDrawing(table, states, lag, range, out).draw();
+}
+
+}  // namespace lagplot

@@ -1,0 +1,50 @@
+// What the command line chooses about a view beyond its states: the lags it
+// covers, the value scale of the grid's panels and the phases its
+// curves are drawn in, the observed frequencies drawn over them, and the
+// range of the heat map's colours.
+#pragma once
+
+#include <cstdint>
+
+#include "lagplot/reading/table.h"
+
+namespace lagplot {
+
+// The lags first to last, both included.
+struct LagRange {
+  int first = 0;
+  int last = 0;
+};
+
+enum class GridScale {
+  UNIT,    // 0 to 1 in every panel, widened to whole ticks where a value falls outside
+  SHARED,  // one range, from the lowest to the highest value drawn, for every panel
+  FREE,    // each panel from the lowest to the highest of its own values
+};
+
+// Curves of more phases than this are hard to tell apart.
+constexpr int MAX_PERIOD = 4;
+
+struct GridChoices {
+  GridScale scale = GridScale::FREE;
+  // The lags of each phase first + r, first + r + period, ... (r from 0 to
+  // period - 1) as a curve of their own, 1 to MAX_PERIOD.
+  int period = 1;
+  // Frequencies drawn as points over the curves, the same states, lags from
+  // 0 up; none when null.
+  const TransitionTable* observed = nullptr;
+};
+
+enum class ColourRangeKind {
+  AUTO,   // from the lowest to the highest value of the lag
+  UNIT,   // 0 to 1
+  GIVEN,  // low to high as asked for
+};
+
+struct ColourRange {
+  ColourRangeKind kind = ColourRangeKind::AUTO;
+  std::int32_t low = 0;  // units, for GIVEN
+  std::int32_t high = UNITS_PER_ONE;
+};
+
+}  // namespace lagplot

@@ -1,0 +1,153 @@
+// The command line: what each option asks for, the usage errors, and the
+// choices that are checked against the table once it is read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/errors.h"
+#include "lagplot/options.h"
+
+namespace {
+
+using cli::UsageError;
+using lagplot::Options;
+using lagplot::View;
+
+Options parse(const std::vector<std::string_view>& arguments) {
+  return lagplot::optionsFrom(cli::parseArguments(lagplot::lagplotProgram().options, arguments));
+}
+
+TEST(Options, DefaultIsTheGridOfDravolinTxtOnStandardOutput) {
+  const auto options = parse({});
+  EXPECT_EQ(options.view, View::GRID);
+  EXPECT_EQ(options.tablePath, "Dravolin.TXT");
+  EXPECT_FALSE(options.outputPath);
+  EXPECT_FALSE(options.lags);
+  EXPECT_FALSE(options.states);
+}
+
+TEST(Options, TakesValuesSeparateOrJoinedAndATableAnywhere) {
+  const auto options = parse({"--lags=5:20", "other.txt", "-oout.svg", "--states", "3-5,1,4"});
+  EXPECT_EQ(options.tablePath, "other.txt");
+  EXPECT_EQ(*options.outputPath, "out.svg");
+  EXPECT_EQ(options.lags->first, 5);
+  EXPECT_EQ(options.lags->last, 20);
+  EXPECT_EQ(*options.states, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(parse({"--", "-table"}).tablePath, "-table");
+}
+
+TEST(Options, ChoosesTheViewAndItsLag) {
+  const auto heatmap = parse({"--heatmap", "7"});
+  EXPECT_EQ(heatmap.view, View::HEATMAP);
+  EXPECT_EQ(heatmap.heatmapLag, 7);
+  EXPECT_EQ(parse({"--csv"}).view, View::CSV);
+}
+
+TEST(Options, RefusesWhatCannotBeCarriedOut) {
+  const std::vector<std::vector<std::string_view>> commandLines = {{"--bogus"},
+                                                                   {"-x"},
+                                                                   {"--lags"},
+                                                                   {"--lags", "5"},
+                                                                   {"--lags", "9:3"},
+                                                                   {"--lags", "3:3"},
+                                                                   {"--lags", "a:3"},
+                                                                   {"--lags", "-1:3"},
+                                                                   {"--states", ""},
+                                                                   {"--states", "0"},
+                                                                   {"--states", "4-2"},
+                                                                   {"--states", "1,,2"},
+                                                                   {"--states", "x"},
+                                                                   {"--heatmap", "-1"},
+                                                                   {"--heatmap", "1e3"},
+                                                                   {"--heatmap", "99999999999"},
+                                                                   {"--heatmap", "1", "--csv"},
+                                                                   {"--heatmap", "1", "--lags", "0:3"},
+                                                                   {"--heatmap", "-o", "x.svg"},
+                                                                   {"--states", "1", "--states", "2"},
+                                                                   {"-o", "a.svg", "--output=b.svg"},
+                                                                   {"a", "b"},
+                                                                   {"-o"},
+                                                                   {"-o", ""},
+                                                                   {"--csv=yes"},
+                                                                   {"--version=2"},
+                                                                   {"--scale", "log"},
+                                                                   {"--scale", "Unit"},
+                                                                   {"--period", "0"},
+                                                                   {"--period", "5"},
+                                                                   {"--observed", ""},
+                                                                   {"--observed", "-", "-"},
+                                                                   {"--heatmap", "1", "--range", "1"},
+                                                                   {"--heatmap", "1", "--range", "0.2:0.2"},
+                                                                   {"--heatmap", "1", "--range", ".:1"},
+                                                                   {"--heatmap", "1", "--range", "0.12345:1"},
+                                                                   {"--heatmap", "1", "--range", "0:1001"},
+                                                                   {"--heatmap", "1", "--range", "0.:1"},
+                                                                   {"--range", "unit"},
+                                                                   {"--csv", "--range", "unit"},
+                                                                   {"--heatmap", "1", "--period", "2"},
+                                                                   {"--csv", "--scale", "unit"},
+                                                                   {"--heatmap", "1", "--observed", "o.txt"}};
+  for (const auto& commandLine : commandLines) {
+    EXPECT_THROW(parse(commandLine), UsageError) << commandLine.front();
+  }
+}
+
+TEST(Options, ChooseTheScalesPhasesAndColourRange) {
+  EXPECT_EQ(parse({}).scale, lagplot::GridScale::FREE);
+  EXPECT_EQ(parse({"--scale", "unit"}).scale, lagplot::GridScale::UNIT);
+  EXPECT_EQ(parse({"--scale=shared"}).scale, lagplot::GridScale::SHARED);
+  EXPECT_EQ(parse({}).period, 1);
+  EXPECT_EQ(parse({"--period", "4"}).period, 4);
+  EXPECT_EQ(*parse({"--observed", "seen.txt"}).observedPath, "seen.txt");
+  EXPECT_EQ(parse({"--heatmap", "1"}).range.kind, lagplot::ColourRangeKind::AUTO);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "unit"}).range.kind, lagplot::ColourRangeKind::UNIT);
+  const auto given = parse({"--heatmap", "1", "--range", "-0.25:12.5"}).range;
+  EXPECT_EQ(given.kind, lagplot::ColourRangeKind::GIVEN);
+  EXPECT_EQ(given.low, -2500);
+  EXPECT_EQ(given.high, 125000);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "0.0833:0.1"}).range.low, 833);
+  EXPECT_EQ(parse({"--heatmap", "1", "--range", "-.5:.5"}).range.low, -5000);
+}
+
+lagplot::TransitionTable tableOf(int states, int lags) {
+  lagplot::TransitionTable table;
+  table.stateCount = states;
+  table.lagCount = lags + 1;
+  table.units.assign(static_cast<std::size_t>(states * states * (lags + 1)), 0);
+  return table;
+}
+
+TEST(Options, AreCheckedAgainstTheTable) {
+  const auto table = tableOf(13, 50);
+  const auto check = [&](const std::vector<std::string_view>& arguments) {
+    lagplot::checkAgainstTable(parse(arguments), table);
+  };
+  EXPECT_NO_THROW(check({"--states", "1-12"}));
+  EXPECT_NO_THROW(check({"--heatmap", "50"}));
+  EXPECT_NO_THROW(check({"--csv"}));
+  EXPECT_NO_THROW(check({"--states", "13", "--lags", "0:50"}));
+  EXPECT_THROW(check({"--states", "14"}), UsageError);
+  EXPECT_THROW(check({"--lags", "0:51"}), UsageError);
+  EXPECT_THROW(check({"--heatmap", "51"}), UsageError);
+  EXPECT_THROW(check({"--states", "1-13"}), UsageError);
+  try {
+    lagplot::checkAgainstTable(parse({"--states", "2"}), tableOf(1, 2));
+    FAIL() << "state 2 of a table of 1 state was accepted";
+  } catch (const UsageError& error) {
+    EXPECT_STREQ(error.what(), "--states: the table has 1 state, not 2");
+  }
+}
+
+TEST(Options, TooManyStatesForAGridNameTheWaysOut) {
+  try {
+    lagplot::checkAgainstTable(parse({}), tableOf(13, 2));
+    FAIL() << "a grid of 13 states was accepted";
+  } catch (const UsageError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("--states"), std::string::npos) << message;
+    EXPECT_NE(message.find("--heatmap"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
