@@ -12,12 +12,12 @@
 #include <system_error>
 #include <vector>
 
-#include "lagcheck/reading/file_reading.h"
-#include "lagcheck/reading/file_text.h"
-#include "lagcheck/report/check_report.h"
 #include "cli/errors.h"
 #include "cli/exit_status.h"
 #include "cli/streams.h"
+#include "lagcheck/reading/file_reading.h"
+#include "lagcheck/reading/file_text.h"
+#include "lagcheck/report/check_report.h"
 
 namespace lagcheck {
 namespace {

@@ -3,11 +3,11 @@
 // run is runCheck's.
 #include <iostream>
 
-#include "lagcheck/check_run.h"
-#include "lagcheck/options.h"
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "cli/streams.h"
+#include "lagcheck/check_run.h"
+#include "lagcheck/options.h"
 
 int main(int argc, char** argv) {
   cli::useBinaryStandardStreams();

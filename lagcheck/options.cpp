@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "lagcheck/warnings/number_text.h"
 #include "cli/errors.h"
+#include "lagcheck/warnings/number_text.h"
 
 namespace lagcheck {
 namespace {

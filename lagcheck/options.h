@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/settling_report.h"
 #include "cli/option_parser.h"
 #include "cli/program.h"
+#include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/report/settling_report.h"
 #include "lagtable/table_layout.h"
 
 namespace lagcheck {

@@ -11,9 +11,9 @@
 
 #include "cli/option_parser.h"
 #include "cli/program.h"
-#include "lagtable/table_layout.h"
 #include "lagplot/reading/table.h"
 #include "lagplot/views/view_choices.h"
+#include "lagtable/table_layout.h"
 
 namespace lagplot {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lagcheck/reading/file_text.h"
 #include "cli/byte_quoting.h"
+#include "lagcheck/reading/file_text.h"
 
 namespace lagcheck {
 namespace {

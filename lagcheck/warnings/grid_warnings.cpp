@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/byte_quoting.h"
 #include "lagcheck/warnings/layout_warnings.h"
 #include "lagcheck/warnings/number_text.h"
-#include "cli/byte_quoting.h"
 
 namespace lagcheck {
 namespace {

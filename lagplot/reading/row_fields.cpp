@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "lagtable/table_layout.h"
 #include "lagplot/reading/table.h"
+#include "lagtable/table_layout.h"
 #include "textio/editing/fixed_field_runs.h"
 
 namespace lagplot {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "cli/byte_quoting.h"
-#include "lagtable/table_layout.h"
 #include "lagplot/reading/row_fields.h"
+#include "lagtable/table_layout.h"
 #include "textio/editing/field_editing.h"
 
 namespace lagplot {

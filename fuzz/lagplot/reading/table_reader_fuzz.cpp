@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lagtable/table_layout.h"
 #include "lagplot/reading/table_reader.h"
+#include "lagtable/table_layout.h"
 #include "textio/editing/field_editing.h"
 #include "textio/editing/fixed_field_runs.h"
 
