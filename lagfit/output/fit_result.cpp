@@ -1,6 +1,8 @@
 // The few facts that the report and the JSON document both derive.
 #include "lagfit/output/fit_result.h"
 
+#include "cli/state_map.h"
+
 namespace lagfit {
 
 std::uint64_t transitionCount(const FitResult& result) {
@@ -14,7 +16,7 @@ bool rowIsThin(const Estimates& estimates, std::size_t from) {
 }
 
 std::string stateMapLine(const FitResult& result, std::size_t state) {
-  return "state " + std::to_string(state + 1) + " = " + result.labels[state];
+  return cli::stateMapLine(state + 1, result.labels[state]);
 }
 
 }  // namespace lagfit

@@ -1,0 +1,234 @@
+// The state map's lines, written and read back (form in state_map.h).
+#include "cli/state_map.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "cli/byte_quoting.h"
+#include "cli/errors.h"
+#include "cli/streams.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view LINE_START = "state ";
+constexpr std::string_view SEPARATOR = " = ";
+constexpr std::size_t NAME_IN_MESSAGES = 40;
+
+// The length of the UTF-8 sequence at the start of bytes, or 0 where it is
+// not a well-formed one (overlong forms, surrogates and values above
+// U+10FFFF are not).
+std::size_t utf8SequenceLength(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned lowest = 0;
+  unsigned highest = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    lowest = lead == 0xE0 ? 0xA0 : 0x80;
+    highest = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    lowest = lead == 0xF0 ? 0x90 : 0x80;
+    highest = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (std::size_t at = 1; at < length; ++at) {
+    const auto next = static_cast<unsigned char>(bytes[at]);
+    if (next < (at == 1 ? lowest : 0x80) || next > (at == 1 ? highest : 0xBF)) return 0;
+  }
+  return length;
+}
+
+bool standsAsItIs(std::string_view name) {
+  if (name.empty() || name.front() == '"' || name.front() == ' ' || name.back() == ' ') return false;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte < 0x20 || byte == 0x7F) return false;
+    const std::size_t length = utf8SequenceLength(name.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The bytes of a quoted name, or nothing where quoted is not one whole
+// quoted text with the escapes of quoteBytes.
+std::optional<std::string> unquoted(std::string_view quoted) {
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return std::nullopt;
+  const std::string_view inside = quoted.substr(1, quoted.size() - 2);
+  std::string bytes;
+  for (std::size_t at = 0; at < inside.size(); ++at) {
+    const char c = inside[at];
+    if (c == '"') return std::nullopt;
+    if (c != '\\') {
+      bytes += c;
+      continue;
+    }
+    if (++at == inside.size()) return std::nullopt;
+    switch (inside[at]) {
+      case '"':
+      case '\\':
+        bytes += inside[at];
+        break;
+      case 't':
+        bytes += '\t';
+        break;
+      case 'r':
+        bytes += '\r';
+        break;
+      case 'x': {
+        if (at + 2 >= inside.size()) return std::nullopt;
+        const int high = hexDigitValue(inside[at + 1]);
+        const int low = hexDigitValue(inside[at + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        at += 2;
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+struct MapLine {
+  std::size_t state = 0;
+  std::string name;
+};
+
+class MapReader {
+ public:
+  MapReader(std::string_view sourceName, std::size_t states) : sourceName_(sourceName), states_(states) {}
+
+  [[noreturn]] void fail(std::size_t line, const std::string& message) const {
+    throw RunFailure(std::string(sourceName_) + ':' + std::to_string(line) + ": " + message);
+  }
+
+  MapLine parse(std::string_view text, std::size_t line) const {
+    const std::string form = "not a line of a state map (\"state 3 = sun\"): " + quoteBytes(text, NAME_IN_MESSAGES);
+    if (!text.starts_with(LINE_START)) fail(line, form);
+    text.remove_prefix(LINE_START.size());
+    const std::size_t separator = text.find(SEPARATOR);
+    if (separator == std::string_view::npos) fail(line, form);
+    const std::string_view number = text.substr(0, separator);
+    MapLine parsed;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed.state);
+    if (number.empty() || error != std::errc{} || end != number.data() + number.size()) fail(line, form);
+    if (parsed.state == 0 || parsed.state > states_) {
+      fail(line, "state " + std::string(number) + " is not one of the table's states 1 to " + std::to_string(states_));
+    }
+    const std::string_view written = withoutBlanks(text.substr(separator + SEPARATOR.size()));
+    if (written.starts_with('"')) {
+      const std::optional<std::string> name = unquoted(written);
+      if (!name)
+        fail(line, "the quoted name of state " + std::to_string(parsed.state) +
+                       " is not whole: " + quoteBytes(written, NAME_IN_MESSAGES));
+      parsed.name = *name;
+    } else {
+      parsed.name = std::string(written);
+    }
+    if (parsed.name.empty()) fail(line, "state " + std::to_string(parsed.state) + " has no name");
+    return parsed;
+  }
+
+ private:
+  std::string_view sourceName_;
+  std::size_t states_;
+};
+
+}  // namespace
+
+std::string stateMapLine(std::size_t state, std::string_view name) {
+  const std::string written =
+      standsAsItIs(name) ? std::string(name) : quoteBytes(name, std::numeric_limits<std::size_t>::max());
+  return std::string(LINE_START) + std::to_string(state) + std::string(SEPARATOR) + written;
+}
+
+std::vector<std::string> readStateMap(std::string_view text, std::string_view sourceName, std::size_t states) {
+  const MapReader reader(sourceName, states);
+  std::vector<std::string> names(states);
+  std::vector<std::size_t> lineOfState(states, 0);
+  std::size_t line = 0;
+  while (!text.empty()) {
+    ++line;
+    const std::size_t end = text.find('\n');
+    std::string_view record = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (record.ends_with('\r')) record.remove_suffix(1);
+    if (withoutBlanks(record).empty()) continue;
+    MapLine parsed = reader.parse(record, line);
+    const std::size_t index = parsed.state - 1;
+    if (lineOfState[index] != 0) {
+      reader.fail(line, "state " + std::to_string(parsed.state) + " is named twice, first at line " +
+                            std::to_string(lineOfState[index]));
+    }
+    for (std::size_t other = 0; other < states; ++other) {
+      if (lineOfState[other] != 0 && names[other] == parsed.name) {
+        reader.fail(line, "the name " + quoteBytes(parsed.name, NAME_IN_MESSAGES) + " is given to states " +
+                              std::to_string(other + 1) + " and " + std::to_string(parsed.state));
+      }
+    }
+    lineOfState[index] = line;
+    names[index] = std::move(parsed.name);
+  }
+  for (std::size_t state = 0; state < states; ++state) {
+    if (lineOfState[state] == 0) {
+      throw RunFailure(std::string(sourceName) + ": the map has no line for state " + std::to_string(state + 1) +
+                       " of the table's " + std::to_string(states));
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> loadStateMap(const std::string& path, std::size_t states) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw RunFailure("cannot open " + path + ": " + systemReason(errno));
+  std::string text;
+  std::array<char, 1 << 16> block{};
+  bool tooLong = false;
+  while (true) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), file);
+    text.append(block.data(), got);
+    if (text.size() > MAX_STATE_MAP_BYTES) {
+      tooLong = true;
+      break;
+    }
+    if (got < block.size()) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int errorNumber = errno;
+  std::fclose(file);
+  if (failed) throw RunFailure("cannot read " + path + ": " + systemReason(errorNumber));
+  if (tooLong)
+    throw RunFailure(path + ": longer than a state map can be (" + std::to_string(MAX_STATE_MAP_BYTES >> 20U) +
+                     " MiB)");
+  return readStateMap(text, path, states);
+}
+
+}  // namespace cli
