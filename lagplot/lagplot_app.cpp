@@ -9,6 +9,7 @@
 #include "cli/errors.h"
 #include "cli/exit_status.h"
 #include "cli/program.h"
+#include "cli/state_map.h"
 #include "cli/streams.h"
 #include "lagplot/options.h"
 #include "lagplot/reading/table_file.h"
@@ -19,7 +20,7 @@ namespace lagplot {
 namespace {
 
 void produce(const Options& options, const TransitionTable& table, const TransitionTable* observed,
-             cli::OutputDestination& output) {
+             const StateNames& names, cli::OutputDestination& output) {
   const auto states = chosenStates(options, table);
   std::string text;
   switch (options.view) {
@@ -32,7 +33,7 @@ void produce(const Options& options, const TransitionTable& table, const Transit
       output.write(text);
       break;
     case View::CSV:
-      writeCsv(table, states, chosenLags(options, table), text, [&](std::string& part) {
+      writeCsv(table, states, chosenLags(options, table), names, text, [&](std::string& part) {
         output.write(part);
         part.clear();
       });
@@ -67,8 +68,10 @@ int drawTable(const Options& options, std::istream& in, std::ostream& out) {
                             cli::inputName(options.tablePath) + " of " + std::to_string(table.stateCount));
     }
   }
+  StateNames names;
+  if (options.labelPath) names.names = cli::loadStateMap(*options.labelPath, static_cast<std::size_t>(table.stateCount));
   cli::OutputDestination output(options.outputPath, out);
-  produce(options, table, observed ? &*observed : nullptr, output);
+  produce(options, table, observed ? &*observed : nullptr, names, output);
   return cli::STATUS_SUCCESS;
 }
 

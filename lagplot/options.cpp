@@ -135,6 +135,9 @@ const cli::ProgramInterface& lagplotProgram() {
            "the heat map's colours: auto (the lag's own values,\n"
            "the default), unit (0 to 1) or LO:HI"},
           {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
+          {"labels", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "name the states as the state map FILE does\n"
+           "(lagfit --labels writes one)"},
       },
       "The default view is a grid of curves, one panel per pair of states,\n"
       "for at most 12 states. Exit status: 0 when done, 1 when the table\n"
@@ -172,6 +175,8 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
     throw UsageError("the table and --observed cannot both be read from standard input");
   }
   if (const auto range = arguments.value("range")) options.range = parseColourRange(*range);
+  options.labelPath = arguments.value("labels");
+  if (options.labelPath && options.labelPath->empty()) throw UsageError("option '--labels' needs a file name");
   for (const char* gridOnly : {"scale", "period", "observed"}) {
     if (options.view != View::GRID && arguments.given(gridOnly)) {
       throw UsageError(std::string("--") + gridOnly + " is for the grid, not for " +

@@ -29,6 +29,7 @@ struct Options {
   GridScale scale = GridScale::FREE;              // --scale unit|shared|free
   int period = 1;                                 // --period K
   std::optional<std::string> observedPath;        // --observed FILE
+  std::optional<std::string> labelPath;           // --labels FILE, lagfit's state map
   ColourRange range;                              // --range auto|unit|LO:HI
 };
 

@@ -1,10 +1,12 @@
 // What the command line chooses about a view beyond its states: the lags it
 // covers, the value scale of the grid's panels and the phases its
 // curves are drawn in, the observed frequencies drawn over them, and the
-// range of the heat map's colours.
+// range of the heat map's colours; and the names of the states.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lagplot/reading/table.h"
 
@@ -45,6 +47,18 @@ struct ColourRange {
   ColourRangeKind kind = ColourRangeKind::AUTO;
   std::int32_t low = 0;  // units, for GIVEN
   std::int32_t high = UNITS_PER_ONE;
+};
+
+// The names of the table's states, from a state map (--labels), or none:
+// then each state is known by its number.
+struct StateNames {
+  std::vector<std::string> names;  // names[i] for state i + 1; empty when none were given
+
+  bool given() const { return !names.empty(); }
+  // The name of a state counted from 1, or its number.
+  std::string of(int state) const {
+    return given() ? names[static_cast<std::size_t>(state - 1)] : std::to_string(state);
+  }
 };
 
 }  // namespace lagplot

@@ -21,9 +21,10 @@ void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagR
 void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
                  std::string& out);
 
-// The header "lag,from,to,p" and one line per value; drain is called with
-// the text so far whenever it grows long, and once at the end.
-void writeCsv(const TransitionTable& table, const std::vector<int>& states, LagRange lags, std::string& out,
-              const std::function<void(std::string&)>& drain);
+// The header "lag,from,to,p" and one line per value, the states by their
+// names where names were given; drain is called with the text so far
+// whenever it grows long, and once at the end.
+void writeCsv(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const StateNames& names,
+              std::string& out, const std::function<void(std::string&)>& drain);
 
 }  // namespace lagplot

@@ -290,6 +290,24 @@ def csv_worked_example(s):
 
 
 @case
+def csv_names_the_states_as_the_state_map_does(s):
+    s.table(WORKED_EXAMPLE_TPM)
+    (s.folder / "states.txt").write_bytes(b'state 2 = rain, heavy\r\nstate 1 = "\\"sun\\""\n')
+    got = s.plot_ok("--csv", "--lags", "0:1", "--states", "1", "--labels", "states.txt")
+    expect(got == b'lag,from,to,p\n0,"""sun""","""sun""",1.0000\n1,"""sun""","""sun""",0.9000\n', f"listing {got!r}")
+    got = s.plot_ok("--csv", "--lags", "0:1", "--labels", "states.txt")
+    expected = (b'lag,from,to,p\n0,"""sun""","""sun""",1.0000\n0,"""sun""","rain, heavy",0.0000\n'
+                b'0,"rain, heavy","""sun""",0.0000\n0,"rain, heavy","rain, heavy",1.0000\n'
+                b'1,"""sun""","""sun""",0.9000\n1,"""sun""","rain, heavy",0.1000\n'
+                b'1,"rain, heavy","""sun""",0.5000\n1,"rain, heavy","rain, heavy",0.5000\n')
+    expect(got == expected, f"listing {got!r}")
+    (s.folder / "short.txt").write_bytes(b"state 1 = sun\n")
+    status, out, err = s.plot("--csv", "--labels", "short.txt")
+    expect(status == 1 and out == b"" and err == b"lagplot: short.txt: the map has no line for state 2 of the table's 2\n",
+           f"a map short of a state: {status} {err!r}")
+
+
+@case
 def csv_wide_values_and_gaps(s):
     s.table(WIDE_VALUES_TPM)
     got = s.plot_ok("--csv")
