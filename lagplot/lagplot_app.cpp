@@ -69,7 +69,8 @@ int drawTable(const Options& options, std::istream& in, std::ostream& out) {
     }
   }
   StateNames names;
-  if (options.labelPath) names.names = cli::loadStateMap(*options.labelPath, static_cast<std::size_t>(table.stateCount));
+  if (options.labelPath)
+    names.names = cli::loadStateMap(*options.labelPath, static_cast<std::size_t>(table.stateCount));
   cli::OutputDestination output(options.outputPath, out);
   produce(options, table, observed ? &*observed : nullptr, names, output);
   return cli::STATUS_SUCCESS;

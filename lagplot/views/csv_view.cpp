@@ -15,8 +15,8 @@ namespace {
 constexpr std::size_t DRAIN_SIZE = 1U << 20U;
 
 std::string csvCell(const std::string& text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos || text.starts_with(' ') ||
-                      text.ends_with(' ');
+  const bool quoted =
+      text.find_first_of(",\"\r\n") != std::string::npos || text.starts_with(' ') || text.ends_with(' ');
   if (!quoted) return text;
   std::string cell = "\"";
   for (const char c : text) {
