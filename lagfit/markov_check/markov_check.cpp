@@ -1,77 +1,221 @@
-// The simulations are shared out over threads in fixed groups; simulation r
-// draws from its own stream of the generator, so the p-values are the same
-// on any number of threads.
+// The tests first, with the reasons why one cannot be run and why a
+// p-value is withheld; then the two bootstraps, each only for the tests
+// that want it; then the verdict.
 #include "lagfit/markov_check/markov_check.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "lagfit/estimation/block_counter.h"
+#include "lagfit/markov_check/bootstrap_rounds.h"
+#include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/random_numbers.h"
+#include "lagfit/markov_check/simulation.h"
+#include "lagfit/numeric/special_functions.h"
 #include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
 
 namespace {
 
-// Row-major running sums of the rows, for drawing the next state.
-std::vector<double> cumulativeRows(const std::vector<double>& matrix, std::size_t states) {
-  std::vector<double> sums(states * states);
-  for (std::size_t from = 0; from < states; ++from) {
-    double sum = 0.0;
-    for (std::size_t to = 0; to < states; ++to) {
-      sum += matrix[from * states + to];
-      sums[from * states + to] = sum;
-    }
-  }
-  return sums;
+// Simulation r of the independence test draws from this stream plus r, far
+// from the chain's simulations, which draw from stream r.
+constexpr std::uint64_t INDEPENDENCE_STREAMS = std::uint64_t{1} << 32U;
+
+// A data set this short is simulated on one thread: starting more would
+// cost more than it saves.
+constexpr std::uint64_t STEPS_WORTH_A_THREAD = std::uint64_t{1} << 15U;
+
+// The counters of the workers take this much room for each lag counted.
+constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
+constexpr std::size_t SIMULATION_MEMORY = std::size_t{256} << 20U;
+
+const char* const NO_CHI_SQUARE_LAW =
+    "no chi-square law: P is estimated from the same transitions whose k-step counts are tested";
+const char* const TOO_SPARSE = "too sparse for the chi-square approximation (Cochran's rule)";
+const char* const BOOTSTRAP_OFF = "no bootstrap (--bootstrap 0)";
+const char* const BOOTSTRAP_NOT_NEEDED = "not needed: the chi-square approximation holds";
+
+std::string lagUntestable(const LikelihoodRatio& ratio, std::size_t k) {
+  if (ratio.cells == 0) return "no sequence has " + std::to_string(k + 1) + " observations in a row";
+  return "the fitted chain leaves no " + std::to_string(k) + "-step transition free (0 degrees of freedom)";
 }
 
-// The first state whose running sum exceeds the uniform. The sums never
-// fall, so that is the number of sums the uniform reaches, counted without
-// a branch that the random draws would mispredict; its entry is positive,
-// as the sum rises there.
-StateId drawNext(const double* sums, const double* row, std::size_t states, double uniform) {
-  std::size_t reached = 0;
-  for (std::size_t to = 0; to < states; ++to) reached += sums[to] <= uniform ? 1U : 0U;
-  if (reached < states) return static_cast<StateId>(reached);
-  // A uniform past the rounded sum of the row: its last reachable state.
-  for (std::size_t to = states; to-- > 0;) {
-    if (row[to] > 0.0) return static_cast<StateId>(to);
-  }
-  return 0;
+std::string orderUntestable(const LikelihoodRatio& ratio) {
+  if (ratio.cells == 0) return "no sequence has 3 observations in a row";
+  return "no state is both entered from two states and left to two (0 degrees of freedom)";
 }
 
-void simulate(const StretchLengths& stretches, const std::vector<double>& matrix, const std::vector<double>& sums,
-              std::size_t states, RandomNumbers& random, BlockCounter& counter) {
-  constexpr std::size_t RUN = 512;
-  StateId run[RUN];
-  for (const auto& [stretch, times] : stretches) {
-    for (std::uint64_t time = 0; time < times; ++time) {
-      StateId state = stretch.first;
-      std::size_t pending = 0;
-      run[pending++] = state;
-      for (std::uint64_t step = 1; step < stretch.second; ++step) {
-        state = drawNext(&sums[state * states], &matrix[state * states], states, random.uniform());
-        run[pending++] = state;
-        if (pending == RUN) {
-          counter.observeMany(run, pending);
-          pending = 0;
+std::string independenceUntestable(const LikelihoodRatio& ratio) {
+  if (ratio.cells == 0) return "no sequence has 2 observations in a row";
+  return "the transitions all leave one state or all enter one (0 degrees of freedom)";
+}
+
+CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
+  CheckedTest test;
+  test.ratio = ratio;
+  if (!ratio.testable()) test.untestable = std::move(untestable);
+  return test;
+}
+
+void judgeByChiSquare(CheckedTest& test) {
+  if (!test.testable()) {
+    test.chiSquare.withheld = test.untestable;
+  } else if (test.ratio.sparse) {
+    test.chiSquare.withheld = TOO_SPARSE;
+  } else {
+    test.chiSquare.value =
+        chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
+  }
+}
+
+bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
+  if (!test.testable()) return false;
+  if (settings.bootstrap == BootstrapMode::FIXED) return settings.simulations > 0;
+  return !test.chiSquare.value.has_value();
+}
+
+void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
+  if (!test.testable()) {
+    test.bootstrap.withheld = test.untestable;
+  } else if (settings.bootstrap == BootstrapMode::FIXED) {
+    test.bootstrap.withheld = BOOTSTRAP_OFF;
+  } else {
+    test.bootstrap.withheld = BOOTSTRAP_NOT_NEEDED;
+  }
+}
+
+SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
+  if (settings.bootstrap == BootstrapMode::FIXED) {
+    return {observed, settings.simulations + 1, settings.simulations};
+  }
+  return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
+}
+
+std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSettings& settings) {
+  if (simulatedSteps(tallies.stretches) < STEPS_WORTH_A_THREAD) return 1;
+  const std::size_t affordable = std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG));
+  return std::max<std::size_t>(1, std::min(settings.threads, affordable));
+}
+
+// The tests that want the chain's bootstrap, by their place in
+// checkStatistics, with the combined test last.
+struct ChainBootstrap {
+  std::vector<CheckedTest*> tests;
+  std::vector<std::size_t> places;
+  std::vector<SequentialPValue> pValues;
+};
+
+void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
+                       const std::vector<double>& matrix, const CheckSettings& settings) {
+  ChainBootstrap plan;
+  const std::size_t orderPlace = check.lags.size();
+  std::vector<bool> inCombined(orderPlace + 1, false);
+  for (std::size_t lag = 0; lag <= orderPlace; ++lag) {
+    CheckedTest& test = lag < orderPlace ? check.lags[lag] : check.order;
+    inCombined[lag] = test.testable();
+    if (!wantsBootstrap(test, settings)) continue;
+    plan.tests.push_back(&test);
+    plan.places.push_back(lag);
+    plan.pValues.push_back(pValueFor(test.ratio.statistic, settings));
+  }
+  const bool combined = check.hasCombined && wantsBootstrap(check.combined, settings);
+  if (combined) plan.pValues.push_back(pValueFor(check.combined.ratio.statistic, settings));
+  if (plan.pValues.empty()) return;
+
+  const TransitionSampler sampler(matrix, states);
+  const std::size_t window = std::max<std::size_t>(2, settings.lastLag);
+  const std::size_t workers = workersFor(tallies, window, settings);
+  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
+  check.chainSimulations = runBootstrapRounds(
+      plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
+        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
+        BlockCounter& counter = *counters[worker];
+        counter.reset();
+        RandomNumbers random(settings.seed, simulation);
+        simulateStretches(tallies.stretches, sampler, random, counter);
+        counter.settle();
+        const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
+        const std::vector<double> all = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
+        for (std::size_t at = 0; at < plan.places.size(); ++at) statistics[at] = all[plan.places[at]];
+        if (combined) {
+          double sum = 0.0;
+          for (std::size_t place = 0; place < all.size(); ++place) {
+            if (inCombined[place]) sum += all[place];
+          }
+          statistics.back() = sum;
         }
-      }
-      counter.observeMany(run, pending);
-      counter.missing();
-    }
+      });
+  for (std::size_t at = 0; at < plan.tests.size(); ++at) {
+    plan.tests[at]->bootstrap.value = plan.pValues[at].value();
+    plan.tests[at]->bootstrap.simulations = plan.pValues[at].simulations();
+  }
+  if (combined) {
+    check.combined.bootstrap.value = plan.pValues.back().value();
+    check.combined.bootstrap.simulations = plan.pValues.back().simulations();
   }
 }
 
-double sumOf(const std::vector<double>& values) {
-  double sum = 0.0;
-  for (const double value : values) sum += value;
-  return sum;
+// Independent draws from the frequencies of the states entered: every row
+// of the matrix is n(.j) / n.
+std::vector<double> independenceMatrix(const TransitionCounts& counts, std::size_t states) {
+  std::vector<double> entered(states, 0.0);
+  double total = 0.0;
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) {
+      entered[to] += static_cast<double>(counts.pair(1, from, to));
+      total += static_cast<double>(counts.pair(1, from, to));
+    }
+  }
+  std::vector<double> matrix(states * states);
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) matrix[from * states + to] = entered[to] / total;
+  }
+  return matrix;
 }
 
-double exceedance(std::size_t reached, std::size_t simulations) {
-  return static_cast<double>(reached + 1) / static_cast<double>(simulations + 1);
+void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
+                              const CheckSettings& settings) {
+  if (!wantsBootstrap(check.independence, settings)) return;
+  std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
+  const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
+  const std::size_t workers = workersFor(tallies, 2, settings);
+  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
+  check.independenceSimulations = runBootstrapRounds(
+      pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
+        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(2);
+        BlockCounter& counter = *counters[worker];
+        counter.reset();
+        RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
+        simulateStretches(tallies.stretches, sampler, random, counter);
+        counter.settle();
+        statistics[0] = independenceTest(counter.counts(), states).statistic;
+      });
+  check.independence.bootstrap.value = pValues[0].value();
+  check.independence.bootstrap.simulations = pValues[0].simulations();
+}
+
+void judge(MarkovCheck& check) {
+  const CheckedTest& order = check.order;
+  if (check.hasCombined && check.combined.bootstrap.value) {
+    check.verdictBasis = VerdictBasis::COMBINED;
+    check.rejected = *check.combined.bootstrap.value <= check.level;
+    return;
+  }
+  const std::optional<double> orderP = order.bootstrap.value ? order.bootstrap.value : order.chiSquare.value;
+  if (orderP) {
+    check.verdictBasis = VerdictBasis::ORDER;
+    check.rejected = *orderP <= check.level;
+    return;
+  }
+  const bool anyTestable = check.combined.testable() || order.testable();
+  if (!anyTestable) {
+    check.noVerdict = "the data cannot test the Markov property: " + order.untestable +
+                      ", and a test of the order or of the k-step counts needs runs of at least 3 observations "
+                      "(sequences of 3 or more states without a missing value)";
+  } else {
+    check.noVerdict = "without the bootstrap neither the combined test nor the order test has a p-value";
+  }
 }
 
 }  // namespace
@@ -79,10 +223,10 @@ double exceedance(std::size_t reached, std::size_t simulations) {
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
                                     const std::vector<double>& matrix, std::size_t lastLag) {
   std::vector<double> statistics;
-  std::vector<double> power = matrix;
+  MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= lastLag; ++k) {
-    power = matrixPower(matrix, states, k);
-    statistics.push_back(lagTest(counts, states, power, k).statistic);
+    powers.advance();
+    statistics.push_back(lagTest(counts, states, powers.current(), k).statistic);
   }
   statistics.push_back(orderTest(counts, states).statistic);
   return statistics;
@@ -91,47 +235,48 @@ std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t 
 MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::vector<double>& matrix,
                         const CheckSettings& settings) {
   MarkovCheck check;
+  check.bootstrap = settings.bootstrap;
   const TransitionCounts& counts = tallies.counts;
+  MatrixPowers powers(matrix, states);
+  double combined = 0.0;
+  bool combinedTestable = false;
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {
-    check.lags.push_back({lagTest(counts, states, matrixPower(matrix, states, k), k)});
-  }
-  check.order.ratio = orderTest(counts, states);
-  check.independence = independenceTest(counts, states);
-  const std::vector<double> observed = checkStatistics(counts, states, matrix, settings.lastLag);
-  check.combinedStatistic = sumOf(observed);
-  check.simulations = settings.simulations;
-  if (settings.simulations == 0) return check;
-
-  const std::vector<double> sums = cumulativeRows(matrix, states);
-  std::vector<std::vector<double>> simulated(settings.simulations);
-  const std::size_t groups = std::max<std::size_t>(1, std::min(settings.threads, settings.simulations));
-  const std::size_t window = std::max<std::size_t>(2, settings.lastLag);
-  runInParallel(groups, groups, [&](std::size_t group) {
-    BlockCounter counter(window);
-    for (std::size_t run = group; run < settings.simulations; run += groups) {
-      counter.reset();
-      RandomNumbers random(settings.seed, run);
-      simulate(tallies.stretches, matrix, sums, states, random, counter);
-      counter.settle();
-      const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
-      simulated[run] = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
+    powers.advance();
+    const LikelihoodRatio ratio = lagTest(counts, states, powers.current(), k);
+    check.lags.push_back(checked(ratio, lagUntestable(ratio, k)));
+    check.lags.back().chiSquare.withheld = check.lags.back().testable() ? NO_CHI_SQUARE_LAW : check.lags.back().untestable;
+    if (ratio.testable()) {
+      combined += ratio.statistic;
+      combinedTestable = true;
     }
-  });
+  }
+  const LikelihoodRatio order = orderTest(counts, states);
+  check.order = checked(order, orderUntestable(order));
+  judgeByChiSquare(check.order);
+  const LikelihoodRatio independence = independenceTest(counts, states);
+  check.independence = checked(independence, independenceUntestable(independence));
+  judgeByChiSquare(check.independence);
 
-  const std::size_t tests = observed.size();
-  std::vector<std::size_t> reached(tests, 0);
-  std::size_t combinedReached = 0;
-  for (const auto& statistics : simulated) {
-    for (std::size_t test = 0; test < tests; ++test) {
-      if (statistics[test] >= observed[test]) ++reached[test];
-    }
-    if (sumOf(statistics) >= check.combinedStatistic) ++combinedReached;
+  check.hasCombined = !check.lags.empty();
+  if (order.testable()) {
+    combined += order.statistic;
+    combinedTestable = true;
   }
-  for (std::size_t lag = 0; lag < check.lags.size(); ++lag) {
-    check.lags[lag].bootstrapP = exceedance(reached[lag], settings.simulations);
+  check.combined.ratio.statistic = combined;
+  if (!combinedTestable) check.combined.untestable = "none of its tests can be run";
+  check.combined.chiSquare.withheld = combinedTestable ? NO_CHI_SQUARE_LAW : check.combined.untestable;
+
+  for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) withholdBootstrap(*test, settings);
+  for (CheckedTest& test : check.lags) withholdBootstrap(test, settings);
+  runChainBootstrap(check, tallies, states, matrix, settings);
+  runIndependenceBootstrap(check, tallies, states, settings);
+  for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) {
+    if (test->bootstrap.value) test->bootstrap.withheld.clear();
   }
-  check.order.bootstrapP = exceedance(reached[tests - 1], settings.simulations);
-  check.combinedBootstrapP = exceedance(combinedReached, settings.simulations);
+  for (CheckedTest& test : check.lags) {
+    if (test.bootstrap.value) test.bootstrap.withheld.clear();
+  }
+  judge(check);
   return check;
 }
 

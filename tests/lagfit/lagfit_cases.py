@@ -39,11 +39,13 @@ OBSERVED_TWO_SEQUENCES = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n"
                           b"   4  .0000 1.0000**************\r\n"
                           b"   5" + b"*" * 28 + b"\r\n")
 
-# The whole report of the example with 19 simulations. Its statistics, worked
-# by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) = 0.6796; lag 2, with
-# P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab, ba, ba, G = 3.2686;
-# second order, the runs (b,a,a) and (a,a,b) through a, 4 ln 2 = 2.7726 on 1
-# degree of freedom. The p-values are the same bits on every platform.
+# The whole report of the example with 19 simulations for every test. Its
+# statistics, worked by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) =
+# 0.6796; lag 2, with P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab,
+# ba, ba, G = 3.2686; second order, the runs (b,a,a) and (a,a,b) through a,
+# 4 ln 2 = 2.7726 on 1 degree of freedom. Every expected count is below 5,
+# so no chi-square p is shown. The p-values are the same bits on every
+# platform.
 TWO_SEQUENCES_REPORT = """\
 Input: s.txt
   sequences 2, observations 8, missing values 0, transitions 6
@@ -67,23 +69,27 @@ Rows too thin to trust (fewer than 10 departures, 5 for each state):
   state 1 (a): 3 departures
   state 2 (b): 3 departures
 
-Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation
-and from 19 data sets of the same sequence lengths drawn from the fitted chain (seed 1):
-  test                                         G    df  p chi-square  p bootstrap
-  lag 2: n_2(i,j) vs n_2(i) P^2           3.2686     2        0.1951       0.2000
-  lag 3: n_3(i,j) vs n_3(i) P^3           2.9236     2        0.2318       0.1500
-  second order vs first order             2.7726     1        0.0959       0.3000
-  independence vs first order             0.6796     1        0.4097            -
-  all lags and the order together         8.9647     -             -       0.1000
-  (df count only the cells the data can inform. A small p for independence means
-  the chain has memory; a small p elsewhere means a first-order chain does not fit.)
+Markov check: likelihood-ratio (G) tests of a first-order Markov chain:
+  test                                  G  df  p chi-square  p bootstrap  simulations
+  lag 2: n_2(i,j) vs n_2(i) P^2    3.2686   2             -       0.2000           19
+  lag 3: n_3(i,j) vs n_3(i) P^3    2.9236   2             -       0.1500           19
+  second order vs first order      2.7726   1             -       0.3000           19
+  independence vs first order      0.6796   1             -       0.6500           19
+  all lags and the order together  8.9647   -             -       0.1000           19
+  df count only the cells the data can inform. A small p for independence means the chain has
+  memory; a small p elsewhere means a first-order chain does not fit.
+  p chi-square: where Cochran's rule holds; none for the lag tests and their sum, whose statistics
+  do not follow a chi-square law when P is estimated from the same transitions.
+  p bootstrap: parametric bootstrap of 19 data sets (seed 1) for every test.
+  The data sets have the sequence lengths and first states of the data, drawn from the fitted chain,
+  or for independence from the frequencies of the states entered; each is refitted and tested as the
+  data were.
 Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,
-or more than a fifth of them below 5); trust the bootstrap p-values there:
-  lag 2: 4 of 4 expected counts below 5, the smallest 0.8889
-  lag 3: 4 of 4 expected counts below 5, the smallest 0.4815
+or more than a fifth of them below 5); the bootstrap p-value stands there:
   second order vs first order: 6 of 6 expected counts below 5, the smallest 0.5000
   independence vs first order: 4 of 4 expected counts below 5, the smallest 1.5000
-Verdict: at the 5% level the data do not reject a first-order Markov chain (bootstrap p = 0.1000).
+Verdict: at the 5% level, the combined test (lags 2 to 3 and the order test)
+does not reject a first-order Markov chain (bootstrap p = 0.1000).
 
 Written: TPM.TXT (2 states, 10 lags)
 """
@@ -131,8 +137,10 @@ def check_json(text: str) -> None:
                                       sum(intervals["upper"], [])):
         assert 0 <= lower < estimate < upper <= 1, (lower, estimate, upper)
     check = document["markov_check"]
-    assert check["simulations"] == 199 and [lag["lag"] for lag in check["lags"]] == [2, 3]
+    assert check["bootstrap"] == "auto" and [lag["lag"] for lag in check["lags"]] == [2, 3]
+    assert 10 <= check["simulations"] <= 199, check["simulations"]
     assert 0 < check["combined"]["p_bootstrap"] <= 1
+    assert check["verdict"]["rests_on"] == "combined" and check["verdict"]["rejected"] is False
 
 
 CASES = [

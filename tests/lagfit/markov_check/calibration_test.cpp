@@ -62,6 +62,7 @@ Tallies drawDataSet(const NextState& next, std::size_t states, std::uint64_t dat
 MarkovCheck checkDataSet(const Tallies& tallies, std::size_t states, std::size_t threads) {
   CheckSettings settings;
   settings.lastLag = CHECK_LAGS;
+  settings.bootstrap = BootstrapMode::FIXED;
   settings.simulations = 99;
   settings.seed = 7;
   settings.threads = threads;
@@ -74,7 +75,7 @@ std::size_t rejections(const NextState& next, std::size_t states) {
   std::size_t rejected = 0;
   for (std::size_t dataSet = 0; dataSet < DATA_SETS; ++dataSet) {
     const MarkovCheck check = checkDataSet(drawDataSet(next, states, dataSet), states, 4);
-    if (check.combinedBootstrapP <= 0.05) ++rejected;
+    if (*check.combined.bootstrap.value <= 0.05) ++rejected;
   }
   return rejected;
 }
@@ -105,10 +106,10 @@ TEST(MarkovCheckCalibration, ThePValuesDoNotDependOnTheThreads) {
   const Tallies tallies = drawDataSet(firstOrder, 3, 0);
   const MarkovCheck one = checkDataSet(tallies, 3, 1);
   const MarkovCheck several = checkDataSet(tallies, 3, 5);
-  EXPECT_EQ(one.combinedBootstrapP, several.combinedBootstrapP);
-  EXPECT_EQ(one.order.bootstrapP, several.order.bootstrapP);
+  EXPECT_EQ(one.combined.bootstrap.value, several.combined.bootstrap.value);
+  EXPECT_EQ(one.order.bootstrap.value, several.order.bootstrap.value);
   for (std::size_t lag = 0; lag < one.lags.size(); ++lag)
-    EXPECT_EQ(one.lags[lag].bootstrapP, several.lags[lag].bootstrapP);
+    EXPECT_EQ(one.lags[lag].bootstrap.value, several.lags[lag].bootstrap.value);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "lagfit/estimation/transition_counts.h"
 #include "lagfit/markov_check/likelihood_ratio.h"
+#include "lagfit/markov_check/matrix_powers.h"
 
 namespace lagfit {
 namespace {
@@ -35,7 +36,7 @@ TEST(LikelihoodRatio, LagTestCountsOnlyTheCellsTheModelReaches) {
   const LikelihoodRatio ratio = lagTest(counts, 3, square, 2);
   EXPECT_EQ(ratio.statistic, 0.0);
   EXPECT_EQ(ratio.degreesOfFreedom, 0);
-  EXPECT_TRUE(std::isnan(ratio.asymptoticP));
+  EXPECT_FALSE(ratio.testable());
   EXPECT_EQ(ratio.cells, 2U);
   EXPECT_TRUE(ratio.sparse);  // 3 and 4 are below 5
 }
