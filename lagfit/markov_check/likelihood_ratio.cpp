@@ -22,6 +22,8 @@ class Cells {
     ++result_.cells;
     if (expected < SMALL_EXPECTED) ++result_.cellsBelowFive;
     result_.smallestExpected = std::min(result_.smallestExpected, expected);
+    result_.counted += observed;
+    result_.expectedExcess += 1.0 / (6.0 * expected);
     if (observed > 0) {
       const auto n = static_cast<double>(observed);
       sum_ += n * (portableLog(n) - portableLog(expected));

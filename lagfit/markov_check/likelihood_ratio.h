@@ -10,6 +10,9 @@
 // cell or no degree of freedom cannot be run. Cochran's rule judges whether
 // the expected counts are large enough for the chi-square approximation:
 // not when one is below 1, or more than a fifth of them are below 5.
+// Beyond it, G exceeds its degrees of freedom on average by about
+// sum 1 / (6 e) over the cells, the leading term of its bias, which many
+// moderately small cells make large against the chi-square's spread.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,8 @@ struct LikelihoodRatio {
   std::size_t cellsBelowFive = 0;
   double smallestExpected = std::numeric_limits<double>::infinity();
   bool sparse = false;
+  std::uint64_t counted = 0;    // sum n over the cells
+  double expectedExcess = 0.0;  // sum 1 / (6 e) over the cells
   bool testable() const { return cells > 0 && degreesOfFreedom > 0; }
 };
 

@@ -4,6 +4,7 @@
 #include "lagfit/markov_check/markov_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "lagfit/estimation/block_counter.h"
@@ -26,6 +27,19 @@ constexpr std::uint64_t INDEPENDENCE_STREAMS = std::uint64_t{1} << 32U;
 // cost more than it saves.
 constexpr std::uint64_t STEPS_WORTH_A_THREAD = std::uint64_t{1} << 15U;
 
+// A counter of at most 3 lags counts each observation as one packed run of
+// four states and spreads those counts over a table of 2^16 runs when it
+// settles; a data set this short is counted one observation at a time
+// instead, with a window of at least 4, where settling costs nothing.
+constexpr std::uint64_t STEPS_WORTH_PACKING = std::uint64_t{1} << 16U;
+constexpr std::size_t UNPACKED_WINDOW = 4;
+
+std::size_t counterWindow(const Tallies& tallies, std::size_t lastLag) {
+  const std::size_t window = std::max<std::size_t>(2, lastLag);
+  if (simulatedSteps(tallies.stretches) >= STEPS_WORTH_PACKING) return window;
+  return std::max(window, UNPACKED_WINDOW);
+}
+
 // The counters of the workers take this much room for each lag counted.
 constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
 constexpr std::size_t SIMULATION_MEMORY = std::size_t{256} << 20U;
@@ -33,6 +47,11 @@ constexpr std::size_t SIMULATION_MEMORY = std::size_t{256} << 20U;
 const char* const NO_CHI_SQUARE_LAW =
     "no chi-square law: P is estimated from the same transitions whose k-step counts are tested";
 const char* const TOO_SPARSE = "too sparse for the chi-square approximation (Cochran's rule)";
+const char* const SMALL_CELLS =
+    "too many small cells for the chi-square approximation (G's expected excess over its df, sum 1/(6e), "
+    "exceeds a twentieth of the chi-square's standard deviation)";
+const char* const TOO_SPARSE_TO_SIMULATE =
+    "too sparse even for the bootstrap: fewer than 4 counts per cell on average";
 const char* const BOOTSTRAP_OFF = "no bootstrap (--bootstrap 0)";
 const char* const BOOTSTRAP_NOT_NEEDED = "not needed: the chi-square approximation holds";
 
@@ -58,11 +77,23 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
   return test;
 }
 
+// Where the excess of G over its degrees of freedom stays below a twentieth
+// of the chi-square's standard deviation, its tail moves by well under a
+// percentage point at the 5% level.
+constexpr double LARGEST_EXCESS_SHARE = 0.05;
+bool tooSparseToSimulate(const LikelihoodRatio& ratio) {
+  return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells;
+}
+
 void judgeByChiSquare(CheckedTest& test) {
+  const LikelihoodRatio& ratio = test.ratio;
   if (!test.testable()) {
     test.chiSquare.withheld = test.untestable;
-  } else if (test.ratio.sparse) {
+  } else if (ratio.sparse) {
     test.chiSquare.withheld = TOO_SPARSE;
+  } else if (ratio.expectedExcess >
+             LARGEST_EXCESS_SHARE * std::sqrt(2.0 * static_cast<double>(ratio.degreesOfFreedom))) {
+    test.chiSquare.withheld = SMALL_CELLS;
   } else {
     test.chiSquare.value =
         chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
@@ -70,7 +101,7 @@ void judgeByChiSquare(CheckedTest& test) {
 }
 
 bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
-  if (!test.testable()) return false;
+  if (!test.testable() || test.tooSparseToSimulate) return false;
   if (settings.bootstrap == BootstrapMode::FIXED) return settings.simulations > 0;
   return !test.chiSquare.value.has_value();
 }
@@ -78,6 +109,9 @@ bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
 void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
   if (!test.testable()) {
     test.bootstrap.withheld = test.untestable;
+  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio)) {
+    test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
+    test.tooSparseToSimulate = true;
   } else if (settings.bootstrap == BootstrapMode::FIXED) {
     test.bootstrap.withheld = BOOTSTRAP_OFF;
   } else {
@@ -98,6 +132,12 @@ std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSe
   return std::max<std::size_t>(1, std::min(settings.threads, affordable));
 }
 
+// The combined statistic sums the lag and order statistics that have a
+// bootstrap p-value of their own.
+bool inCombinedTest(const CheckedTest& test) {
+  return test.testable() && !test.tooSparseToSimulate;
+}
+
 // The tests that want the chain's bootstrap, by their place in
 // checkStatistics, with the combined test last.
 struct ChainBootstrap {
@@ -113,7 +153,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   std::vector<bool> inCombined(orderPlace + 1, false);
   for (std::size_t lag = 0; lag <= orderPlace; ++lag) {
     CheckedTest& test = lag < orderPlace ? check.lags[lag] : check.order;
-    inCombined[lag] = test.testable();
+    inCombined[lag] = inCombinedTest(test);
     if (!wantsBootstrap(test, settings)) continue;
     plan.tests.push_back(&test);
     plan.places.push_back(lag);
@@ -124,7 +164,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   if (plan.pValues.empty()) return;
 
   const TransitionSampler sampler(matrix, states);
-  const std::size_t window = std::max<std::size_t>(2, settings.lastLag);
+  const std::size_t window = counterWindow(tallies, settings.lastLag);
   const std::size_t workers = workersFor(tallies, window, settings);
   std::vector<std::unique_ptr<BlockCounter>> counters(workers);
   check.chainSimulations = runBootstrapRounds(
@@ -179,11 +219,12 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
   if (!wantsBootstrap(check.independence, settings)) return;
   std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
   const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
-  const std::size_t workers = workersFor(tallies, 2, settings);
+  const std::size_t window = counterWindow(tallies, 2);
+  const std::size_t workers = workersFor(tallies, window, settings);
   std::vector<std::unique_ptr<BlockCounter>> counters(workers);
   check.independenceSimulations = runBootstrapRounds(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
-        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(2);
+        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
         BlockCounter& counter = *counters[worker];
         counter.reset();
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
@@ -195,7 +236,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
   check.independence.bootstrap.simulations = pValues[0].simulations();
 }
 
-void judge(MarkovCheck& check) {
+void judge(MarkovCheck& check, const CheckSettings& settings) {
   const CheckedTest& order = check.order;
   if (check.hasCombined && check.combined.bootstrap.value) {
     check.verdictBasis = VerdictBasis::COMBINED;
@@ -213,8 +254,12 @@ void judge(MarkovCheck& check) {
     check.noVerdict = "the data cannot test the Markov property: " + order.untestable +
                       ", and a test of the order or of the k-step counts needs runs of at least 3 observations "
                       "(sequences of 3 or more states without a missing value)";
-  } else {
+  } else if (settings.bootstrap == BootstrapMode::FIXED && settings.simulations == 0) {
     check.noVerdict = "without the bootstrap neither the combined test nor the order test has a p-value";
+  } else {
+    check.noVerdict =
+        "the data are too sparse for a p-value of the combined test or the order test (fewer than 4 counts per "
+        "cell on average); longer or more sequences would give one";
   }
 }
 
@@ -238,17 +283,11 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
   check.bootstrap = settings.bootstrap;
   const TransitionCounts& counts = tallies.counts;
   MatrixPowers powers(matrix, states);
-  double combined = 0.0;
-  bool combinedTestable = false;
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {
     powers.advance();
     const LikelihoodRatio ratio = lagTest(counts, states, powers.current(), k);
-    check.lags.push_back(checked(ratio, lagUntestable(ratio, k)));
-    check.lags.back().chiSquare.withheld = check.lags.back().testable() ? NO_CHI_SQUARE_LAW : check.lags.back().untestable;
-    if (ratio.testable()) {
-      combined += ratio.statistic;
-      combinedTestable = true;
-    }
+    CheckedTest& test = check.lags.emplace_back(checked(ratio, lagUntestable(ratio, k)));
+    test.chiSquare.withheld = test.testable() ? NO_CHI_SQUARE_LAW : test.untestable;
   }
   const LikelihoodRatio order = orderTest(counts, states);
   check.order = checked(order, orderUntestable(order));
@@ -256,18 +295,24 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
   const LikelihoodRatio independence = independenceTest(counts, states);
   check.independence = checked(independence, independenceUntestable(independence));
   judgeByChiSquare(check.independence);
+  for (CheckedTest* test : {&check.order, &check.independence}) withholdBootstrap(*test, settings);
+  for (CheckedTest& test : check.lags) withholdBootstrap(test, settings);
 
   check.hasCombined = !check.lags.empty();
-  if (order.testable()) {
-    combined += order.statistic;
+  bool combinedTestable = false;
+  for (const CheckedTest& test : check.lags) {
+    if (!inCombinedTest(test)) continue;
+    check.combined.ratio.statistic += test.ratio.statistic;
     combinedTestable = true;
   }
-  check.combined.ratio.statistic = combined;
-  if (!combinedTestable) check.combined.untestable = "none of its tests can be run";
+  if (inCombinedTest(check.order)) {
+    check.combined.ratio.statistic += check.order.ratio.statistic;
+    combinedTestable = true;
+  }
+  if (!combinedTestable) check.combined.untestable = "none of its tests can be run or simulated";
   check.combined.chiSquare.withheld = combinedTestable ? NO_CHI_SQUARE_LAW : check.combined.untestable;
+  withholdBootstrap(check.combined, settings);
 
-  for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) withholdBootstrap(*test, settings);
-  for (CheckedTest& test : check.lags) withholdBootstrap(test, settings);
   runChainBootstrap(check, tallies, states, matrix, settings);
   runIndependenceBootstrap(check, tallies, states, settings);
   for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) {
@@ -276,7 +321,7 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
   for (CheckedTest& test : check.lags) {
     if (test.bootstrap.value) test.bootstrap.withheld.clear();
   }
-  judge(check);
+  judge(check, settings);
   return check;
 }
 

@@ -37,6 +37,13 @@ inline constexpr double REJECTION_LEVEL = 0.05;
 inline constexpr std::size_t STOPPING_EXCEEDANCES = 10;
 inline constexpr std::size_t MOST_AUTOMATIC_SIMULATIONS = 199;
 
+// A test with fewer counts than this per cell on average has no bootstrap
+// p-value: the chain fitted to so few counts is much sparser than the true
+// one, and data drawn from it give smaller statistics, so the bootstrap
+// would reject far too often (measured: 11% at 2 counts a cell, 50% at 1,
+// against 5%).
+inline constexpr std::uint64_t FEWEST_COUNTS_PER_CELL = 4;
+
 enum class BootstrapMode {
   AUTOMATIC,  // where no chi-square p holds, with sequential stopping
   FIXED,      // `simulations` data sets for every test (0: none)
@@ -63,6 +70,7 @@ struct CheckedTest {
   std::string untestable;  // the reason, for a test that cannot be run
   PValue chiSquare;
   PValue bootstrap;
+  bool tooSparseToSimulate = false;
   bool testable() const { return untestable.empty(); }
 };
 

@@ -8,8 +8,11 @@ namespace {
 
 constexpr std::size_t RUN = 512;
 
-void simulateStretch(StateId first, std::uint64_t length, const TransitionSampler& sampler, RandomNumbers& random,
+// The generator is copied into a local variable for the stretch, so that
+// its state stays in registers across the sampler's rare calls.
+void simulateStretch(StateId first, std::uint64_t length, const TransitionSampler& sampler, RandomNumbers& shared,
                      BlockCounter& counter) {
+  RandomNumbers random = shared;
   StateId run[RUN];
   std::uint32_t place = sampler.placeOf(first);
   run[0] = first;
@@ -31,6 +34,7 @@ void simulateStretch(StateId first, std::uint64_t length, const TransitionSample
   }
   counter.observeMany(run, pending);
   counter.missing();
+  shared = random;
 }
 
 }  // namespace

@@ -57,9 +57,17 @@ void appendSparseLine(std::string& text, const std::string& name, const CheckedT
           " expected counts below 5, the smallest " + fixedDecimals(ratio.smallestExpected, 4) + "\n";
 }
 
+void appendUnsimulatedLine(std::string& text, const std::string& name, const CheckedTest& test) {
+  const LikelihoodRatio& ratio = test.ratio;
+  if (!test.tooSparseToSimulate) return;
+  text += "  " + name + ": " + std::to_string(ratio.counted) + " counts in " + std::to_string(ratio.cells) +
+          " cells\n";
+}
+
 void appendUntestableLine(std::string& text, const std::string& name, const CheckedTest& test) {
   if (!test.testable()) text += "  " + name + ": " + test.untestable + "\n";
 }
+
 
 std::string bootstrapLines(const FitResult& result) {
   const MarkovCheck& check = *result.check;
@@ -103,8 +111,28 @@ std::string combinedParts(const MarkovCheck& check) {
   return text;
 }
 
+// Words to lines of at most WRAP_WIDTH characters.
+constexpr std::size_t WRAP_WIDTH = 100;
+std::string wrapped(const std::string& words) {
+  std::string text;
+  std::string line;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > WRAP_WIDTH) {
+      text += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return text + line + "\n";
+}
+
 std::string verdictText(const MarkovCheck& check) {
-  if (check.verdictBasis == VerdictBasis::NONE) return "No verdict: " + check.noVerdict + ".\n";
+  if (check.verdictBasis == VerdictBasis::NONE) return wrapped("No verdict: " + check.noVerdict + ".");
   std::string basis;
   std::string p;
   if (check.verdictBasis == VerdictBasis::COMBINED) {
@@ -115,8 +143,8 @@ std::string verdictText(const MarkovCheck& check) {
     p = (check.order.bootstrap.value ? "bootstrap p = " + pText(check.order.bootstrap)
                                      : "chi-square p = " + pText(check.order.chiSquare));
   }
-  return "Verdict: at the " + fixedDecimals(check.level * 100.0, 0) + "% level, " + basis + "\n" +
-         (*check.rejected ? "rejects" : "does not reject") + " a first-order Markov chain (" + p + ").\n";
+  return wrapped("Verdict: at the " + fixedDecimals(check.level * 100.0, 0) + "% level, " + basis + " " +
+                 (*check.rejected ? "rejects" : "does not reject") + " a first-order Markov chain (" + p + ").");
 }
 
 }  // namespace
@@ -151,8 +179,21 @@ void appendCheckSection(std::string& text, const FitResult& result) {
   if (!sparse.empty()) {
     text +=
         "Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,\n"
-        "or more than a fifth of them below 5); the bootstrap p-value stands there:\n" +
+        "or more than a fifth of them below 5):\n" +
         sparse;
+  }
+  std::string unsimulated;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    appendUnsimulatedLine(unsimulated, "lag " + std::to_string(index + 2), check.lags[index]);
+  }
+  appendUnsimulatedLine(unsimulated, "second order vs first order", check.order);
+  appendUnsimulatedLine(unsimulated, "independence vs first order", check.independence);
+  if (!unsimulated.empty()) {
+    text +=
+        "Too sparse even for the bootstrap (fewer than " + std::to_string(FEWEST_COUNTS_PER_CELL) +
+        " counts per cell on average: data drawn from\n"
+        "a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:\n" +
+        unsimulated;
   }
   text += verdictText(check) + "\n";
 }

@@ -44,8 +44,8 @@ OBSERVED_TWO_SEQUENCES = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n"
 # 0.6796; lag 2, with P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab,
 # ba, ba, G = 3.2686; second order, the runs (b,a,a) and (a,a,b) through a,
 # 4 ln 2 = 2.7726 on 1 degree of freedom. Every expected count is below 5,
-# so no chi-square p is shown. The p-values are the same bits on every
-# platform.
+# so no chi-square p is shown, and with fewer than 4 counts a cell the
+# bootstrap would mislead: no p-value at all, and no verdict.
 TWO_SEQUENCES_REPORT = """\
 Input: s.txt
   sequences 2, observations 8, missing values 0, transitions 6
@@ -71,11 +71,11 @@ Rows too thin to trust (fewer than 10 departures, 5 for each state):
 
 Markov check: likelihood-ratio (G) tests of a first-order Markov chain:
   test                                  G  df  p chi-square  p bootstrap  simulations
-  lag 2: n_2(i,j) vs n_2(i) P^2    3.2686   2             -       0.2000           19
-  lag 3: n_3(i,j) vs n_3(i) P^3    2.9236   2             -       0.1500           19
-  second order vs first order      2.7726   1             -       0.3000           19
-  independence vs first order      0.6796   1             -       0.6500           19
-  all lags and the order together  8.9647   -             -       0.1000           19
+  lag 2: n_2(i,j) vs n_2(i) P^2    3.2686   2             -            -            -
+  lag 3: n_3(i,j) vs n_3(i) P^3    2.9236   2             -            -            -
+  second order vs first order      2.7726   1             -            -            -
+  independence vs first order      0.6796   1             -            -            -
+  all lags and the order together       -   -             -            -            -
   df count only the cells the data can inform. A small p for independence means the chain has
   memory; a small p elsewhere means a first-order chain does not fit.
   p chi-square: where Cochran's rule holds; none for the lag tests and their sum, whose statistics
@@ -85,11 +85,17 @@ Markov check: likelihood-ratio (G) tests of a first-order Markov chain:
   or for independence from the frequencies of the states entered; each is refitted and tested as the
   data were.
 Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,
-or more than a fifth of them below 5); the bootstrap p-value stands there:
+or more than a fifth of them below 5):
   second order vs first order: 6 of 6 expected counts below 5, the smallest 0.5000
   independence vs first order: 4 of 4 expected counts below 5, the smallest 1.5000
-Verdict: at the 5% level, the combined test (lags 2 to 3 and the order test)
-does not reject a first-order Markov chain (bootstrap p = 0.1000).
+Too sparse even for the bootstrap (fewer than 4 counts per cell on average: data drawn from
+a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:
+  lag 2: 4 counts in 4 cells
+  lag 3: 2 counts in 4 cells
+  second order vs first order: 4 counts in 6 cells
+  independence vs first order: 6 counts in 4 cells
+No verdict: the data are too sparse for a p-value of the combined test or the order test (fewer than
+4 counts per cell on average); longer or more sequences would give one.
 
 Written: TPM.TXT (2 states, 10 lags)
 """
@@ -138,9 +144,10 @@ def check_json(text: str) -> None:
         assert 0 <= lower < estimate < upper <= 1, (lower, estimate, upper)
     check = document["markov_check"]
     assert check["bootstrap"] == "auto" and [lag["lag"] for lag in check["lags"]] == [2, 3]
-    assert 10 <= check["simulations"] <= 199, check["simulations"]
-    assert 0 < check["combined"]["p_bootstrap"] <= 1
-    assert check["verdict"]["rests_on"] == "combined" and check["verdict"]["rejected"] is False
+    assert check["simulations"] == 0 and check["combined"]["p_bootstrap"] is None
+    assert check["combined"]["rejected_at_5_percent"] is None
+    assert check["verdict"]["rests_on"] is None and check["verdict"]["rejected"] is None
+    assert "too sparse" in check["verdict"]["reason"]
 
 
 CASES = [
