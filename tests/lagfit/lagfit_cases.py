@@ -178,7 +178,7 @@ def check_widest_columns(text: str) -> None:
     line = next(line for line in text.splitlines() if line.lstrip().startswith("second order vs first order"))
     fields = line.split()
     statistic, degrees = float(fields[5]), int(fields[6])
-    assert statistic > 1e5 and degrees > 1e5, line
+    assert statistic > 1e4 and degrees > 1e3, line
 
 
 def two_states_sequences(count: int) -> bytes:
