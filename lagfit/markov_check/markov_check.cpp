@@ -50,8 +50,7 @@ const char* const TOO_SPARSE = "too sparse for the chi-square approximation (Coc
 const char* const SMALL_CELLS =
     "too many small cells for the chi-square approximation (G's expected excess over its df, sum 1/(6e), "
     "exceeds a twentieth of the chi-square's standard deviation)";
-const char* const TOO_SPARSE_TO_SIMULATE =
-    "too sparse even for the bootstrap: fewer than 4 counts per cell on average";
+const char* const TOO_SPARSE_TO_SIMULATE = "too sparse even for the bootstrap: fewer than 4 counts per cell on average";
 const char* const BOOTSTRAP_OFF = "no bootstrap (--bootstrap 0)";
 const char* const BOOTSTRAP_NOT_NEEDED = "not needed: the chi-square approximation holds";
 
@@ -81,9 +80,7 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
 // of the chi-square's standard deviation, its tail moves by well under a
 // percentage point at the 5% level.
 constexpr double LARGEST_EXCESS_SHARE = 0.05;
-bool tooSparseToSimulate(const LikelihoodRatio& ratio) {
-  return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells;
-}
+bool tooSparseToSimulate(const LikelihoodRatio& ratio) { return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells; }
 
 void judgeByChiSquare(CheckedTest& test) {
   const LikelihoodRatio& ratio = test.ratio;
@@ -95,8 +92,7 @@ void judgeByChiSquare(CheckedTest& test) {
              LARGEST_EXCESS_SHARE * std::sqrt(2.0 * static_cast<double>(ratio.degreesOfFreedom))) {
     test.chiSquare.withheld = SMALL_CELLS;
   } else {
-    test.chiSquare.value =
-        chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
+    test.chiSquare.value = chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
   }
 }
 
@@ -134,9 +130,7 @@ std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSe
 
 // The combined statistic sums the lag and order statistics that have a
 // bootstrap p-value of their own.
-bool inCombinedTest(const CheckedTest& test) {
-  return test.testable() && !test.tooSparseToSimulate;
-}
+bool inCombinedTest(const CheckedTest& test) { return test.testable() && !test.tooSparseToSimulate; }
 
 // The tests that want the chain's bootstrap, by their place in
 // checkStatistics, with the combined test last.

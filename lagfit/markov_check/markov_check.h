@@ -61,8 +61,8 @@ struct CheckSettings {
 // A p-value, or why there is none.
 struct PValue {
   std::optional<double> value;
-  std::string withheld;          // without a value: the reason
-  std::size_t simulations = 0;   // a simulated one: the data sets it counted
+  std::string withheld;         // without a value: the reason
+  std::size_t simulations = 0;  // a simulated one: the data sets it counted
 };
 
 struct CheckedTest {

@@ -42,7 +42,8 @@ void simulateStretch(StateId first, std::uint64_t length, const TransitionSample
 void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
                        BlockCounter& counter) {
   for (const auto& [stretch, times] : stretches) {
-    for (std::uint64_t time = 0; time < times; ++time) simulateStretch(stretch.first, stretch.second, sampler, random, counter);
+    for (std::uint64_t time = 0; time < times; ++time)
+      simulateStretch(stretch.first, stretch.second, sampler, random, counter);
   }
 }
 

@@ -60,14 +60,12 @@ void appendSparseLine(std::string& text, const std::string& name, const CheckedT
 void appendUnsimulatedLine(std::string& text, const std::string& name, const CheckedTest& test) {
   const LikelihoodRatio& ratio = test.ratio;
   if (!test.tooSparseToSimulate) return;
-  text += "  " + name + ": " + std::to_string(ratio.counted) + " counts in " + std::to_string(ratio.cells) +
-          " cells\n";
+  text += "  " + name + ": " + std::to_string(ratio.counted) + " counts in " + std::to_string(ratio.cells) + " cells\n";
 }
 
 void appendUntestableLine(std::string& text, const std::string& name, const CheckedTest& test) {
   if (!test.testable()) text += "  " + name + ": " + test.untestable + "\n";
 }
-
 
 std::string bootstrapLines(const FitResult& result) {
   const MarkovCheck& check = *result.check;
@@ -189,11 +187,10 @@ void appendCheckSection(std::string& text, const FitResult& result) {
   appendUnsimulatedLine(unsimulated, "second order vs first order", check.order);
   appendUnsimulatedLine(unsimulated, "independence vs first order", check.independence);
   if (!unsimulated.empty()) {
-    text +=
-        "Too sparse even for the bootstrap (fewer than " + std::to_string(FEWEST_COUNTS_PER_CELL) +
-        " counts per cell on average: data drawn from\n"
-        "a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:\n" +
-        unsimulated;
+    text += "Too sparse even for the bootstrap (fewer than " + std::to_string(FEWEST_COUNTS_PER_CELL) +
+            " counts per cell on average: data drawn from\n"
+            "a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:\n" +
+            unsimulated;
   }
   text += verdictText(check) + "\n";
 }
