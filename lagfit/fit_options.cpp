@@ -160,7 +160,8 @@ const cli::ProgramInterface& lagfitProgram() {
           {"observed", '\0', ValueRule::REQUIRED, "FILE", "the observed lag table, lags 0 to L"},
           {"check-lags", '\0', ValueRule::REQUIRED, "K", "test the k-step counts for k = 2 to K (default 3)"},
           {"bootstrap", '\0', ValueRule::REQUIRED, "auto|R",
-           "auto (the default): simulations where no\nchi-square p holds, stopped as soon as they\ndecide; R: R for every test; 0: none"},
+           "auto (the default): simulations where no\nchi-square p holds, stopped as soon as they\ndecide; R: R for "
+           "every test; 0: none"},
           {"seed", '\0', ValueRule::REQUIRED, "S", "seed of the simulations (default 1)"},
       },
       "The intervals are exact (Clopper-Pearson), or with --prior the equal-tailed\n"

@@ -92,7 +92,7 @@ std::string jsonDocument(const FitResult& result) {
   json.beginObject();
   json.key("method");
   json.string(result.prior > 0.0 ? "equal-tailed Beta credible interval (symmetric Dirichlet prior)"
-                                  : "Clopper-Pearson (exact binomial)");
+                                 : "Clopper-Pearson (exact binomial)");
   json.key("confidence");
   json.number(result.confidence);
   json.key("lower");

@@ -56,8 +56,8 @@ long double binomialAtLeast(std::uint64_t x, std::uint64_t n, long double p) {
   long double sum = 0.0L;
   for (std::uint64_t k = 0; k <= n; ++k) {
     if (k >= x) sum += std::exp(logTerm);
-    logTerm += std::log(static_cast<long double>(n - k)) - std::log(static_cast<long double>(k + 1)) +
-               std::log(p) - std::log1p(-p);
+    logTerm += std::log(static_cast<long double>(n - k)) - std::log(static_cast<long double>(k + 1)) + std::log(p) -
+               std::log1p(-p);
   }
   return sum;
 }
@@ -85,8 +85,7 @@ TEST(ClopperPearson, EndsAreWhereTheBinomialTailsReachHalfTheRest) {
         const long double tail = (1.0L - confidence) / 2;
         const Interval interval = clopperPearson(x, n, confidence);
         // The lower end: P(X >= x) = tail; the upper: P(X <= x) = tail.
-        const double lower =
-            x == 0 ? 0.0 : solve([&](long double p) { return binomialAtLeast(x, n, p); }, tail, true);
+        const double lower = x == 0 ? 0.0 : solve([&](long double p) { return binomialAtLeast(x, n, p); }, tail, true);
         const double upper =
             x == n ? 1.0 : solve([&](long double p) { return 1.0L - binomialAtLeast(x + 1, n, p); }, tail, false);
         EXPECT_NEAR(interval.lower, lower, 1e-10) << x << " of " << n << " at " << confidence;
@@ -112,7 +111,8 @@ TEST(Intervals, EveryIntervalHoldsItsEstimate) {
   RandomNumbers random(2024, 0);
   for (int trial = 0; trial < 3000; ++trial) {
     const std::size_t states = 2 + random.next() % 79;
-    const std::uint64_t trials = random.next() % 4 == 0 ? 0 : random.next() % (std::uint64_t{1} << (random.next() % 30));
+    const std::uint64_t trials =
+        random.next() % 4 == 0 ? 0 : random.next() % (std::uint64_t{1} << (random.next() % 30));
     const std::uint64_t successes = trials == 0 ? 0 : random.next() % (trials + 1);
     const bool withPrior = random.next() % 2 == 0;
     // Priors from 10^-3 to 10^3; confidences from those the prior allows

@@ -40,9 +40,8 @@ TEST(TransitionSampler, TheGuideGivesThePlainRulesStateAndNeverAStateOfProbabili
 
 TEST(TransitionSampler, DrawsFollowTheRow) {
   const std::vector<double> matrix{0.5, 0.3, 0.15, 0.05};
-  const TransitionSampler sampler({0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3,
-                                   0.15, 0.05},
-                                  4);
+  const TransitionSampler sampler(
+      {0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05}, 4);
   RandomNumbers random(5, 0);
   constexpr int DRAWS = 400000;
   std::vector<int> seen(4, 0);
