@@ -7,6 +7,8 @@
 #include <set>
 
 #include "cli/errors.h"
+#include "lagfit/numeric/special_functions.h"
+#include "lagfit/output/number_text.h"
 
 namespace lagfit {
 
@@ -21,6 +23,17 @@ std::uint64_t wholeNumber(std::string_view name, const std::string& text, std::u
   if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
     throw cli::UsageError(optionName(name) + " needs a whole number from " + std::to_string(least) + " to " +
                           std::to_string(most) + ", not '" + text + "'");
+  }
+  return value;
+}
+
+std::uint64_t wholeNumberOrAuto(std::string_view name, const std::string& text, std::uint64_t most) {
+  std::uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value > most) {
+    throw cli::UsageError(optionName(name) + " needs auto or a whole number from 0 to " + std::to_string(most) +
+                          ", not '" + text + "'");
   }
   return value;
 }
@@ -54,6 +67,51 @@ std::vector<std::string> stateList(const std::string& text) {
                           " states; lagtable takes at most " + std::to_string(MAX_STATES));
   }
   return states;
+}
+
+// With a prior A, an interval is the equal-tailed credible interval of a
+// Beta(n(i,j) + A, n(i) - n(i,j) + (N-1) A) posterior, and the estimate its
+// mean. The mean lies below the distribution's quantile of
+// P(A, A), the regularised gamma function, and above that of 1 - P(A, A),
+// for every count and number of states, and comes as close to them as the
+// counts grow. So every interval holds its estimate exactly when
+// (1 + C) / 2 >= P(A, A), that is C >= 2 P(A, A) - 1.
+double smallestConfidenceFor(double prior) { return 2.0 * regularisedGammaP(prior, prior) - 1.0; }
+
+// The smallest prior for a confidence: P(A, A) falls as A grows.
+double smallestPriorFor(double confidence) {
+  double low = 1e-300;
+  double high = 1.0;
+  for (int step = 0; step < 200; ++step) {
+    const double middle = std::sqrt(low * high);
+    if (smallestConfidenceFor(middle) > confidence) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return high;
+}
+
+// A value shown in a message, rounded up to four significant digits.
+std::string roundedUp(double value) {
+  double scale = 1.0;
+  int decimals = 0;
+  while (value * scale < 1000.0 && decimals < 300) {
+    scale *= 10.0;
+    ++decimals;
+  }
+  return fixedDecimals(std::ceil(value * scale) / scale, decimals);
+}
+
+void refusePriorTooSmall(const EstimateSettings& estimation, const cli::ParsedArguments& arguments) {
+  if (!(estimation.prior > 0.0) || smallestConfidenceFor(estimation.prior) <= estimation.confidence) return;
+  const double confidence = std::ceil(smallestConfidenceFor(estimation.prior) * 1e4) / 1e4;
+  throw cli::UsageError("option '--prior' " + *arguments.value("prior") + " is too small for the confidence " +
+                        arguments.value("confidence").value_or("0.95") +
+                        ": the credible interval of a count of 0 would not hold its estimate; give --prior " +
+                        roundedUp(smallestPriorFor(estimation.confidence)) + " or more" +
+                        (confidence < 1.0 ? ", or --confidence " + fixedDecimals(confidence, 4) + " or more" : ""));
 }
 
 void refuseSameFile(const FitOptions& options) {
@@ -101,13 +159,17 @@ const cli::ProgramInterface& lagfitProgram() {
           {"json", '\0', ValueRule::JOINED_ONLY, "FILE", "the result as JSON: to FILE, or in place of\nthe report"},
           {"observed", '\0', ValueRule::REQUIRED, "FILE", "the observed lag table, lags 0 to L"},
           {"check-lags", '\0', ValueRule::REQUIRED, "K", "test the k-step counts for k = 2 to K (default 3)"},
-          {"bootstrap", '\0', ValueRule::REQUIRED, "R", "bootstrap simulations (default 199)"},
+          {"bootstrap", '\0', ValueRule::REQUIRED, "auto|R",
+           "auto (the default): simulations where no\nchi-square p holds, stopped as soon as they\ndecide; R: R for "
+           "every test; 0: none"},
           {"seed", '\0', ValueRule::REQUIRED, "S", "seed of the simulations (default 1)"},
       },
-      "The intervals are exact (Clopper-Pearson). The Markov check compares the\n"
+      "The intervals are exact (Clopper-Pearson), or with --prior the equal-tailed\n"
+      "credible intervals of the Beta posterior. The Markov check compares the\n"
       "k-step counts with the matrix's powers, second order with first, and\n"
-      "first order with independence by likelihood ratio, with chi-square and\n"
-      "bootstrap p-values. No existing file is overwritten without --force.\n"
+      "first order with independence by likelihood ratio, with chi-square\n"
+      "p-values where they hold and parametric-bootstrap p-values. No existing\n"
+      "file is overwritten without --force.\n"
       "\n"
       "Exit status: 0 when the matrix was written, 1 when the input or an output\n"
       "fails, 2 for a usage error.\n"};
@@ -146,7 +208,8 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   if (const auto text = arguments.value("prior")) {
     options.estimation.prior = realNumber(
-        "prior", *text, [](double value) { return std::isfinite(value) && value >= 0.0; }, "a number of 0 or more");
+        "prior", *text, [](double value) { return value >= 0.0 && value <= LARGEST_PRIOR; },
+        "a number from 0 to 1000000");
   }
   if (const auto text = arguments.value("empty")) {
     if (*text == "absorbing") {
@@ -162,6 +225,7 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     options.estimation.confidence = realNumber(
         "confidence", *text, [](double value) { return value > 0.0 && value < 1.0; }, "a number between 0 and 1");
   }
+  refusePriorTooSmall(options.estimation, arguments);
   if (const auto text = arguments.value("output")) {
     if (*text == cli::STANDARD_INPUT_OPERAND || text->empty()) {
       throw cli::UsageError("option '--output' needs a file name (a file named - as ./-)");
@@ -182,7 +246,10 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     options.checkLags = static_cast<std::size_t>(wholeNumber("check-lags", *text, 1, LARGEST_LAGS));
   }
   if (const auto text = arguments.value("bootstrap")) {
-    options.simulations = static_cast<std::size_t>(wholeNumber("bootstrap", *text, 0, 1000000));
+    if (*text != "auto") {
+      options.bootstrap = BootstrapMode::FIXED;
+      options.simulations = static_cast<std::size_t>(wholeNumberOrAuto("bootstrap", *text, MOST_SIMULATIONS));
+    }
   }
   if (const auto text = arguments.value("seed")) {
     options.seed = wholeNumber("seed", *text, 0, UINT64_MAX);

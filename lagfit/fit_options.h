@@ -14,13 +14,15 @@
 #include "lagfit/estimation/estimates.h"
 #include "lagfit/input/input_layout.h"
 #include "lagfit/input/state_labels.h"
+#include "lagfit/markov_check/markov_check.h"
 
 namespace lagfit {
 
 inline constexpr std::size_t DEFAULT_LAGS = 10;
 inline constexpr std::size_t LARGEST_LAGS = 1000;  // lagtable's table
 inline constexpr std::size_t DEFAULT_CHECK_LAGS = 3;
-inline constexpr std::size_t DEFAULT_SIMULATIONS = 199;
+inline constexpr std::size_t MOST_SIMULATIONS = 1000000;
+inline constexpr double LARGEST_PRIOR = 1e6;
 inline constexpr std::uint64_t DEFAULT_SEED = 1;
 inline constexpr double DEFAULT_CONFIDENCE = 0.95;
 inline constexpr char DEFAULT_OUTPUT[] = "TPM.TXT";
@@ -39,7 +41,8 @@ struct FitOptions {
   std::optional<std::string> jsonFile;  // with json: the file, or standard output
   std::optional<std::string> observedFile;
   std::size_t checkLags = DEFAULT_CHECK_LAGS;
-  std::size_t simulations = DEFAULT_SIMULATIONS;
+  BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
+  std::size_t simulations = 0;  // with BootstrapMode::FIXED
   std::uint64_t seed = DEFAULT_SEED;
 };
 

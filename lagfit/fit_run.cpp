@@ -123,6 +123,7 @@ int runFit(const FitOptions& options, std::ostream& out) {
   }
   CheckSettings checkSettings;
   checkSettings.lastLag = options.checkLags;
+  checkSettings.bootstrap = options.bootstrap;
   checkSettings.simulations = options.simulations;
   checkSettings.seed = options.seed;
   checkSettings.threads = workerCount();
@@ -137,6 +138,7 @@ int runFit(const FitOptions& options, std::ostream& out) {
   result.emptyRows = options.estimation.emptyRows;
   result.lags = options.lags;
   result.checkLags = options.checkLags;
+  result.simulations = options.simulations;
   result.seed = options.seed;
   result.transitionFile = options.output;
   result.labelFile = options.labelFile;

@@ -1,5 +1,7 @@
 // The exact interval's ends are quantiles of beta distributions:
-// B(alpha/2; x, n - x + 1) below and B(1 - alpha/2; x + 1, n - x) above.
+// B(alpha/2; x, n - x + 1) below and B(1 - alpha/2; x + 1, n - x) above;
+// the credible interval's are B(alpha/2; a, b) and B(1 - alpha/2; a, b) of
+// the posterior's Beta(a, b).
 #include "lagfit/estimation/estimates.h"
 
 #include "lagfit/input/input_error.h"
@@ -52,6 +54,14 @@ Interval clopperPearson(std::uint64_t successes, std::uint64_t trials, double co
   return interval;
 }
 
+Interval betaCredibleInterval(std::uint64_t successes, std::uint64_t trials, double prior, std::size_t states,
+                              double confidence) {
+  const double tail = (1.0 - confidence) / 2.0;
+  const double a = static_cast<double>(successes) + prior;
+  const double b = static_cast<double>(trials - successes) + static_cast<double>(states - 1) * prior;
+  return {inverseRegularisedBeta(tail, a, b), inverseRegularisedBeta(1.0 - tail, a, b)};
+}
+
 Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, const EstimateSettings& settings,
                          const std::vector<std::string>& labels) {
   Estimates estimates;
@@ -74,8 +84,11 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
   // Each interval is a search of its own; the cells share out over threads.
   runInParallel(states * states, workerCount(), [&](std::size_t cell) {
     const std::size_t from = cell / states;
+    const std::uint64_t successes = counts.pair(1, from, cell % states);
     const Interval interval =
-        clopperPearson(counts.pair(1, from, cell % states), estimates.departures[from], settings.confidence);
+        settings.prior > 0.0
+            ? betaCredibleInterval(successes, estimates.departures[from], settings.prior, states, settings.confidence)
+            : clopperPearson(successes, estimates.departures[from], settings.confidence);
     estimates.lower[cell] = interval.lower;
     estimates.upper[cell] = interval.upper;
   });

@@ -1,9 +1,14 @@
 // The one-step matrix from the counts: p(i,j) = (n(i,j) + A) / (n(i) + N A)
 // with the prior A of --prior (0 by default: the maximum-likelihood
-// estimate), and for every entry an exact (Clopper-Pearson) interval from
-// the counts n(i,j) of n(i), which keeps its coverage for small counts. A
-// row with no departures cannot be estimated: it is an error unless the
-// user said to make it absorbing or uniform.
+// estimate), and for every entry an interval of the same model. Without a
+// prior it is the exact (Clopper-Pearson) interval from the counts n(i,j)
+// of n(i), which keeps its coverage for small counts. With a prior the
+// estimate is the mean of the posterior of a row under a symmetric
+// Dirichlet(A) prior, whose margin for p(i,j) is
+// Beta(n(i,j) + A, n(i) - n(i,j) + (N-1) A), and the interval is that Beta
+// distribution's equal-tailed credible interval. A row with no departures
+// cannot be estimated without a prior: it is an error unless the user said
+// to make it absorbing or uniform.
 #pragma once
 
 #include <cstdint>
@@ -52,5 +57,10 @@ struct Interval {
   double upper;
 };
 Interval clopperPearson(std::uint64_t successes, std::uint64_t trials, double confidence);
+
+// The equal-tailed credible interval of Beta(successes + prior,
+// trials - successes + (states - 1) prior), prior > 0.
+Interval betaCredibleInterval(std::uint64_t successes, std::uint64_t trials, double prior, std::size_t states,
+                              double confidence);
 
 }  // namespace lagfit

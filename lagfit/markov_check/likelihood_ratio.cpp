@@ -1,11 +1,10 @@
 // Each test gathers its cells (observed and expected count) and hands them
-// to one routine that forms G, the sparseness rule and the p-value.
+// to one routine that forms G and the sparseness rule.
 #include "lagfit/markov_check/likelihood_ratio.h"
 
 #include <algorithm>
 
 #include "lagfit/numeric/portable_math.h"
-#include "lagfit/numeric/special_functions.h"
 
 namespace lagfit {
 
@@ -13,7 +12,9 @@ namespace {
 
 constexpr double SMALL_EXPECTED = 5.0;
 constexpr double SMALLEST_ALLOWED = 1.0;
-constexpr double SPARSE_SHARE = 0.2;
+// Too sparse when more than one cell in SPARSE_SHARE has a small expected
+// count: exactly a fifth is not yet too many.
+constexpr std::size_t SPARSE_SHARE = 5;
 
 class Cells {
  public:
@@ -21,6 +22,8 @@ class Cells {
     ++result_.cells;
     if (expected < SMALL_EXPECTED) ++result_.cellsBelowFive;
     result_.smallestExpected = std::min(result_.smallestExpected, expected);
+    result_.counted += observed;
+    result_.expectedExcess += 1.0 / (6.0 * expected);
     if (observed > 0) {
       const auto n = static_cast<double>(observed);
       sum_ += n * (portableLog(n) - portableLog(expected));
@@ -29,12 +32,8 @@ class Cells {
   LikelihoodRatio finish(std::int64_t degreesOfFreedom) {
     result_.statistic = std::max(0.0, 2.0 * sum_);
     result_.degreesOfFreedom = degreesOfFreedom;
-    if (degreesOfFreedom > 0) {
-      result_.asymptoticP = chiSquareUpperTail(result_.statistic, static_cast<double>(degreesOfFreedom));
-    }
-    result_.sparse = result_.cells > 0 &&
-                     (result_.smallestExpected < SMALLEST_ALLOWED ||
-                      static_cast<double>(result_.cellsBelowFive) > SPARSE_SHARE * static_cast<double>(result_.cells));
+    result_.sparse = result_.cells > 0 && (result_.smallestExpected < SMALLEST_ALLOWED ||
+                                           result_.cellsBelowFive * SPARSE_SHARE > result_.cells);
     return result_;
   }
 
@@ -44,23 +43,6 @@ class Cells {
 };
 
 }  // namespace
-
-std::vector<double> matrixPower(const std::vector<double>& matrix, std::size_t states, std::size_t k) {
-  std::vector<double> power(states * states, 0.0);
-  for (std::size_t i = 0; i < states; ++i) power[i * states + i] = 1.0;
-  std::vector<double> next(states * states);
-  for (std::size_t step = 0; step < k; ++step) {
-    for (std::size_t i = 0; i < states; ++i) {
-      for (std::size_t j = 0; j < states; ++j) {
-        double sum = 0.0;
-        for (std::size_t m = 0; m < states; ++m) sum += power[i * states + m] * matrix[m * states + j];
-        next[i * states + j] = sum;
-      }
-    }
-    power.swap(next);
-  }
-  return power;
-}
 
 LikelihoodRatio lagTest(const TransitionCounts& counts, std::size_t states, const std::vector<double>& power,
                         std::size_t k) {

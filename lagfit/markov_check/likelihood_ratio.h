@@ -6,9 +6,13 @@
 //     h and j independent given i;
 //   - independence: the one-step counts against n(i) n(.j) / n.
 // Degrees of freedom count only the cells the data can inform: rows with
-// counts, and in them the cells the model can reach. The asymptotic p-value
-// is the chi-square tail; it is flagged as unreliable by Cochran's rule:
-// an expected count below 1, or more than a fifth of them below 5.
+// counts, and in them the cells the model can reach. A test with no such
+// cell or no degree of freedom cannot be run. Cochran's rule judges whether
+// the expected counts are large enough for the chi-square approximation:
+// not when one is below 1, or more than a fifth of them are below 5.
+// Beyond it, G exceeds its degrees of freedom on average by about
+// sum 1 / (6 e) over the cells, the leading term of its bias, which many
+// moderately small cells make large against the chi-square's spread.
 #pragma once
 
 #include <cstdint>
@@ -22,18 +26,16 @@ namespace lagfit {
 struct LikelihoodRatio {
   double statistic = 0.0;
   std::int64_t degreesOfFreedom = 0;
-  // The chi-square tail; NaN without degrees of freedom.
-  double asymptoticP = std::numeric_limits<double>::quiet_NaN();
   std::size_t cells = 0;
   std::size_t cellsBelowFive = 0;
   double smallestExpected = std::numeric_limits<double>::infinity();
   bool sparse = false;
+  std::uint64_t counted = 0;    // sum n over the cells
+  double expectedExcess = 0.0;  // sum 1 / (6 e) over the cells
+  bool testable() const { return cells > 0 && degreesOfFreedom > 0; }
 };
 
-// Row-major powers of a row-major matrix: power k of p, formed as
-// power k-1 times p with the sums in ascending order.
-std::vector<double> matrixPower(const std::vector<double>& matrix, std::size_t states, std::size_t k);
-
+// power: P^k, row-major.
 LikelihoodRatio lagTest(const TransitionCounts& counts, std::size_t states, const std::vector<double>& power,
                         std::size_t k);
 LikelihoodRatio orderTest(const TransitionCounts& counts, std::size_t states);

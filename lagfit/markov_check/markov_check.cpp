@@ -1,77 +1,260 @@
-// The simulations are shared out over threads in fixed groups; simulation r
-// draws from its own stream of the generator, so the p-values are the same
-// on any number of threads.
+// The tests first, with the reasons why one cannot be run and why a
+// p-value is withheld; then the two bootstraps, each only for the tests
+// that want it; then the verdict.
 #include "lagfit/markov_check/markov_check.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "lagfit/estimation/block_counter.h"
+#include "lagfit/markov_check/bootstrap_rounds.h"
+#include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/random_numbers.h"
+#include "lagfit/markov_check/simulation.h"
+#include "lagfit/numeric/special_functions.h"
 #include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
 
 namespace {
 
-// Row-major running sums of the rows, for drawing the next state.
-std::vector<double> cumulativeRows(const std::vector<double>& matrix, std::size_t states) {
-  std::vector<double> sums(states * states);
-  for (std::size_t from = 0; from < states; ++from) {
-    double sum = 0.0;
-    for (std::size_t to = 0; to < states; ++to) {
-      sum += matrix[from * states + to];
-      sums[from * states + to] = sum;
-    }
-  }
-  return sums;
+// Simulation r of the independence test draws from this stream plus r, far
+// from the chain's simulations, which draw from stream r.
+constexpr std::uint64_t INDEPENDENCE_STREAMS = std::uint64_t{1} << 32U;
+
+// A data set this short is simulated on one thread: starting more would
+// cost more than it saves.
+constexpr std::uint64_t STEPS_WORTH_A_THREAD = std::uint64_t{1} << 15U;
+
+// A counter of at most 3 lags counts each observation as one packed run of
+// four states and spreads those counts over a table of 2^16 runs when it
+// settles; a data set this short is counted one observation at a time
+// instead, with a window of at least 4, where settling costs nothing.
+constexpr std::uint64_t STEPS_WORTH_PACKING = std::uint64_t{1} << 16U;
+constexpr std::size_t UNPACKED_WINDOW = 4;
+
+std::size_t counterWindow(const Tallies& tallies, std::size_t lastLag) {
+  const std::size_t window = std::max<std::size_t>(2, lastLag);
+  if (simulatedSteps(tallies.stretches) >= STEPS_WORTH_PACKING) return window;
+  return std::max(window, UNPACKED_WINDOW);
 }
 
-// The first state whose running sum exceeds the uniform. The sums never
-// fall, so that is the number of sums the uniform reaches, counted without
-// a branch that the random draws would mispredict; its entry is positive,
-// as the sum rises there.
-StateId drawNext(const double* sums, const double* row, std::size_t states, double uniform) {
-  std::size_t reached = 0;
-  for (std::size_t to = 0; to < states; ++to) reached += sums[to] <= uniform ? 1U : 0U;
-  if (reached < states) return static_cast<StateId>(reached);
-  // A uniform past the rounded sum of the row: its last reachable state.
-  for (std::size_t to = states; to-- > 0;) {
-    if (row[to] > 0.0) return static_cast<StateId>(to);
-  }
-  return 0;
+// The counters of the workers take this much room for each lag counted.
+constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
+constexpr std::size_t SIMULATION_MEMORY = std::size_t{256} << 20U;
+
+const char* const NO_CHI_SQUARE_LAW =
+    "no chi-square law: P is estimated from the same transitions whose k-step counts are tested";
+const char* const TOO_SPARSE = "too sparse for the chi-square approximation (Cochran's rule)";
+const char* const SMALL_CELLS =
+    "too many small cells for the chi-square approximation (G's expected excess over its df, sum 1/(6e), "
+    "exceeds a twentieth of the chi-square's standard deviation)";
+const char* const TOO_SPARSE_TO_SIMULATE = "too sparse even for the bootstrap: fewer than 4 counts per cell on average";
+const char* const BOOTSTRAP_OFF = "no bootstrap (--bootstrap 0)";
+const char* const BOOTSTRAP_NOT_NEEDED = "not needed: the chi-square approximation holds";
+
+std::string lagUntestable(const LikelihoodRatio& ratio, std::size_t k) {
+  if (ratio.cells == 0) return "no sequence has " + std::to_string(k + 1) + " observations in a row";
+  return "the fitted chain leaves no " + std::to_string(k) + "-step transition free (0 degrees of freedom)";
 }
 
-void simulate(const StretchLengths& stretches, const std::vector<double>& matrix, const std::vector<double>& sums,
-              std::size_t states, RandomNumbers& random, BlockCounter& counter) {
-  constexpr std::size_t RUN = 512;
-  StateId run[RUN];
-  for (const auto& [stretch, times] : stretches) {
-    for (std::uint64_t time = 0; time < times; ++time) {
-      StateId state = stretch.first;
-      std::size_t pending = 0;
-      run[pending++] = state;
-      for (std::uint64_t step = 1; step < stretch.second; ++step) {
-        state = drawNext(&sums[state * states], &matrix[state * states], states, random.uniform());
-        run[pending++] = state;
-        if (pending == RUN) {
-          counter.observeMany(run, pending);
-          pending = 0;
+std::string orderUntestable(const LikelihoodRatio& ratio) {
+  if (ratio.cells == 0) return "no sequence has 3 observations in a row";
+  return "no state is both entered from two states and left to two (0 degrees of freedom)";
+}
+
+std::string independenceUntestable(const LikelihoodRatio& ratio) {
+  if (ratio.cells == 0) return "no sequence has 2 observations in a row";
+  return "the transitions all leave one state or all enter one (0 degrees of freedom)";
+}
+
+CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
+  CheckedTest test;
+  test.ratio = ratio;
+  if (!ratio.testable()) test.untestable = std::move(untestable);
+  return test;
+}
+
+// Where the excess of G over its degrees of freedom stays below a twentieth
+// of the chi-square's standard deviation, its tail moves by well under a
+// percentage point at the 5% level.
+constexpr double LARGEST_EXCESS_SHARE = 0.05;
+bool tooSparseToSimulate(const LikelihoodRatio& ratio) { return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells; }
+
+void judgeByChiSquare(CheckedTest& test) {
+  const LikelihoodRatio& ratio = test.ratio;
+  if (!test.testable()) {
+    test.chiSquare.withheld = test.untestable;
+  } else if (ratio.sparse) {
+    test.chiSquare.withheld = TOO_SPARSE;
+  } else if (ratio.expectedExcess >
+             LARGEST_EXCESS_SHARE * std::sqrt(2.0 * static_cast<double>(ratio.degreesOfFreedom))) {
+    test.chiSquare.withheld = SMALL_CELLS;
+  } else {
+    test.chiSquare.value = chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
+  }
+}
+
+bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
+  if (!test.testable() || test.tooSparseToSimulate) return false;
+  if (settings.bootstrap == BootstrapMode::FIXED) return settings.simulations > 0;
+  return !test.chiSquare.value.has_value();
+}
+
+void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
+  if (!test.testable()) {
+    test.bootstrap.withheld = test.untestable;
+  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio)) {
+    test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
+    test.tooSparseToSimulate = true;
+  } else if (settings.bootstrap == BootstrapMode::FIXED) {
+    test.bootstrap.withheld = BOOTSTRAP_OFF;
+  } else {
+    test.bootstrap.withheld = BOOTSTRAP_NOT_NEEDED;
+  }
+}
+
+SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
+  if (settings.bootstrap == BootstrapMode::FIXED) {
+    return {observed, settings.simulations + 1, settings.simulations};
+  }
+  return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
+}
+
+std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSettings& settings) {
+  if (simulatedSteps(tallies.stretches) < STEPS_WORTH_A_THREAD) return 1;
+  const std::size_t affordable = std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG));
+  return std::max<std::size_t>(1, std::min(settings.threads, affordable));
+}
+
+// The combined statistic sums the lag and order statistics that have a
+// bootstrap p-value of their own.
+bool inCombinedTest(const CheckedTest& test) { return test.testable() && !test.tooSparseToSimulate; }
+
+// The tests that want the chain's bootstrap, by their place in
+// checkStatistics, with the combined test last.
+struct ChainBootstrap {
+  std::vector<CheckedTest*> tests;
+  std::vector<std::size_t> places;
+  std::vector<SequentialPValue> pValues;
+};
+
+void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
+                       const std::vector<double>& matrix, const CheckSettings& settings) {
+  ChainBootstrap plan;
+  const std::size_t orderPlace = check.lags.size();
+  std::vector<bool> inCombined(orderPlace + 1, false);
+  for (std::size_t lag = 0; lag <= orderPlace; ++lag) {
+    CheckedTest& test = lag < orderPlace ? check.lags[lag] : check.order;
+    inCombined[lag] = inCombinedTest(test);
+    if (!wantsBootstrap(test, settings)) continue;
+    plan.tests.push_back(&test);
+    plan.places.push_back(lag);
+    plan.pValues.push_back(pValueFor(test.ratio.statistic, settings));
+  }
+  const bool combined = check.hasCombined && wantsBootstrap(check.combined, settings);
+  if (combined) plan.pValues.push_back(pValueFor(check.combined.ratio.statistic, settings));
+  if (plan.pValues.empty()) return;
+
+  const TransitionSampler sampler(matrix, states);
+  const std::size_t window = counterWindow(tallies, settings.lastLag);
+  const std::size_t workers = workersFor(tallies, window, settings);
+  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
+  check.chainSimulations = runBootstrapRounds(
+      plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
+        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
+        BlockCounter& counter = *counters[worker];
+        counter.reset();
+        RandomNumbers random(settings.seed, simulation);
+        simulateStretches(tallies.stretches, sampler, random, counter);
+        counter.settle();
+        const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
+        const std::vector<double> all = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
+        for (std::size_t at = 0; at < plan.places.size(); ++at) statistics[at] = all[plan.places[at]];
+        if (combined) {
+          double sum = 0.0;
+          for (std::size_t place = 0; place < all.size(); ++place) {
+            if (inCombined[place]) sum += all[place];
+          }
+          statistics.back() = sum;
         }
-      }
-      counter.observeMany(run, pending);
-      counter.missing();
-    }
+      });
+  for (std::size_t at = 0; at < plan.tests.size(); ++at) {
+    plan.tests[at]->bootstrap.value = plan.pValues[at].value();
+    plan.tests[at]->bootstrap.simulations = plan.pValues[at].simulations();
+  }
+  if (combined) {
+    check.combined.bootstrap.value = plan.pValues.back().value();
+    check.combined.bootstrap.simulations = plan.pValues.back().simulations();
   }
 }
 
-double sumOf(const std::vector<double>& values) {
-  double sum = 0.0;
-  for (const double value : values) sum += value;
-  return sum;
+// Independent draws from the frequencies of the states entered: every row
+// of the matrix is n(.j) / n.
+std::vector<double> independenceMatrix(const TransitionCounts& counts, std::size_t states) {
+  std::vector<double> entered(states, 0.0);
+  double total = 0.0;
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) {
+      entered[to] += static_cast<double>(counts.pair(1, from, to));
+      total += static_cast<double>(counts.pair(1, from, to));
+    }
+  }
+  std::vector<double> matrix(states * states);
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) matrix[from * states + to] = entered[to] / total;
+  }
+  return matrix;
 }
 
-double exceedance(std::size_t reached, std::size_t simulations) {
-  return static_cast<double>(reached + 1) / static_cast<double>(simulations + 1);
+void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
+                              const CheckSettings& settings) {
+  if (!wantsBootstrap(check.independence, settings)) return;
+  std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
+  const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
+  const std::size_t window = counterWindow(tallies, 2);
+  const std::size_t workers = workersFor(tallies, window, settings);
+  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
+  check.independenceSimulations = runBootstrapRounds(
+      pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
+        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
+        BlockCounter& counter = *counters[worker];
+        counter.reset();
+        RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
+        simulateStretches(tallies.stretches, sampler, random, counter);
+        counter.settle();
+        statistics[0] = independenceTest(counter.counts(), states).statistic;
+      });
+  check.independence.bootstrap.value = pValues[0].value();
+  check.independence.bootstrap.simulations = pValues[0].simulations();
+}
+
+void judge(MarkovCheck& check, const CheckSettings& settings) {
+  const CheckedTest& order = check.order;
+  if (check.hasCombined && check.combined.bootstrap.value) {
+    check.verdictBasis = VerdictBasis::COMBINED;
+    check.rejected = *check.combined.bootstrap.value <= check.level;
+    return;
+  }
+  const std::optional<double> orderP = order.bootstrap.value ? order.bootstrap.value : order.chiSquare.value;
+  if (orderP) {
+    check.verdictBasis = VerdictBasis::ORDER;
+    check.rejected = *orderP <= check.level;
+    return;
+  }
+  const bool anyTestable = check.combined.testable() || order.testable();
+  if (!anyTestable) {
+    check.noVerdict = "the data cannot test the Markov property: " + order.untestable +
+                      ", and a test of the order or of the k-step counts needs runs of at least 3 observations "
+                      "(sequences of 3 or more states without a missing value)";
+  } else if (settings.bootstrap == BootstrapMode::FIXED && settings.simulations == 0) {
+    check.noVerdict = "without the bootstrap neither the combined test nor the order test has a p-value";
+  } else {
+    check.noVerdict =
+        "the data are too sparse for a p-value of the combined test or the order test (fewer than 4 counts per "
+        "cell on average); longer or more sequences would give one";
+  }
 }
 
 }  // namespace
@@ -79,10 +262,10 @@ double exceedance(std::size_t reached, std::size_t simulations) {
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
                                     const std::vector<double>& matrix, std::size_t lastLag) {
   std::vector<double> statistics;
-  std::vector<double> power = matrix;
+  MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= lastLag; ++k) {
-    power = matrixPower(matrix, states, k);
-    statistics.push_back(lagTest(counts, states, power, k).statistic);
+    powers.advance();
+    statistics.push_back(lagTest(counts, states, powers.current(), k).statistic);
   }
   statistics.push_back(orderTest(counts, states).statistic);
   return statistics;
@@ -91,47 +274,48 @@ std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t 
 MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::vector<double>& matrix,
                         const CheckSettings& settings) {
   MarkovCheck check;
+  check.bootstrap = settings.bootstrap;
   const TransitionCounts& counts = tallies.counts;
+  MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {
-    check.lags.push_back({lagTest(counts, states, matrixPower(matrix, states, k), k)});
+    powers.advance();
+    const LikelihoodRatio ratio = lagTest(counts, states, powers.current(), k);
+    CheckedTest& test = check.lags.emplace_back(checked(ratio, lagUntestable(ratio, k)));
+    test.chiSquare.withheld = test.testable() ? NO_CHI_SQUARE_LAW : test.untestable;
   }
-  check.order.ratio = orderTest(counts, states);
-  check.independence = independenceTest(counts, states);
-  const std::vector<double> observed = checkStatistics(counts, states, matrix, settings.lastLag);
-  check.combinedStatistic = sumOf(observed);
-  check.simulations = settings.simulations;
-  if (settings.simulations == 0) return check;
+  const LikelihoodRatio order = orderTest(counts, states);
+  check.order = checked(order, orderUntestable(order));
+  judgeByChiSquare(check.order);
+  const LikelihoodRatio independence = independenceTest(counts, states);
+  check.independence = checked(independence, independenceUntestable(independence));
+  judgeByChiSquare(check.independence);
+  for (CheckedTest* test : {&check.order, &check.independence}) withholdBootstrap(*test, settings);
+  for (CheckedTest& test : check.lags) withholdBootstrap(test, settings);
 
-  const std::vector<double> sums = cumulativeRows(matrix, states);
-  std::vector<std::vector<double>> simulated(settings.simulations);
-  const std::size_t groups = std::max<std::size_t>(1, std::min(settings.threads, settings.simulations));
-  const std::size_t window = std::max<std::size_t>(2, settings.lastLag);
-  runInParallel(groups, groups, [&](std::size_t group) {
-    BlockCounter counter(window);
-    for (std::size_t run = group; run < settings.simulations; run += groups) {
-      counter.reset();
-      RandomNumbers random(settings.seed, run);
-      simulate(tallies.stretches, matrix, sums, states, random, counter);
-      counter.settle();
-      const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
-      simulated[run] = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
-    }
-  });
+  check.hasCombined = !check.lags.empty();
+  bool combinedTestable = false;
+  for (const CheckedTest& test : check.lags) {
+    if (!inCombinedTest(test)) continue;
+    check.combined.ratio.statistic += test.ratio.statistic;
+    combinedTestable = true;
+  }
+  if (inCombinedTest(check.order)) {
+    check.combined.ratio.statistic += check.order.ratio.statistic;
+    combinedTestable = true;
+  }
+  if (!combinedTestable) check.combined.untestable = "none of its tests can be run or simulated";
+  check.combined.chiSquare.withheld = combinedTestable ? NO_CHI_SQUARE_LAW : check.combined.untestable;
+  withholdBootstrap(check.combined, settings);
 
-  const std::size_t tests = observed.size();
-  std::vector<std::size_t> reached(tests, 0);
-  std::size_t combinedReached = 0;
-  for (const auto& statistics : simulated) {
-    for (std::size_t test = 0; test < tests; ++test) {
-      if (statistics[test] >= observed[test]) ++reached[test];
-    }
-    if (sumOf(statistics) >= check.combinedStatistic) ++combinedReached;
+  runChainBootstrap(check, tallies, states, matrix, settings);
+  runIndependenceBootstrap(check, tallies, states, settings);
+  for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) {
+    if (test->bootstrap.value) test->bootstrap.withheld.clear();
   }
-  for (std::size_t lag = 0; lag < check.lags.size(); ++lag) {
-    check.lags[lag].bootstrapP = exceedance(reached[lag], settings.simulations);
+  for (CheckedTest& test : check.lags) {
+    if (test.bootstrap.value) test.bootstrap.withheld.clear();
   }
-  check.order.bootstrapP = exceedance(reached[tests - 1], settings.simulations);
-  check.combinedBootstrapP = exceedance(combinedReached, settings.simulations);
+  judge(check, settings);
   return check;
 }
 

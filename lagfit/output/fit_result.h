@@ -23,6 +23,7 @@ struct FitResult {
   EmptyRows emptyRows = EmptyRows::REFUSE;
   std::size_t lags = 0;  // NLAG of the TPM.TXT written
   std::size_t checkLags = 0;
+  std::size_t simulations = 0;  // with --bootstrap R
   std::uint64_t seed = 0;
   std::string transitionFile;            // where TPM.TXT went
   std::optional<std::string> labelFile;  // --labels

@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "cli/json_writer.h"
+#include "lagfit/output/check_json.h"
 
 namespace lagfit {
 
 namespace {
-
-constexpr double REJECTION_LEVEL = 0.05;
 
 template <typename Value>
 void matrix(cli::JsonWriter& json, const std::vector<Value>& values, std::size_t states) {
@@ -30,25 +29,6 @@ void matrix(cli::JsonWriter& json, const std::vector<Value>& values, std::size_t
   json.endArray();
 }
 
-void test(cli::JsonWriter& json, const LikelihoodRatio& ratio, double bootstrapP) {
-  json.key("statistic");
-  json.number(ratio.statistic);
-  json.key("degrees_of_freedom");
-  json.integer(ratio.degreesOfFreedom);
-  json.key("p_chi_square");
-  json.number(ratio.asymptoticP);
-  json.key("p_bootstrap");
-  json.number(bootstrapP);
-  json.key("cells");
-  json.integer(static_cast<std::int64_t>(ratio.cells));
-  json.key("cells_expected_below_5");
-  json.integer(static_cast<std::int64_t>(ratio.cellsBelowFive));
-  json.key("smallest_expected");
-  json.number(ratio.smallestExpected);
-  json.key("too_sparse_for_chi_square");
-  json.boolean(ratio.sparse);
-}
-
 const char* emptyRowsName(EmptyRows rows) {
   switch (rows) {
     case EmptyRows::ABSORBING:
@@ -59,50 +39,6 @@ const char* emptyRowsName(EmptyRows rows) {
       break;
   }
   return "refuse";
-}
-
-void checkMembers(cli::JsonWriter& json, const FitResult& result) {
-  const MarkovCheck& check = *result.check;
-  json.key("markov_check");
-  json.beginObject();
-  json.key("simulations");
-  json.integer(static_cast<std::int64_t>(check.simulations));
-  json.key("seed");
-  json.integer(static_cast<std::int64_t>(result.seed));
-  json.key("sparse_rule");
-  json.string("Cochran: an expected count below 1, or more than a fifth below 5");
-  json.key("lags");
-  json.beginArray();
-  for (std::size_t index = 0; index < check.lags.size(); ++index) {
-    json.beginObject();
-    json.key("lag");
-    json.integer(static_cast<std::int64_t>(index + 2));
-    test(json, check.lags[index].ratio, check.lags[index].bootstrapP);
-    json.endObject();
-  }
-  json.endArray();
-  json.key("second_order_vs_first_order");
-  json.beginObject();
-  test(json, check.order.ratio, check.order.bootstrapP);
-  json.endObject();
-  json.key("independence_vs_first_order");
-  json.beginObject();
-  test(json, check.independence, std::nan(""));
-  json.endObject();
-  json.key("combined");
-  json.beginObject();
-  json.key("statistic");
-  json.number(check.combinedStatistic);
-  json.key("p_bootstrap");
-  json.number(check.combinedBootstrapP);
-  json.key("rejected_at_5_percent");
-  if (check.simulations > 0) {
-    json.boolean(check.combinedBootstrapP <= REJECTION_LEVEL);
-  } else {
-    json.null();
-  }
-  json.endObject();
-  json.endObject();
 }
 
 }  // namespace
@@ -155,7 +91,8 @@ std::string jsonDocument(const FitResult& result) {
   json.key("intervals");
   json.beginObject();
   json.key("method");
-  json.string("Clopper-Pearson (exact binomial)");
+  json.string(result.prior > 0.0 ? "equal-tailed Beta credible interval (symmetric Dirichlet prior)"
+                                 : "Clopper-Pearson (exact binomial)");
   json.key("confidence");
   json.number(result.confidence);
   json.key("lower");
@@ -163,7 +100,7 @@ std::string jsonDocument(const FitResult& result) {
   json.key("upper");
   matrix(json, estimates.upper, states);
   json.endObject();
-  checkMembers(json, result);
+  writeCheckMembers(json, result);
   json.key("files");
   json.beginObject();
   json.key("transition_matrix");

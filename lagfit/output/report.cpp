@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lagfit/output/check_report.h"
 #include "lagfit/output/number_text.h"
 
 namespace lagfit {
@@ -12,7 +13,6 @@ namespace lagfit {
 namespace {
 
 constexpr int PROBABILITY_DECIMALS = 4;
-constexpr double REJECTION_LEVEL = 0.05;
 
 std::string percent(double confidence) {
   std::string text = fixedDecimals(confidence * 100.0, 2);
@@ -77,8 +77,13 @@ void appendEstimates(std::string& text, const FitResult& result) {
   } else {
     text += "Estimates p(i,j) = n(i,j) / n(i) (maximum likelihood),\n";
   }
-  text += "with exact " + percent(result.confidence) +
-          " intervals from the counts (Clopper-Pearson), [0, 1] for a row with no departures:\n";
+  if (result.prior > 0.0) {
+    text += "with " + percent(result.confidence) +
+            " equal-tailed credible intervals of its Beta(n(i,j) + A, n(i) - n(i,j) + (N-1) A) posterior:\n";
+  } else {
+    text += "with exact " + percent(result.confidence) +
+            " intervals from the counts (Clopper-Pearson), [0, 1] for a row with no departures:\n";
+  }
   if (states <= WHOLE_MATRIX_STATES) {
     constexpr std::size_t ENTRY_WIDTH = 25;
     text += "  " + rightAligned("i\\j", 4);
@@ -128,67 +133,6 @@ void appendEstimates(std::string& text, const FitResult& result) {
   }
 }
 
-std::string pValue(double p) { return std::isnan(p) ? "-" : fixedDecimals(p, 4); }
-
-void appendTestLine(std::string& text, const std::string& name, const LikelihoodRatio& ratio, double bootstrapP) {
-  text += "  " + name + std::string(name.size() < 34 ? 34 - name.size() : 1, ' ') +
-          rightAligned(fixedDecimals(ratio.statistic, 4), 12) +
-          rightAligned(ratio.degreesOfFreedom > 0 ? std::to_string(ratio.degreesOfFreedom) : "-", 6) +
-          rightAligned(pValue(ratio.asymptoticP), 14) + rightAligned(pValue(bootstrapP), 13) + "\n";
-}
-
-void appendSparseLine(std::string& text, const std::string& name, const LikelihoodRatio& ratio) {
-  if (!ratio.sparse) return;
-  text += "  " + name + ": " + std::to_string(ratio.cellsBelowFive) + " of " + std::to_string(ratio.cells) +
-          " expected counts below 5, the smallest " + fixedDecimals(ratio.smallestExpected, 4) + "\n";
-}
-
-void appendCheck(std::string& text, const FitResult& result) {
-  const MarkovCheck& check = *result.check;
-  text += "Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation\n";
-  if (check.simulations > 0) {
-    text += "and from " + std::to_string(check.simulations) +
-            " data sets of the same sequence lengths drawn from the fitted chain (seed " + std::to_string(result.seed) +
-            "):\n";
-  } else {
-    text += "(no bootstrap: --bootstrap R gives p-values that hold for sparse counts):\n";
-  }
-  text += "  test" + std::string(30, ' ') + rightAligned("G", 12) + rightAligned("df", 6) +
-          rightAligned("p chi-square", 14) + rightAligned("p bootstrap", 13) + "\n";
-  for (std::size_t index = 0; index < check.lags.size(); ++index) {
-    const std::string k = std::to_string(index + 2);
-    std::string name = "lag ";
-    name.append(k).append(": n_").append(k).append("(i,j) vs n_").append(k).append("(i) P^").append(k);
-    appendTestLine(text, name, check.lags[index].ratio, check.lags[index].bootstrapP);
-  }
-  appendTestLine(text, "second order vs first order", check.order.ratio, check.order.bootstrapP);
-  appendTestLine(text, "independence vs first order", check.independence, std::numeric_limits<double>::quiet_NaN());
-  text += "  all lags and the order together" + std::string(3, ' ') +
-          rightAligned(fixedDecimals(check.combinedStatistic, 4), 12) + rightAligned("-", 6) + rightAligned("-", 14) +
-          rightAligned(pValue(check.combinedBootstrapP), 13) + "\n";
-  text +=
-      "  (df count only the cells the data can inform. A small p for independence means\n"
-      "  the chain has memory; a small p elsewhere means a first-order chain does not fit.)\n";
-  std::string sparse;
-  for (std::size_t index = 0; index < check.lags.size(); ++index) {
-    appendSparseLine(sparse, "lag " + std::to_string(index + 2), check.lags[index].ratio);
-  }
-  appendSparseLine(sparse, "second order vs first order", check.order.ratio);
-  appendSparseLine(sparse, "independence vs first order", check.independence);
-  if (!sparse.empty()) {
-    text +=
-        "Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,\n"
-        "or more than a fifth of them below 5); trust the bootstrap p-values there:\n" +
-        sparse;
-  }
-  if (check.simulations > 0) {
-    const bool rejected = check.combinedBootstrapP <= REJECTION_LEVEL;
-    text += std::string("Verdict: at the 5% level the data ") + (rejected ? "reject" : "do not reject") +
-            " a first-order Markov chain (bootstrap p = " + pValue(check.combinedBootstrapP) + ").\n";
-  }
-  text += "\n";
-}
-
 void appendFiles(std::string& text, const FitResult& result) {
   text += "Written: " + result.transitionFile + " (" + std::to_string(result.labels.size()) + " states, " +
           std::to_string(result.lags) + " lags)";
@@ -204,7 +148,7 @@ std::string reportText(const FitResult& result) {
   appendInput(text, result);
   appendCounts(text, result);
   appendEstimates(text, result);
-  appendCheck(text, result);
+  appendCheckSection(text, result);
   appendFiles(text, result);
   return text;
 }

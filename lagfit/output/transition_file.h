@@ -9,7 +9,9 @@
 
 namespace lagfit {
 
-// matrix: row-major, states by states.
+// matrix: row-major, states by states. Throws cli::RunFailure, before any
+// byte is written, for a row that does not sum to 1 within the rounding of
+// its decimals.
 std::string transitionFileText(const std::vector<double>& matrix, std::size_t states, std::size_t lags);
 
 // The shortest decimal of a double that reads back as the same double.

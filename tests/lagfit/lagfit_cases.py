@@ -39,11 +39,13 @@ OBSERVED_TWO_SEQUENCES = (b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n"
                           b"   4  .0000 1.0000**************\r\n"
                           b"   5" + b"*" * 28 + b"\r\n")
 
-# The whole report of the example with 19 simulations. Its statistics, worked
-# by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) = 0.6796; lag 2, with
-# P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab, ba, ba, G = 3.2686;
-# second order, the runs (b,a,a) and (a,a,b) through a, 4 ln 2 = 2.7726 on 1
-# degree of freedom. The p-values are the same bits on every platform.
+# The whole report of the example with 19 simulations for every test. Its
+# statistics, worked by hand: independence 2 (2 ln(1/1.5) + 4 ln(2/1.5)) =
+# 0.6796; lag 2, with P^2 = [[5/9, 4/9], [4/9, 5/9]] and the pairs aa, ab,
+# ba, ba, G = 3.2686; second order, the runs (b,a,a) and (a,a,b) through a,
+# 4 ln 2 = 2.7726 on 1 degree of freedom. Every expected count is below 5,
+# so no chi-square p is shown, and with fewer than 4 counts a cell the
+# bootstrap would mislead: no p-value at all, and no verdict.
 TWO_SEQUENCES_REPORT = """\
 Input: s.txt
   sequences 2, observations 8, missing values 0, transitions 6
@@ -67,23 +69,33 @@ Rows too thin to trust (fewer than 10 departures, 5 for each state):
   state 1 (a): 3 departures
   state 2 (b): 3 departures
 
-Markov check: likelihood-ratio (G) tests, p-values from the chi-square approximation
-and from 19 data sets of the same sequence lengths drawn from the fitted chain (seed 1):
-  test                                         G    df  p chi-square  p bootstrap
-  lag 2: n_2(i,j) vs n_2(i) P^2           3.2686     2        0.1951       0.2000
-  lag 3: n_3(i,j) vs n_3(i) P^3           2.9236     2        0.2318       0.1500
-  second order vs first order             2.7726     1        0.0959       0.3000
-  independence vs first order             0.6796     1        0.4097            -
-  all lags and the order together         8.9647     -             -       0.1000
-  (df count only the cells the data can inform. A small p for independence means
-  the chain has memory; a small p elsewhere means a first-order chain does not fit.)
+Markov check: likelihood-ratio (G) tests of a first-order Markov chain:
+  test                                  G  df  p chi-square  p bootstrap  simulations
+  lag 2: n_2(i,j) vs n_2(i) P^2    3.2686   2             -            -            -
+  lag 3: n_3(i,j) vs n_3(i) P^3    2.9236   2             -            -            -
+  second order vs first order      2.7726   1             -            -            -
+  independence vs first order      0.6796   1             -            -            -
+  all lags and the order together       -   -             -            -            -
+  df count only the cells the data can inform. A small p for independence means the chain has
+  memory; a small p elsewhere means a first-order chain does not fit.
+  p chi-square: where Cochran's rule holds; none for the lag tests and their sum, whose statistics
+  do not follow a chi-square law when P is estimated from the same transitions.
+  p bootstrap: parametric bootstrap of 19 data sets (seed 1) for every test.
+  The data sets have the sequence lengths and first states of the data, drawn from the fitted chain,
+  or for independence from the frequencies of the states entered; each is refitted and tested as the
+  data were.
 Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,
-or more than a fifth of them below 5); trust the bootstrap p-values there:
-  lag 2: 4 of 4 expected counts below 5, the smallest 0.8889
-  lag 3: 4 of 4 expected counts below 5, the smallest 0.4815
+or more than a fifth of them below 5):
   second order vs first order: 6 of 6 expected counts below 5, the smallest 0.5000
   independence vs first order: 4 of 4 expected counts below 5, the smallest 1.5000
-Verdict: at the 5% level the data do not reject a first-order Markov chain (bootstrap p = 0.1000).
+Too sparse even for the bootstrap (fewer than 4 counts per cell on average: data drawn from
+a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:
+  lag 2: 4 counts in 4 cells
+  lag 3: 2 counts in 4 cells
+  second order vs first order: 4 counts in 6 cells
+  independence vs first order: 6 counts in 4 cells
+No verdict: the data are too sparse for a p-value of the combined test or the order test (fewer than
+4 counts per cell on average); longer or more sequences would give one.
 
 Written: TPM.TXT (2 states, 10 lags)
 """
@@ -107,7 +119,7 @@ def unit(states: int, at: int) -> List[F]:
 class Case:
     name: str
     arguments: List[str] = field(default_factory=list)
-    files: Dict[str, bytes] = field(default_factory=dict)
+    files: Dict[str, object] = field(default_factory=dict)  # bytes, or a function that makes them
     stdin: bytes = b""
     status: int = 0
     stderr: str = ""
@@ -116,6 +128,89 @@ class Case:
     # Files as they must be afterwards; None: the file must not exist.
     after: Dict[str, Optional[bytes]] = field(default_factory=dict)
     check_stdout: Optional[Callable[[str], None]] = None
+
+
+def markov_check_of(text: str) -> dict:
+    return json.loads(text)["markov_check"]
+
+
+def check_pairs_untestable(text: str) -> None:
+    check = markov_check_of(text)
+    for lag in check["lags"]:
+        assert not lag["testable"] and lag["reason"].startswith("no sequence has"), lag
+        assert lag["p_chi_square"] is None and lag["p_bootstrap"] is None, lag
+    order = check["second_order_vs_first_order"]
+    assert not order["testable"] and order["reason"] == "no sequence has 3 observations in a row", order
+    assert check["combined"]["rejected_at_5_percent"] is None
+    verdict = check["verdict"]
+    assert verdict["rests_on"] is None and verdict["rejected"] is None, verdict
+    assert verdict["reason"].startswith("the data cannot test the Markov property"), verdict
+
+
+def check_prior_interval(text: str) -> None:
+    document = json.loads(text)
+    intervals = document["intervals"]
+    assert intervals["method"].startswith("equal-tailed Beta credible interval"), intervals["method"]
+    estimate = document["estimates"][0][0]
+    assert estimate == 0.6, estimate
+    assert intervals["lower"][0][0] < estimate < intervals["upper"][0][0], intervals
+
+
+def check_without_bootstrap(text: str) -> None:
+    check = markov_check_of(text)
+    assert check["simulations"] == 0 and check["combined"]["p_bootstrap"] is None
+    assert check["combined"]["rejected_at_5_percent"] is None
+    order = check["second_order_vs_first_order"]
+    assert order["p_chi_square"] is not None and order["p_bootstrap_withheld"] == "no bootstrap (--bootstrap 0)"
+    assert check["verdict"]["rests_on"] == "second_order_vs_first_order"
+
+
+def pinned_bootstrap(lags: List[float], order: float, combined: float) -> Callable[[str], None]:
+    def check(text: str) -> None:
+        markov = markov_check_of(text)
+        found = ([lag["p_bootstrap"] for lag in markov["lags"]], markov["second_order_vs_first_order"]["p_bootstrap"],
+                 markov["combined"]["p_bootstrap"])
+        assert found == (lags, order, combined), found
+    return check
+
+
+def check_widest_columns(text: str) -> None:
+    line = next(line for line in text.splitlines() if line.lstrip().startswith("second order vs first order"))
+    fields = line.split()
+    statistic, degrees = float(fields[5]), int(fields[6])
+    assert statistic > 1e4 and degrees > 1e3, line
+
+
+def two_states_sequences(count: int) -> bytes:
+    return b"\n".join(b"a\nb\na\na\nb\nb\na" for _ in range(count)) + b"\n"
+
+
+def second_order_of_eighty() -> bytes:
+    """A second-order chain over 80 states: back to the state two steps ago
+    half the time, otherwise any state."""
+    state = 1
+    x = [1, 2]
+    for _ in range(600_000):
+        state = (state * 1103515245 + 12345) % 2**31
+        x.append(x[-2] if state % 2 == 0 else (state >> 8) % 80)
+    return "".join(f"s{v}\n" for v in x).encode()
+
+
+def ends_in_c() -> bytes:
+    """Thirty sequences of a chain on a and b (stay with 0.7), each ending
+    in c, which is never left."""
+    state, sequences = 7, []
+    for s in range(30):
+        labels = ["a"]
+        for _ in range(5 + s % 7):
+            state = (state * 1103515245 + 12345) % 2**31
+            stay = (state >> 8) % 10 < 7
+            labels.append(labels[-1] if stay else "ab"[labels[-1] == "a"])
+        sequences.append("\n".join(labels + ["c"]))
+    return ("\n\n".join(sequences) + "\n").encode()
+
+
+ENDS_IN_C = ends_in_c()
 
 
 def check_json(text: str) -> None:
@@ -131,8 +226,11 @@ def check_json(text: str) -> None:
                                       sum(intervals["upper"], [])):
         assert 0 <= lower < estimate < upper <= 1, (lower, estimate, upper)
     check = document["markov_check"]
-    assert check["simulations"] == 199 and [lag["lag"] for lag in check["lags"]] == [2, 3]
-    assert 0 < check["combined"]["p_bootstrap"] <= 1
+    assert check["bootstrap"] == "auto" and [lag["lag"] for lag in check["lags"]] == [2, 3]
+    assert check["simulations"] == 0 and check["combined"]["p_bootstrap"] is None
+    assert check["combined"]["rejected_at_5_percent"] is None
+    assert check["verdict"]["rests_on"] is None and check["verdict"]["rejected"] is None
+    assert "too sparse" in check["verdict"]["reason"]
 
 
 CASES = [
@@ -214,6 +312,37 @@ CASES = [
     Case("lags_out_of_range", ["--lags", "0"], status=2,
          stderr="lagfit: option '--lags' needs a whole number from 1 to 1000, not '0'\n" + USAGE),
     Case("by_without_column", ["--by", "well"], status=2, stderr="lagfit: option '--by' needs '--column'\n" + USAGE),
+    # Count tables expanded into pairs: no run of three, nothing to test.
+    Case("pairs_only_cannot_test_the_markov_property", ["s.txt", "--json"],
+         {"s.txt": b"a\nb\n\na\na\n\nb\na\n\nb\nb\n\na\nb\n"}, check_stdout=check_pairs_untestable),
+    Case("pairs_only_report_says_so", ["s.txt"], {"s.txt": b"a\nb\n\na\na\n\nb\na\n\nb\nb\n\na\nb\n"},
+         stdout_has=["Not testable:\n  lag 2: no sequence has 3 observations in a row\n",
+                     "No verdict: the data cannot test the Markov property"]),
+    # 50 departures, all to state a, and a prior of 100: the estimate 150/250.
+    Case("prior_interval_holds_its_estimate", ["s.txt", "--states", "a,b", "--prior", "100", "--json"],
+         {"s.txt": b"a\na\n\n" * 50}, check_stdout=check_prior_interval),
+    Case("prior_report_names_its_interval", ["s.txt", "--states", "a,b", "--prior", "100"],
+         {"s.txt": b"a\na\n\n" * 50},
+         stdout_has=["with 95% equal-tailed credible intervals of its Beta(n(i,j) + A, n(i) - n(i,j) + (N-1) A) "
+                     "posterior:\n"]),
+    Case("prior_too_small_for_the_confidence", ["--prior", "0.001"], status=2,
+         stderr="lagfit: option '--prior' 0.001 is too small for the confidence 0.95: the credible interval of a "
+                "count of 0 would not hold its estimate; give --prior 0.005451 or more, or --confidence 0.9874 or "
+                "more\n" + USAGE),
+    Case("prior_beyond_its_range", ["--prior", "1e308"], status=2,
+         stderr="lagfit: option '--prior' needs a number from 0 to 1000000, not '1e308'\n" + USAGE),
+    Case("bootstrap_needs_auto_or_a_number", ["--bootstrap", "many"], status=2,
+         stderr="lagfit: option '--bootstrap' needs auto or a whole number from 0 to 1000000, not 'many'\n" + USAGE),
+    Case("without_bootstrap_no_rejection_and_the_order_test_decides", ["s.txt", "--bootstrap", "0", "--json"],
+         {"s.txt": two_states_sequences(200)}, check_stdout=check_without_bootstrap),
+    # The simulations draw from the fitted matrix with the row --empty gave c,
+    # and from the documented streams: these p-values are pinned.
+    Case("bootstrap_from_the_uniform_row", ["s.txt", "--empty", "uniform", "--bootstrap", "99", "--json"],
+         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.44, 1], 0.86, 0.93)),
+    Case("bootstrap_from_the_absorbing_row", ["s.txt", "--empty", "absorbing", "--bootstrap", "99", "--json"],
+         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.01, 0.01], 0.16, 0.01)),
+    Case("widest_columns_of_eighty_states", ["s.txt", "--bootstrap", "0", "--order", "seen", "--check-lags", "1"],
+         {"s.txt": second_order_of_eighty}, check_stdout=check_widest_columns),
     Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
     Case("version", ["--version"]),
 ]
@@ -248,7 +377,7 @@ def run_case(case: Case, arguments: argparse.Namespace) -> List[str]:
     with tempfile.TemporaryDirectory() as directory:
         directory = Path(directory)
         for name, data in case.files.items():
-            (directory / name).write_bytes(data)
+            (directory / name).write_bytes(data() if callable(data) else data)
         result = run([arguments.lagfit] + case.arguments, directory, case.stdin)
         stdout = result.stdout.decode(errors="replace")
         stderr = result.stderr.decode(errors="replace")

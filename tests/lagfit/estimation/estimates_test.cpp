@@ -1,11 +1,15 @@
-// The exact interval at its closed forms, and its coverage: for every true
+// The exact interval at its closed forms, its coverage (for every true
 // proportion tried, the intervals of all outcomes cover it with at least
-// the confidence asked for.
+// the confidence asked for), and its ends against an exact computation of
+// the binomial tails apart from the beta function; the credible interval
+// of a prior at its closed form; and over random counts, priors and
+// confidences, every interval holds its estimate.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "lagfit/estimation/estimates.h"
+#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/numeric/special_functions.h"
 
 namespace lagfit {
@@ -43,6 +47,87 @@ TEST(ClopperPearson, CoversAtLeastAsOftenAsAsked) {
       }
       EXPECT_GE(covered, 0.95 - 1e-12) << "n " << n << " p " << p;
     }
+  }
+}
+
+// P(X >= x) for X binomial (n, p), as a sum of its terms in long double.
+long double binomialAtLeast(std::uint64_t x, std::uint64_t n, long double p) {
+  long double logTerm = static_cast<long double>(n) * std::log1p(-p);  // P(X = 0)
+  long double sum = 0.0L;
+  for (std::uint64_t k = 0; k <= n; ++k) {
+    if (k >= x) sum += std::exp(logTerm);
+    logTerm += std::log(static_cast<long double>(n - k)) - std::log(static_cast<long double>(k + 1)) + std::log(p) -
+               std::log1p(-p);
+  }
+  return sum;
+}
+
+// The p at which a monotone tail reaches `target`, by halving.
+template <typename Tail>
+double solve(Tail tail, long double target, bool rising) {
+  long double low = 0.0L;
+  long double high = 1.0L;
+  for (int step = 0; step < 80; ++step) {
+    const long double middle = (low + high) / 2;
+    if ((tail(middle) < target) == rising) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return static_cast<double>((low + high) / 2);
+}
+
+TEST(ClopperPearson, EndsAreWhereTheBinomialTailsReachHalfTheRest) {
+  for (const std::uint64_t n : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{40}, std::uint64_t{300}}) {
+    for (std::uint64_t x = 0; x <= n; x += n / 7 + 1) {
+      for (const double confidence : {0.5, 0.9, 0.99}) {
+        const long double tail = (1.0L - confidence) / 2;
+        const Interval interval = clopperPearson(x, n, confidence);
+        // The lower end: P(X >= x) = tail; the upper: P(X <= x) = tail.
+        const double lower = x == 0 ? 0.0 : solve([&](long double p) { return binomialAtLeast(x, n, p); }, tail, true);
+        const double upper =
+            x == n ? 1.0 : solve([&](long double p) { return 1.0L - binomialAtLeast(x + 1, n, p); }, tail, false);
+        EXPECT_NEAR(interval.lower, lower, 1e-10) << x << " of " << n << " at " << confidence;
+        EXPECT_NEAR(interval.upper, upper, 1e-10) << x << " of " << n << " at " << confidence;
+      }
+    }
+  }
+}
+
+TEST(BetaCredibleInterval, OfAFlatPosteriorIsItsMiddle) {
+  // No counts and a prior of 1 on two states: Beta(1, 1), uniform on [0, 1].
+  const Interval interval = betaCredibleInterval(0, 0, 1.0, 2, 0.9);
+  EXPECT_NEAR(interval.lower, 0.05, 1e-15);
+  EXPECT_NEAR(interval.upper, 0.95, 1e-15);
+  // 50 departures all to the first of 2 states, a prior of 100: the estimate
+  // 150 / 250 = 0.6 lies inside.
+  const Interval heavy = betaCredibleInterval(50, 50, 100.0, 2, 0.95);
+  EXPECT_LT(heavy.lower, 0.6);
+  EXPECT_GT(heavy.upper, 0.6);
+}
+
+TEST(Intervals, EveryIntervalHoldsItsEstimate) {
+  RandomNumbers random(2024, 0);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::size_t states = 2 + random.next() % 79;
+    const std::uint64_t trials =
+        random.next() % 4 == 0 ? 0 : random.next() % (std::uint64_t{1} << (random.next() % 30));
+    const std::uint64_t successes = trials == 0 ? 0 : random.next() % (trials + 1);
+    const bool withPrior = random.next() % 2 == 0;
+    // Priors from 10^-3 to 10^3; confidences from those the prior allows
+    // (2 P(A, A) - 1 and more) to 0.9999.
+    const double prior = withPrior ? std::pow(10.0, -3.0 + 6.0 * random.uniform()) : 0.0;
+    const double least = withPrior ? std::max(0.0, 2.0 * regularisedGammaP(prior, prior) - 1.0) : 0.0;
+    const double confidence = least + (0.9999 - least) * random.uniform();
+    if (confidence <= least || confidence <= 0.0) continue;
+    const double estimate =
+        (static_cast<double>(successes) + prior) / (static_cast<double>(trials) + static_cast<double>(states) * prior);
+    const Interval interval = withPrior ? betaCredibleInterval(successes, trials, prior, states, confidence)
+                                        : clopperPearson(successes, trials, confidence);
+    if (!withPrior && trials == 0) continue;  // no estimate: the row is filled by --empty
+    EXPECT_LE(interval.lower, estimate) << successes << " of " << trials << ", prior " << prior << ", " << confidence;
+    EXPECT_GE(interval.upper, estimate) << successes << " of " << trials << ", prior " << prior << ", " << confidence;
   }
 }
 

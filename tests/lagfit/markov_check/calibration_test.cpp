@@ -1,114 +1,178 @@
-// The Markov check's calibration: on 200 data sets drawn from a first-order
-// chain, of 4 sequences of 50 observations each, the overall 5% test (the
-// bootstrap p-value of the summed lag and order statistics) rejects between
-// 2% and 9% of them; on data sets from a second-order chain it rejects
-// nearly all. And the p-values do not depend on the number of threads.
+// The Markov check's p-values are calibrated, each on its own: on 200 data
+// sets drawn under a test's null hypothesis, every p-value the check shows
+// is at most 0.05 in a share of them that a test of true size between 4%
+// and 6% (plentiful counts) or between 2% and 9% (sparse counts) would
+// give with probability at least 0.999. The bounds are exact binomial
+// quantiles. Data from a first-order chain are under the null of every
+// test but independence; independent draws are under the null of all. On
+// data from a second-order chain the combined test rejects nearly always.
+// The full table, on 1,000 data sets of 20,000 observations, is the
+// benchmark lagfit_calibration_table.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
-#include "lagfit/estimation/estimates.h"
-#include "lagfit/markov_check/markov_check.h"
+#include "lagfit/markov_check/calibration_testing.h"
 #include "lagfit/markov_check/random_numbers.h"
 
 namespace lagfit {
 namespace {
 
 constexpr std::size_t DATA_SETS = 200;
-constexpr std::size_t SEQUENCES = 4;
-constexpr std::size_t LENGTH = 50;
-constexpr std::size_t CHECK_LAGS = 3;
+constexpr double MISS = 0.0005;  // each tail
 
-// The next state from the two before it (the earlier one is ignored by a
-// first-order chain).
-using NextState = std::function<StateId(StateId earlier, StateId previous, double uniform)>;
-
-StateId pick(const std::vector<double>& row, double uniform) {
-  double sum = 0.0;
-  for (std::size_t to = 0; to < row.size(); ++to) {
-    sum += row[to];
-    if (uniform < sum) return static_cast<StateId>(to);
+// P(X <= k) for X binomial (n, p), summed exactly enough in long double.
+double binomialAtMost(std::size_t k, std::size_t n, double p) {
+  long double term = std::pow(1.0L - p, static_cast<long double>(n));  // P(X = 0)
+  long double sum = term;
+  for (std::size_t x = 1; x <= k; ++x) {
+    term *= static_cast<long double>(n - x + 1) / static_cast<long double>(x) * p / (1.0L - p);
+    sum += term;
   }
-  return static_cast<StateId>(row.size() - 1);
+  return static_cast<double>(sum);
 }
 
-Tallies drawDataSet(const NextState& next, std::size_t states, std::uint64_t dataSet) {
-  RandomNumbers random(12345, dataSet);
-  BlockCounter counter(CHECK_LAGS);
-  for (std::size_t sequence = 0; sequence < SEQUENCES; ++sequence) {
-    auto earlier = static_cast<StateId>(random.next() % states);
-    auto previous = static_cast<StateId>(random.next() % states);
-    counter.observe(earlier);
-    counter.observe(previous);
-    for (std::size_t step = 2; step < LENGTH; ++step) {
-      const StateId state = next(earlier, previous, random.uniform());
-      counter.observe(state);
-      earlier = previous;
-      previous = state;
+struct Bounds {
+  std::size_t low;
+  std::size_t high;
+};
+
+// The counts a test of size `smallest` falls below, and one of size
+// `largest` rises above, each with probability at most MISS.
+Bounds boundsFor(std::size_t n, double smallest, double largest) {
+  std::size_t low = 0;
+  while (binomialAtMost(low, n, smallest) <= MISS) ++low;
+  std::size_t high = n;
+  while (high > 0 && 1.0 - binomialAtMost(high - 1, n, largest) <= MISS) --high;
+  return {low, high};
+}
+
+const std::vector<double> CHAIN{0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
+const std::vector<double> INDEPENDENT{0.5, 0.3, 0.2, 0.5, 0.3, 0.2, 0.5, 0.3, 0.2};
+
+// Ten states: each row favours staying and its two neighbours.
+std::vector<double> tenStates() {
+  std::vector<double> matrix(100);
+  for (std::size_t from = 0; from < 10; ++from) {
+    double sum = 0.0;
+    for (std::size_t to = 0; to < 10; ++to) {
+      const std::size_t distance = from > to ? from - to : to - from;
+      matrix[from * 10 + to] = distance == 0 ? 6.0 : distance == 1 ? 3.0 : 1.0;
+      sum += matrix[from * 10 + to];
     }
-    counter.sequenceEnd();
+    for (std::size_t to = 0; to < 10; ++to) matrix[from * 10 + to] /= sum;
   }
-  counter.settle();
-  CountMerger merger(CHECK_LAGS);
-  std::vector<StateId> identity;
-  for (std::size_t state = 0; state < states; ++state) identity.push_back(static_cast<StateId>(state));
-  merger.add(counter, identity);
-  return merger.finish();
+  return matrix;
 }
 
-MarkovCheck checkDataSet(const Tallies& tallies, std::size_t states, std::size_t threads) {
-  CheckSettings settings;
-  settings.lastLag = CHECK_LAGS;
-  settings.simulations = 99;
-  settings.seed = 7;
-  settings.threads = threads;
-  settings.estimation.emptyRows = EmptyRows::ABSORBING;
-  const std::vector<double> matrix = estimateProbabilities(tallies.counts, states, settings.estimation);
-  return checkMarkov(tallies, states, matrix, settings);
+CalibrationDesign design(const std::vector<double>& matrix, std::size_t states, std::size_t sequences,
+                         std::size_t length, std::uint64_t seed) {
+  CalibrationDesign d;
+  d.matrix = matrix;
+  d.states = states;
+  d.sequences = sequences;
+  d.length = length;
+  d.dataSets = DATA_SETS;
+  d.seed = seed;
+  d.settings.lastLag = 3;
+  return d;
 }
 
-std::size_t rejections(const NextState& next, std::size_t states) {
-  std::size_t rejected = 0;
-  for (std::size_t dataSet = 0; dataSet < DATA_SETS; ++dataSet) {
-    const MarkovCheck check = checkDataSet(drawDataSet(next, states, dataSet), states, 4);
-    if (check.combinedBootstrapP <= 0.05) ++rejected;
+std::string testName(std::size_t test) {
+  const char* const names[] = {"lag 2", "lag 3", "order", "independence", "combined"};
+  return names[test];
+}
+
+// Every shown p-value of the tests whose null holds, by its kind.
+void expectCalibrated(const CalibrationDesign& d, bool independenceIsNull, bool sparse) {
+  const CalibrationResult result = measureCalibration(d);
+  for (const auto* kind : {&result.chiSquare, &result.bootstrap}) {
+    for (std::size_t test = 0; test < kind->size(); ++test) {
+      if (test == 3 && !independenceIsNull) continue;
+      const Rejections& r = (*kind)[test];
+      if (r.shown == 0) continue;
+      const Bounds bounds = sparse ? boundsFor(r.shown, 0.02, 0.09) : boundsFor(r.shown, 0.04, 0.06);
+      const std::string what = testName(test) + (kind == &result.chiSquare ? ", chi-square" : ", bootstrap");
+      EXPECT_GE(r.atLevel[1], bounds.low) << what << " of " << r.shown;
+      EXPECT_LE(r.atLevel[1], bounds.high) << what << " of " << r.shown;
+    }
   }
-  return rejected;
 }
 
-const std::vector<std::vector<double>> FIRST_ORDER{{0.6, 0.3, 0.1}, {0.2, 0.5, 0.3}, {0.3, 0.3, 0.4}};
+TEST(MarkovCheckCalibration, TheBoundsAreTheBinomialQuantiles) {
+  // 200 draws: a 4% test never rejects with probability 0.00028 (and at
+  // most once with 0.0026), a 6% one 25 times or more with 0.00048 (24 or
+  // more with 0.0012).
+  const Bounds bounds = boundsFor(200, 0.04, 0.06);
+  EXPECT_EQ(bounds.low, 1U);
+  EXPECT_EQ(bounds.high, 24U);
+}
 
-StateId firstOrder(StateId /*earlier*/, StateId previous, double uniform) {
-  return pick(FIRST_ORDER[previous], uniform);
+TEST(MarkovCheckCalibration, ThreeStatesPlentiful) { expectCalibrated(design(CHAIN, 3, 1, 2000, 11), false, false); }
+
+TEST(MarkovCheckCalibration, ThreeIndependentStatesPlentiful) {
+  expectCalibrated(design(INDEPENDENT, 3, 1, 2000, 12), true, false);
+}
+
+TEST(MarkovCheckCalibration, TenStates) { expectCalibrated(design(tenStates(), 10, 1, 2000, 13), false, false); }
+
+TEST(MarkovCheckCalibration, ThreeStatesSparse) { expectCalibrated(design(CHAIN, 3, 4, 50, 14), false, true); }
+
+TEST(MarkovCheckCalibration, ThreeIndependentStatesSparse) {
+  expectCalibrated(design(INDEPENDENT, 3, 4, 50, 15), true, true);
 }
 
 // Two states: the chain goes back to where it was two steps ago nine times
 // in ten, whatever the last step was.
-StateId secondOrder(StateId earlier, StateId /*previous*/, double uniform) {
-  return uniform < 0.9 ? earlier : static_cast<StateId>(1 - earlier);
-}
-
-TEST(MarkovCheckCalibration, FirstOrderDataAreRejectedAboutFivePercentOfTheTime) {
-  const std::size_t rejected = rejections(firstOrder, 3);
-  EXPECT_GE(rejected, DATA_SETS * 2 / 100);
-  EXPECT_LE(rejected, DATA_SETS * 9 / 100);
-}
-
 TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlways) {
-  EXPECT_GE(rejections(secondOrder, 2), DATA_SETS * 95 / 100);
+  CalibrationDesign d = design({0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 16);
+  std::size_t rejected = 0;
+  for (std::size_t index = 0; index < DATA_SETS; ++index) {
+    RandomNumbers random(d.seed, index);
+    BlockCounter counter(3);
+    for (std::size_t sequence = 0; sequence < d.sequences; ++sequence) {
+      auto earlier = static_cast<StateId>(random.next() >> 63U);
+      auto previous = static_cast<StateId>(random.next() >> 63U);
+      counter.observe(earlier);
+      counter.observe(previous);
+      for (std::size_t step = 2; step < d.length; ++step) {
+        const StateId state = random.uniform() < 0.9 ? earlier : static_cast<StateId>(1 - earlier);
+        counter.observe(state);
+        earlier = previous;
+        previous = state;
+      }
+      counter.sequenceEnd();
+    }
+    counter.settle();
+    CountMerger merger(3);
+    merger.add(counter, {0, 1});
+    const Tallies tallies = merger.finish();
+    const std::vector<double> fitted = estimateProbabilities(tallies.counts, 2, d.settings.estimation);
+    const MarkovCheck check = checkMarkov(tallies, 2, fitted, d.settings);
+    if (check.rejected == true) ++rejected;
+  }
+  EXPECT_GE(rejected, DATA_SETS * 95 / 100);
 }
 
-TEST(MarkovCheckCalibration, ThePValuesDoNotDependOnTheThreads) {
-  const Tallies tallies = drawDataSet(firstOrder, 3, 0);
-  const MarkovCheck one = checkDataSet(tallies, 3, 1);
-  const MarkovCheck several = checkDataSet(tallies, 3, 5);
-  EXPECT_EQ(one.combinedBootstrapP, several.combinedBootstrapP);
-  EXPECT_EQ(one.order.bootstrapP, several.order.bootstrapP);
-  for (std::size_t lag = 0; lag < one.lags.size(); ++lag)
-    EXPECT_EQ(one.lags[lag].bootstrapP, several.lags[lag].bootstrapP);
+TEST(MarkovCheckCalibration, ThePValuesAndSimulationsDoNotDependOnTheThreads) {
+  CalibrationDesign d = design(CHAIN, 3, 1, 40000, 17);
+  const Tallies tallies = drawCalibrationData(d, 0);
+  const std::vector<double> fitted = estimateProbabilities(tallies.counts, 3, d.settings.estimation);
+  d.settings.threads = 1;
+  const MarkovCheck one = checkMarkov(tallies, 3, fitted, d.settings);
+  d.settings.threads = 5;
+  const MarkovCheck several = checkMarkov(tallies, 3, fitted, d.settings);
+  ASSERT_TRUE(one.combined.bootstrap.value.has_value());
+  EXPECT_EQ(one.combined.bootstrap.value, several.combined.bootstrap.value);
+  EXPECT_EQ(one.chainSimulations, several.chainSimulations);
+  for (std::size_t lag = 0; lag < one.lags.size(); ++lag) {
+    EXPECT_EQ(one.lags[lag].bootstrap.value, several.lags[lag].bootstrap.value);
+    EXPECT_EQ(one.lags[lag].bootstrap.simulations, several.lags[lag].bootstrap.simulations);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "lagfit/estimation/transition_counts.h"
 #include "lagfit/markov_check/likelihood_ratio.h"
+#include "lagfit/markov_check/matrix_powers.h"
 
 namespace lagfit {
 namespace {
@@ -35,7 +36,7 @@ TEST(LikelihoodRatio, LagTestCountsOnlyTheCellsTheModelReaches) {
   const LikelihoodRatio ratio = lagTest(counts, 3, square, 2);
   EXPECT_EQ(ratio.statistic, 0.0);
   EXPECT_EQ(ratio.degreesOfFreedom, 0);
-  EXPECT_TRUE(std::isnan(ratio.asymptoticP));
+  EXPECT_FALSE(ratio.testable());
   EXPECT_EQ(ratio.cells, 2U);
   EXPECT_TRUE(ratio.sparse);  // 3 and 4 are below 5
 }
@@ -50,6 +51,27 @@ TEST(LikelihoodRatio, OrderTestIsConditionalIndependenceGivenTheMiddleState) {
   EXPECT_NEAR(ratio.statistic, 24.0 * std::log(2.0), 1e-12);
   EXPECT_EQ(ratio.degreesOfFreedom, 1);
   EXPECT_NEAR(ratio.smallestExpected, 3.0, 0.0);
+}
+
+// Cochran's rule at its boundary: of the order test's 5 cells, 1 expected
+// below 5 is exactly a fifth and not yet too sparse; 3 are.
+TEST(LikelihoodRatio, AFifthOfTheCellsBelowFiveIsNotYetTooSparse) {
+  TransitionCounts counts(2);
+  // Through state 0 one cell, expected 3; through state 1 four cells.
+  counts.triples[TransitionCounts::tripleIndex(0, 0, 0)] = 3;
+  for (std::size_t first = 0; first < 2; ++first) {
+    for (std::size_t last = 0; last < 2; ++last) counts.triples[TransitionCounts::tripleIndex(first, 1, last)] = 10;
+  }
+  const LikelihoodRatio fifth = orderTest(counts, 2);
+  EXPECT_EQ(fifth.cells, 5U);
+  EXPECT_EQ(fifth.cellsBelowFive, 1U);
+  EXPECT_FALSE(fifth.sparse);
+  // (1,1,0) and (1,1,1) at 2: their expected counts are 4 * 12 / 24 = 2.
+  counts.triples[TransitionCounts::tripleIndex(1, 1, 0)] = 2;
+  counts.triples[TransitionCounts::tripleIndex(1, 1, 1)] = 2;
+  const LikelihoodRatio more = orderTest(counts, 2);
+  EXPECT_EQ(more.cellsBelowFive, 3U);
+  EXPECT_TRUE(more.sparse);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The bootstrap's simulated step: a state drawn from the guide tables of a
+// fitted chain and counted as it is drawn, for 3, 10 and 80 states, one
+// stretch of a million steps; the time per step is the benchmark's.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "lagfit/markov_check/random_numbers.h"
+#include "lagfit/markov_check/simulation.h"
+
+namespace {
+
+std::vector<double> someChain(std::size_t states) {
+  lagfit::RandomNumbers random(5, 5);
+  std::vector<double> matrix(states * states);
+  for (std::size_t from = 0; from < states; ++from) {
+    double sum = 0.0;
+    for (std::size_t to = 0; to < states; ++to) sum += matrix[from * states + to] = 0.1 + random.uniform();
+    for (std::size_t to = 0; to < states; ++to) matrix[from * states + to] /= sum;
+  }
+  return matrix;
+}
+
+void simulatedSteps(benchmark::State& state) {
+  const auto states = static_cast<std::size_t>(state.range(0));
+  constexpr std::uint64_t STEPS = 1000000;
+  const lagfit::TransitionSampler sampler(someChain(states), states);
+  lagfit::StretchLengths stretches;
+  stretches[{0, STEPS + 1}] = 1;
+  lagfit::BlockCounter counter(3);
+  lagfit::RandomNumbers random(1, 0);
+  for (auto _ : state) {
+    counter.reset();
+    lagfit::simulateStretches(stretches, sampler, random, counter);
+    counter.settle();
+    benchmark::DoNotOptimize(counter.counts().pair(1, 0, 0));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * STEPS));
+}
+
+}  // namespace
+
+BENCHMARK(simulatedSteps)->Arg(3)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,50 @@
+// The calibration of the Markov check's p-values, for its test and its
+// benchmark: data sets drawn from a known first-order chain (or from
+// independent draws, a chain whose rows are equal), each checked as a run
+// checks its data, and for each test the number of data sets in which its
+// p-value is shown and at most each level. Under the null hypothesis of a
+// test, a calibrated p-value is at most a level in about that share of the
+// data sets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "lagfit/markov_check/markov_check.h"
+
+namespace lagfit {
+
+struct CalibrationDesign {
+  std::vector<double> matrix;  // the true chain, row-major
+  std::size_t states = 0;
+  std::size_t sequences = 1;
+  std::size_t length = 0;  // observations in each sequence
+  std::size_t dataSets = 0;
+  std::uint64_t seed = 1;
+  CheckSettings settings;  // the check of each data set
+};
+
+inline constexpr std::array<double, 3> CALIBRATION_LEVELS{0.01, 0.05, 0.10};
+
+// One test's record: data sets in which a p-value was shown, and in which it
+// was at most each level.
+struct Rejections {
+  std::size_t shown = 0;
+  std::array<std::size_t, CALIBRATION_LEVELS.size()> atLevel{};
+};
+
+// The tests in order: lag 2 to the last lag, order, independence, combined;
+// each with its chi-square and its bootstrap p-value.
+struct CalibrationResult {
+  std::vector<Rejections> chiSquare;
+  std::vector<Rejections> bootstrap;
+  std::size_t simulations = 0;  // of the chain's bootstrap, over all data sets
+};
+
+CalibrationResult measureCalibration(const CalibrationDesign& design);
+
+// Data set `index` of the design, counted as a run counts it.
+Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index);
+
+}  // namespace lagfit

@@ -1,0 +1,198 @@
+// The table is formed as rows of cells first, so that each column's width
+// can come from its entries.
+#include "lagfit/output/check_report.h"
+
+#include <algorithm>
+
+#include "lagfit/output/number_text.h"
+
+namespace lagfit {
+
+namespace {
+
+constexpr int STATISTIC_DECIMALS = 4;
+constexpr std::size_t COLUMN_GAP = 2;
+
+std::string pText(const PValue& p) { return p.value ? fixedDecimals(*p.value, 4) : "-"; }
+
+std::string lagName(std::size_t k) {
+  const std::string n = std::to_string(k);
+  return "lag " + n + ": n_" + n + "(i,j) vs n_" + n + "(i) P^" + n;
+}
+
+using Row = std::vector<std::string>;
+
+Row testRow(const std::string& name, const CheckedTest& test, bool degrees) {
+  const LikelihoodRatio& ratio = test.ratio;
+  const bool shown = test.testable();
+  return {name,
+          shown ? fixedDecimals(ratio.statistic, STATISTIC_DECIMALS) : "-",
+          shown && degrees ? std::to_string(ratio.degreesOfFreedom) : "-",
+          pText(test.chiSquare),
+          pText(test.bootstrap),
+          test.bootstrap.value ? std::to_string(test.bootstrap.simulations) : "-"};
+}
+
+// The first column to the left, the others to the right.
+void appendTable(std::string& text, const std::vector<Row>& rows) {
+  std::vector<std::size_t> widths(rows.front().size(), 0);
+  for (const Row& row : rows) {
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], row[column].size());
+    }
+  }
+  for (const Row& row : rows) {
+    std::string line = "  " + row[0] + std::string(widths[0] - row[0].size(), ' ');
+    for (std::size_t column = 1; column < row.size(); ++column) {
+      line += rightAligned(row[column], widths[column] + COLUMN_GAP);
+    }
+    text += line + "\n";
+  }
+}
+
+void appendSparseLine(std::string& text, const std::string& name, const CheckedTest& test) {
+  const LikelihoodRatio& ratio = test.ratio;
+  if (!test.testable() || !ratio.sparse) return;
+  text += "  " + name + ": " + std::to_string(ratio.cellsBelowFive) + " of " + std::to_string(ratio.cells) +
+          " expected counts below 5, the smallest " + fixedDecimals(ratio.smallestExpected, 4) + "\n";
+}
+
+void appendUnsimulatedLine(std::string& text, const std::string& name, const CheckedTest& test) {
+  const LikelihoodRatio& ratio = test.ratio;
+  if (!test.tooSparseToSimulate) return;
+  text += "  " + name + ": " + std::to_string(ratio.counted) + " counts in " + std::to_string(ratio.cells) + " cells\n";
+}
+
+void appendUntestableLine(std::string& text, const std::string& name, const CheckedTest& test) {
+  if (!test.testable()) text += "  " + name + ": " + test.untestable + "\n";
+}
+
+std::string bootstrapLines(const FitResult& result) {
+  const MarkovCheck& check = *result.check;
+  std::string text;
+  const std::string seed = " (seed " + std::to_string(result.seed) + ")";
+  if (check.bootstrap == BootstrapMode::FIXED) {
+    if (result.simulations == 0) return "  p bootstrap: none (--bootstrap 0).\n";
+    text = "  p bootstrap: parametric bootstrap of " + std::to_string(result.simulations) + " data sets" + seed +
+           " for every test.\n";
+  } else {
+    text = "  p bootstrap: parametric bootstrap where no chi-square p holds" + seed + ", each stopped once\n  " +
+           std::to_string(STOPPING_EXCEEDANCES) +
+           " simulated statistics reach the observed one (Besag and Clifford), at most " +
+           std::to_string(MOST_AUTOMATIC_SIMULATIONS) + " data sets.\n";
+  }
+  return text +
+         "  The data sets have the sequence lengths and first states of the data, drawn from the fitted chain,\n"
+         "  or for independence from the frequencies of the states entered; each is refitted and tested as the\n"
+         "  data were.\n";
+}
+
+// The tests the combined statistic sums: "lags 2 to 4 and the order test".
+std::string combinedParts(const MarkovCheck& check) {
+  std::vector<std::size_t> lags;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    if (check.lags[index].testable()) lags.push_back(index + 2);
+  }
+  std::string text;
+  const bool runOfLags = !lags.empty() && lags.back() - lags.front() + 1 == lags.size();
+  if (lags.size() == 1) {
+    text = "lag " + std::to_string(lags.front());
+  } else if (runOfLags) {
+    text = "lags " + std::to_string(lags.front()) + " to " + std::to_string(lags.back());
+  } else if (!lags.empty()) {
+    text = "lags";
+    for (std::size_t at = 0; at < lags.size(); ++at) {
+      text += (at == 0 ? " " : at + 1 == lags.size() ? " and " : ", ") + std::to_string(lags[at]);
+    }
+  }
+  if (check.order.testable()) text += std::string(text.empty() ? "" : " and ") + "the order test";
+  return text;
+}
+
+// Words to lines of at most WRAP_WIDTH characters.
+constexpr std::size_t WRAP_WIDTH = 100;
+std::string wrapped(const std::string& words) {
+  std::string text;
+  std::string line;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string word = words.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > WRAP_WIDTH) {
+      text += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return text + line + "\n";
+}
+
+std::string verdictText(const MarkovCheck& check) {
+  if (check.verdictBasis == VerdictBasis::NONE) return wrapped("No verdict: " + check.noVerdict + ".");
+  std::string basis;
+  std::string p;
+  if (check.verdictBasis == VerdictBasis::COMBINED) {
+    basis = "the combined test (" + combinedParts(check) + ")";
+    p = "bootstrap p = " + pText(check.combined.bootstrap);
+  } else {
+    basis = "the order test (second order vs first order)";
+    p = (check.order.bootstrap.value ? "bootstrap p = " + pText(check.order.bootstrap)
+                                     : "chi-square p = " + pText(check.order.chiSquare));
+  }
+  return wrapped("Verdict: at the " + fixedDecimals(check.level * 100.0, 0) + "% level, " + basis + " " +
+                 (*check.rejected ? "rejects" : "does not reject") + " a first-order Markov chain (" + p + ").");
+}
+
+}  // namespace
+
+void appendCheckSection(std::string& text, const FitResult& result) {
+  const MarkovCheck& check = *result.check;
+  text += "Markov check: likelihood-ratio (G) tests of a first-order Markov chain:\n";
+  std::vector<Row> rows{{"test", "G", "df", "p chi-square", "p bootstrap", "simulations"}};
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    rows.push_back(testRow(lagName(index + 2), check.lags[index], true));
+  }
+  rows.push_back(testRow("second order vs first order", check.order, true));
+  rows.push_back(testRow("independence vs first order", check.independence, true));
+  if (check.hasCombined) rows.push_back(testRow("all lags and the order together", check.combined, false));
+  appendTable(text, rows);
+  text +=
+      "  df count only the cells the data can inform. A small p for independence means the chain has\n"
+      "  memory; a small p elsewhere means a first-order chain does not fit.\n"
+      "  p chi-square: where Cochran's rule holds; none for the lag tests and their sum, whose statistics\n"
+      "  do not follow a chi-square law when P is estimated from the same transitions.\n";
+  text += bootstrapLines(result);
+  std::string untestable;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    appendUntestableLine(untestable, "lag " + std::to_string(index + 2), check.lags[index]);
+  }
+  appendUntestableLine(untestable, "second order vs first order", check.order);
+  appendUntestableLine(untestable, "independence vs first order", check.independence);
+  if (!untestable.empty()) text += "Not testable:\n" + untestable;
+  std::string sparse;
+  appendSparseLine(sparse, "second order vs first order", check.order);
+  appendSparseLine(sparse, "independence vs first order", check.independence);
+  if (!sparse.empty()) {
+    text +=
+        "Too sparse for the chi-square approximation (Cochran's rule: an expected count below 1,\n"
+        "or more than a fifth of them below 5):\n" +
+        sparse;
+  }
+  std::string unsimulated;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    appendUnsimulatedLine(unsimulated, "lag " + std::to_string(index + 2), check.lags[index]);
+  }
+  appendUnsimulatedLine(unsimulated, "second order vs first order", check.order);
+  appendUnsimulatedLine(unsimulated, "independence vs first order", check.independence);
+  if (!unsimulated.empty()) {
+    text += "Too sparse even for the bootstrap (fewer than " + std::to_string(FEWEST_COUNTS_PER_CELL) +
+            " counts per cell on average: data drawn from\n"
+            "a chain fitted to so few counts mislead), so without a bootstrap p-value, nor in the sum:\n" +
+            unsimulated;
+  }
+  text += verdictText(check) + "\n";
+}
+
+}  // namespace lagfit
