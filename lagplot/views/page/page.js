@@ -478,9 +478,10 @@
         drawLimit(context, g, j, viewLast);
       }
       context.globalAlpha = 1;
-      drawObserved(context, g, columns, firstLag, lastLagShown);
       if (state.hover) drawHoverMark(context, g);
       context.restore();
+      // Dots at the ends of the view are drawn whole.
+      drawObserved(context, g, columns, firstLag, lastLagShown);
       context.strokeStyle = "#888";
       context.lineWidth = 1;
       context.strokeRect(g.left + 0.5, g.top + 0.5, g.width - 1, g.height - 1);
@@ -501,21 +502,25 @@
       context.restore();
     }
 
-    // The observed frequencies as dots, smaller and lighter as the lags
-    // in view grow denser.
+    // The observed frequencies as dots in the colour of their curve,
+    // smaller and lighter as the lags in view grow denser.
     function drawObserved(context, g, columns, firstLag, lastLagShown) {
       if (!observedValues) return;
       const pixelsPerLag = g.width / Math.max(1, state.last - state.first);
-      const radius = Math.max(1, Math.min(3, pixelsPerLag / 3));
+      const radius = Math.max(1, Math.min(3.5, pixelsPerLag / 3));
       context.globalAlpha = Math.max(0.3, Math.min(0.9, 0.25 + pixelsPerLag / 12));
-      context.fillStyle = "#222";
+      const outlined = radius > 2;
+      context.strokeStyle = "#fff";
+      context.lineWidth = 1;
       for (const j of columns) {
+        context.fillStyle = curveColour(j);
         for (let lag = firstLag; lag <= lastLagShown; ++lag) {
           const seen = observedAt(state.row, j, lag);
           if (seen === null || seen === MISSING) continue;
           context.beginPath();
           context.arc(g.xOf(lag), g.yOf(seen), radius, 0, 2 * Math.PI);
           context.fill();
+          if (outlined) context.stroke();
         }
       }
       context.globalAlpha = 1;

@@ -24,6 +24,7 @@ import time
 import zlib
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # the imports below leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from lagplot_e2e import GROWING_TPM, random_tpm  # noqa: E402
@@ -510,7 +511,7 @@ def make_picture(s, path):
     s.weather()
     s.page("--labels", "states.txt", "--observed", "observed.txt", "-o", "weather.html")
     fields = Fields((s.folder / "Dravolin.TXT").read_bytes())
-    with open_browser(width=1280, height=760) as browser:
+    with open_browser(width=1280, height=700) as browser:
         load(browser, s.folder / "weather.html")
         choose(browser, 2, 0, 3)
         check_hover(browser, fields, 2, 3, 5, "picture")

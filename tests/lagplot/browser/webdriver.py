@@ -71,6 +71,13 @@ class Browser:
                         "goog:chromeOptions": {"binary": browser, "args": flags},
                         "goog:loggingPrefs": {"browser": "ALL", "performance": "ALL"}}
         self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})["sessionId"]
+        self.view(width, height)
+
+    def view(self, width, height):
+        """Sizes the window so that the page's viewport is width by height."""
+        self.command("POST", "/window/rect", {"width": width, "height": height})
+        inner = self.run("return [window.innerWidth, window.innerHeight]")
+        self.command("POST", "/window/rect", {"width": 2 * width - inner[0], "height": 2 * height - inner[1]})
 
     def _wait_for_driver(self):
         deadline = time.monotonic() + 20
