@@ -116,10 +116,12 @@ const cli::ProgramInterface& lagplotProgram() {
                   "(default: ") +
           lagtable::OUTPUT_FILE +
           " in the current folder; - reads standard input)\n"
-          "as one SVG drawing.\n",
+          "as one SVG drawing, or as one page for a browser (--html).\n",
       {
           {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
-          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
+          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B",
+           "draw the lags from A to B only (grid and --csv;\n"
+           "the first lags of --html)"},
           {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
           {"scale", '\0', cli::ValueRule::REQUIRED, "S",
            "the grid's value scale: free (each panel its own,\n"

@@ -43,6 +43,9 @@ void writePageOf(const Options& options, const TransitionTable& table, const Tra
   PageChoices choices;
   choices.scale = options.scale;
   choices.lags = chosenLags(options, table);
+  // Past a grid's states the curves of a row crowd about 1/N, and lag 0,
+  // where the row is 1 once and 0 elsewhere, would squeeze them flat.
+  if (!options.lags && table.stateCount > MAX_GRID_STATES && table.lastLag() >= 2) choices.lags.first = 1;
   choices.tableName = cli::inputName(options.tablePath);
   choices.observed = observed;
   if (options.observedPath) choices.observedName = cli::inputName(*options.observedPath);

@@ -609,6 +609,7 @@
         }
       }
       state.hover = curveAt(x, y);
+      showCurveHover();
       drawSoon();
     });
     controls.curves.addEventListener("pointerup", (event) => {
@@ -620,12 +621,13 @@
         state.lag = hit.lag;
         state.focus = hit.j;
         controls.lag.value = String(hit.lag);
-        draw();
       }
+      draw();
     });
     controls.curves.addEventListener("pointerleave", () => {
       if (drag) return;
       state.hover = null;
+      showCurveHover();
       drawSoon();
     });
     controls.curves.addEventListener(
@@ -852,6 +854,12 @@
       drawHeatmap();
       drawReadout();
       drawLegend();
+      showCurveHover();
+    }
+
+    // The readout at the pointer over the curves follows it at once; the
+    // drawings at the next frame.
+    function showCurveHover() {
       if (state.hover) {
         const lines = readoutLines(state.row, state.hover.j, state.hover.lag);
         showHover(controls.hover, lines, state.hover.x, state.hover.y, controls.curves.clientWidth);

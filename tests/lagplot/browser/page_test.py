@@ -7,6 +7,7 @@ the real programs in a fresh temporary directory.
     page_test.py --list
     page_test.py --build DIR --case NAME         (or --lagplot PATH --lagtable PATH ...)
     page_test.py --build DIR --picture PNG       the README's screenshot of the page
+    page_test.py --build DIR --measure           sizes and load times of pages of 80 states and 1000 lags
 
 The browser cases end with status 77, a skip, when Chromium or chromedriver is
 not installed; they fail on any error in the browser's console, and on any
@@ -27,7 +28,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # the imports below leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from lagplot_e2e import GROWING_TPM, random_tpm  # noqa: E402
+from lagplot_e2e import GROWING_TPM, birth_death_tpm, random_tpm  # noqa: E402
 import webdriver  # noqa: E402
 
 SKIP = 77
@@ -493,9 +494,13 @@ def page_in_the_browser(s):
 @case(needs_browser=True)
 def largest_page_in_the_browser(s):
     table = s.table(random_tpm(80, 1000, 11))
-    s.page("-o", "largest.html")
-    size = (s.folder / "largest.html").stat().st_size
-    expect(size <= LARGEST_PAGE, f"the page of 80 states and 1000 lags has {size} bytes, more than {LARGEST_PAGE}")
+    page = s.page("-o", "largest.html")
+    expect(len(page) <= LARGEST_PAGE, f"the page of 80 states and 1000 lags has {len(page)} bytes, more than "
+           f"{LARGEST_PAGE}")
+    # It opens on lags 1 to 1000, where the curves of a row are not squeezed by lag 0.
+    description = description_of(page)
+    expect(description["lags"] == [1, 1000] and len(description["limits"]["rows"]) == 80,
+           f"the largest page opens on {description['lags']}, with limits {description['limits'] is not None}")
     fields = Fields(table)
     with open_browser() as browser:
         load(browser, s.folder / "largest.html")
@@ -522,6 +527,26 @@ def make_picture(s, path):
     print(f"{path}: {len(png)} bytes")
 
 
+def measure(s):
+    """The size of the page of the largest tables, and the time from asking for it to its first drawing,
+    the median of five loads."""
+    cycle = "\n".join(" ".join("1" if j == (i + 1) % 80 else "0" for j in range(80)) for i in range(80))
+    chains = {"random rows, settled within a few lags": random_tpm(80, 1000, 11),
+              "a slowly mixing chain": birth_death_tpm(80, 1000),
+              "a cycle through all 80 states": f"80 1000\n{cycle}\n"}
+    with open_browser() as browser:
+        for number, (name, tpm) in enumerate(chains.items()):
+            s.table(tpm, f"chain{number}")
+            s.page(f"chain{number}/Dravolin.TXT", "-o", f"chain{number}.html")
+            times = []
+            for _ in range(5):
+                started = time.monotonic()
+                load(browser, s.folder / f"chain{number}.html")
+                times.append(time.monotonic() - started)
+            size = (s.folder / f"chain{number}.html").stat().st_size
+            print(f"{name}: {size / 1e6:.1f} MB, ready in {sorted(times)[2]:.2f} s")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", action="store_true", help="the names of the cases, ;-separated")
@@ -531,6 +556,7 @@ def main():
         parser.add_argument(f"--{program}")
     parser.add_argument("--case", choices=sorted(CASES))
     parser.add_argument("--picture", help="write the README's screenshot of the page to this PNG")
+    parser.add_argument("--measure", action="store_true", help="measure the pages of the largest tables")
     arguments = parser.parse_args()
     if arguments.list:
         print(";".join(name for name, (_, browser) in CASES.items() if browser == arguments.browser_cases))
@@ -541,12 +567,14 @@ def main():
         if not path:
             parser.error(f"--{program} or --build is needed")
         programs[program] = os.path.abspath(path)
-    name = arguments.case or "picture"
+    name = arguments.case or ("measure" if arguments.measure else "picture")
     with tempfile.TemporaryDirectory(prefix="lagplot-page-") as folder:
         try:
             scratch = Scratch(programs, folder)
             if arguments.picture:
                 make_picture(scratch, os.path.abspath(arguments.picture))
+            elif arguments.measure:
+                measure(scratch)
             else:
                 CASES[arguments.case][0](scratch)
         except Skip as skip:
