@@ -66,6 +66,10 @@ ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& pa
   const lagcheck::ChainAnalysis analysis = lagcheck::analyseChain(reading.matrix, reading.lagCount, settings);
   ChainLimits limits;
   limits.source = path;
+  if (analysis.order == 0) {
+    limits.withoutLimits = "the matrix has no states";
+    return limits;
+  }
   if (!analysis.analysed()) {
     limits.withoutLimits = "the matrix is not stochastic (lagcheck " + path + " says where)";
     return limits;

@@ -419,7 +419,7 @@
       context.textAlign = "center";
       context.textBaseline = "top";
       context.strokeStyle = "#888";
-      for (let tick = Math.ceil(Math.max(viewFirst, 0) / step) * step; tick <= viewLast; tick += step) {
+      for (let tick = Math.ceil(Math.max(viewFirst, 0) / step) * step; tick <= Math.min(viewLast, lastLag); tick += step) {
         const x = Math.round(g.xOf(tick)) + 0.5;
         context.beginPath();
         context.moveTo(x, g.top + g.height);
@@ -456,6 +456,7 @@
         context.strokeStyle = curveColour(j);
         context.lineWidth = emphasised && many ? 2.4 : 1.4;
         context.lineJoin = "round";
+        context.lineCap = "round";
         context.beginPath();
         let drawing = false;
         for (let lag = Math.max(0, firstLag - 1); lag <= Math.min(lastLag, lastLagShown + 1); ++lag) {
@@ -636,7 +637,8 @@
         event.preventDefault();
         const [x] = canvasPoint(controls.curves, event);
         const centre = Math.max(0, Math.min(lastLag, curveGeometry.lagAt(x)));
-        zoom(event.deltaY > 0 ? 1.25 : 0.8, centre);
+        // A notch of a wheel is about 100; a touchpad sends many small steps.
+        zoom(Math.pow(1.0015, Math.max(-300, Math.min(300, event.deltaY))), centre);
       },
       { passive: false },
     );

@@ -14,6 +14,7 @@ not installed; they fail on any error in the browser's console, and on any
 request for something that is not the page's own file.
 """
 import argparse
+import html.parser
 import json
 import os
 import re
@@ -362,6 +363,39 @@ def page_is_self_contained_and_holds_the_table(s):
     expect(all(row["values"] == pi for row in limits["rows"]), f"limits {limits['rows']}, lagcheck's pi {pi}")
     settled = [int(lag) for lag in re.findall(r"  lag (\d+)$", s.run("lagcheck")[1].decode(), re.M)]
     expect([row["settledFrom"] for row in limits["rows"]] == settled, f"settled {limits['rows']} not {settled}")
+
+
+class ElementCheck(html.parser.HTMLParser):
+    """The elements of a page: each closed in order, and the ids they have."""
+    VOID = {"meta", "link", "input", "br", "img", "hr"}
+
+    def __init__(self):
+        super().__init__()
+        self.open, self.ids, self.problems = [], [], []
+
+    def handle_starttag(self, tag, attributes):
+        self.ids += [value for name, value in attributes if name == "id"]
+        if tag not in self.VOID:
+            self.open.append(tag)
+
+    def handle_endtag(self, tag):
+        if not self.open or self.open.pop() != tag:
+            self.problems.append(f"</{tag}> at line {self.getpos()[0]} closes no open {tag}")
+
+
+@case()
+def page_source_files_fit_together(s):
+    """The template's elements nest, its ids are unique, and every element the script looks for is there."""
+    folder = ROOT / "lagplot" / "views" / "page"
+    s.table(PERIODIC_TPM)
+    for name, text in [("page.html", (folder / "page.html").read_text()), ("the page", s.page().decode())]:
+        check = ElementCheck()
+        check.feed(text)
+        check.close()
+        expect(not check.problems and not check.open, f"{name}: {check.problems}, left open {check.open}")
+        expect(len(set(check.ids)) == len(check.ids), f"{name}: ids given twice in {check.ids}")
+        wanted = set(re.findall(r'getElementById\("([^"]+)"\)', (folder / "page.js").read_text()))
+        expect(wanted <= set(check.ids), f"{name}: the script looks for {sorted(wanted - set(check.ids))}")
 
 
 @case()
