@@ -32,12 +32,16 @@ class WebDriverError(Exception):
 
 def find_browser():
     """(chromium, chromedriver) paths, or (None, why) when either is missing."""
-    browser = os.environ.get("LAGPLOT_CHROMIUM") or next(filter(None, map(shutil.which, BROWSER_NAMES)), None)
-    driver = os.environ.get("LAGPLOT_CHROMEDRIVER") or shutil.which("chromedriver")
+    named = os.environ.get("LAGPLOT_CHROMIUM")
+    browser = shutil.which(named) if named else next(filter(None, map(shutil.which, BROWSER_NAMES)), None)
+    named_driver = os.environ.get("LAGPLOT_CHROMEDRIVER")
+    driver = shutil.which(named_driver or "chromedriver")
     if not browser:
-        return None, "no Chromium: install Debian's chromium, or name one in LAGPLOT_CHROMIUM"
+        return None, (f"LAGPLOT_CHROMIUM names {named}, which is no program" if named else
+                      "no Chromium on PATH: install Debian's chromium, or name one in LAGPLOT_CHROMIUM")
     if not driver:
-        return None, "no chromedriver: install Debian's chromium-driver, or name one in LAGPLOT_CHROMEDRIVER"
+        return None, (f"LAGPLOT_CHROMEDRIVER names {named_driver}, which is no program" if named_driver else
+                      "no chromedriver on PATH: install Debian's chromium-driver, or name one in LAGPLOT_CHROMEDRIVER")
     return browser, driver
 
 
