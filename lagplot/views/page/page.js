@@ -122,7 +122,8 @@
     return { low: low, high: high, ticks: ticks };
   }
 
-  // The lowest and highest of values, null when there are none.
+  // The lowest and highest of some values; empty (lowest above highest)
+  // before the first.
   function newExtent() {
     return { lowest: Infinity, highest: -Infinity };
   }
@@ -310,7 +311,7 @@
 
     // ---- Zoom and pan of the lags.
 
-    function lagSpan() {
+    function smallestSpan() {
       return Math.min(SMALLEST_LAG_SPAN, lastLag);
     }
 
@@ -319,7 +320,7 @@
     }
 
     function setView(first, span) {
-      span = Math.max(lagSpan(), Math.min(span, lastLag));
+      span = Math.max(smallestSpan(), Math.min(span, lastLag));
       first = Math.max(0, Math.min(first, lastLag - span));
       state.first = first;
       state.last = first + span;
@@ -328,7 +329,7 @@
     function zoom(factor, centre) {
       if (lastLag < 1) return;
       const span = state.last - state.first;
-      const newSpan = Math.max(lagSpan(), Math.min(span * factor, lastLag));
+      const newSpan = Math.max(smallestSpan(), Math.min(span * factor, lastLag));
       setView(centre - ((centre - state.first) * newSpan) / span, newSpan);
       draw();
     }
