@@ -12,6 +12,7 @@
 #include "cli/state_map.h"
 #include "cli/streams.h"
 #include "lagplot/options.h"
+#include "lagplot/page_run.h"
 #include "lagplot/reading/table_file.h"
 #include "lagplot/reading/table_reader.h"
 #include "lagplot/views/views.h"
@@ -37,6 +38,10 @@ void produce(const Options& options, const TransitionTable& table, const Transit
         output.write(part);
         part.clear();
       });
+      break;
+    case View::PAGE:
+      writePageOf(options, table, observed, names, text);
+      output.write(text);
       break;
   }
   output.finish();

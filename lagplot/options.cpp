@@ -116,10 +116,12 @@ const cli::ProgramInterface& lagplotProgram() {
                   "(default: ") +
           lagtable::OUTPUT_FILE +
           " in the current folder; - reads standard input)\n"
-          "as one SVG drawing.\n",
+          "as one SVG drawing, or as one page for a browser (--html).\n",
       {
           {"output", 'o', cli::ValueRule::REQUIRED, "FILE", "write to FILE instead of standard output"},
-          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B", "draw the lags from A to B only (grid and --csv)"},
+          {"lags", '\0', cli::ValueRule::REQUIRED, "A:B",
+           "draw the lags from A to B only (grid and --csv;\n"
+           "the first lags of --html)"},
           {"states", '\0', cli::ValueRule::REQUIRED, "LIST", "the states to draw, for example 1,3-5"},
           {"scale", '\0', cli::ValueRule::REQUIRED, "S",
            "the grid's value scale: free (each panel its own,\n"
@@ -135,6 +137,16 @@ const cli::ProgramInterface& lagplotProgram() {
            "the heat map's colours: auto (the lag's own values,\n"
            "the default), unit (0 to 1) or LO:HI"},
           {"csv", '\0', cli::ValueRule::NONE, {}, "write the table as lag,from,to,p lines instead"},
+          {"html",
+           '\0',
+           cli::ValueRule::NONE,
+           {},
+           "write the whole table as one page for a browser\n"
+           "instead, with the curves, the heat map of any lag\n"
+           "and the limits"},
+          {"tpm", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "the page's limits from the one-step matrix FILE\n"
+           "(default: TPM.TXT beside the table)"},
           {"labels", '\0', cli::ValueRule::REQUIRED, "FILE",
            "name the states as the state map FILE does\n"
            "(lagfit --labels writes one)"},
@@ -157,9 +169,12 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   const auto heatmapLag = arguments.value("heatmap");
   if (heatmapLag) options.heatmapLag = parseNumber(*heatmapLag, "lag");
   const bool csv = arguments.given("csv");
+  const bool page = arguments.given("html");
   if (heatmapLag && csv) throw UsageError("--heatmap and --csv cannot be combined");
+  if (page && (heatmapLag || csv))
+    throw UsageError(std::string("--html and --") + (csv ? "csv" : "heatmap") + " cannot be combined");
   if (heatmapLag && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
-  options.view = heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
+  options.view = page ? View::PAGE : heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
   if (const auto scale = arguments.value("scale")) options.scale = parseScale(*scale);
   if (const auto period = arguments.value("period")) {
     options.period = parseNumber(*period, "period");
@@ -177,8 +192,17 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   if (const auto range = arguments.value("range")) options.range = parseColourRange(*range);
   options.labelPath = arguments.value("labels");
   if (options.labelPath && options.labelPath->empty()) throw UsageError("option '--labels' needs a file name");
+  options.matrixPath = arguments.value("tpm");
+  if (options.matrixPath && options.matrixPath->empty()) throw UsageError("option '--tpm' needs a file name");
+  if (options.matrixPath && options.view != View::PAGE) throw UsageError("--tpm is for --html");
+  if (options.matrixPath == cli::STANDARD_INPUT_OPERAND) throw UsageError("--tpm reads a file, not standard input");
+  if (options.view == View::PAGE && arguments.given("states")) {
+    throw UsageError("--html shows every state and takes no --states");
+  }
+  if (options.view == View::PAGE && arguments.given("period"))
+    throw UsageError("--period is for the grid, not for --html");
   for (const char* gridOnly : {"scale", "period", "observed"}) {
-    if (options.view != View::GRID && arguments.given(gridOnly)) {
+    if (options.view != View::GRID && options.view != View::PAGE && arguments.given(gridOnly)) {
       throw UsageError(std::string("--") + gridOnly + " is for the grid, not for " +
                        (options.view == View::HEATMAP ? "--heatmap" : "--csv"));
     }

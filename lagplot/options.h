@@ -17,7 +17,7 @@
 
 namespace lagplot {
 
-enum class View { GRID, HEATMAP, CSV };
+enum class View { GRID, HEATMAP, CSV, PAGE };
 
 struct Options {
   View view = View::GRID;
@@ -31,6 +31,7 @@ struct Options {
   std::optional<std::string> observedPath;        // --observed FILE
   std::optional<std::string> labelPath;           // --labels FILE, lagfit's state map
   ColourRange range;                              // --range auto|unit|LO:HI
+  std::optional<std::string> matrixPath;          // --tpm FILE, the one-step matrix of the page's limits
 };
 
 // The most states a grid draws: 144 panels are about as many as a screen or

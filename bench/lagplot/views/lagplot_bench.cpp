@@ -1,6 +1,6 @@
 // lagplot's costs beside the cost of reading its table: the grid of a
-// 12-state table over 1000 lags and the heat map of an 80-state table, each
-// read and drawn, against reading the same table alone. The drawings are
+// 12-state table over 1000 lags, the heat map of an 80-state table and the
+// page of each, read and drawn, against reading the same table alone. The drawings are
 // meant to cost no more than one more reading (a ratio of at most 2).
 // The tables are made in memory in lagtable's layout: chains of random rows
 // (12 and 80 states), which settle within a few lags, and a slowly mixing
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lagplot/reading/table_reader.h"
+#include "lagplot/views/page_view.h"
 #include "lagplot/views/views.h"
 
 namespace {
@@ -141,11 +142,32 @@ void BM_HeatmapOfEightyStates(benchmark::State& state) {
   state.counters["svg_bytes"] = static_cast<double>(bytes);
 }
 
+// The page of the whole table, read and written (without the limits, which
+// are lagcheck's analyses).
+void page(benchmark::State& state, const std::string& text) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto table = lagplot::readTable(text);
+    lagplot::PageChoices choices;
+    choices.lags = {0, table.lastLag()};
+    std::string html;
+    lagplot::writePage(table, choices, html);
+    bytes = html.size();
+    benchmark::DoNotOptimize(html.data());
+  }
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_PageOfEightyStates(benchmark::State& state) { page(state, randomEightyStates()); }
+void BM_PageOfTwelveStatesSlow(benchmark::State& state) { page(state, slowTwelveStates()); }
+
 BENCHMARK(BM_ReadTwelveStatesSlow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridOfTwelveStatesSlow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTwelveStatesRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridOfTwelveStatesRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEightyStates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeatmapOfEightyStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOfEightyStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOfTwelveStatesSlow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
