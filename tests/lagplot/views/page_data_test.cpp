@@ -124,7 +124,9 @@ TEST(PageData, EveryValueComesBackAndNoCurveTakesMoreThanTwoBytesALag) {
       int stride = -1;
       const auto curve = unpacker.curve(LAGS, stride);
       for (int lag = 0; lag < LAGS; ++lag) ASSERT_EQ(curve[lag], table.at(lag, i, j)) << i << ',' << j << " " << lag;
-      if (((i - 1) * STATES + j - 1) % 6 == 1) EXPECT_EQ(stride, 2) << "a curve of period 2";
+      if (((i - 1) * STATES + j - 1) % 6 == 1) {
+        EXPECT_EQ(stride, 2) << "a curve of period 2";
+      }
     }
   }
   EXPECT_TRUE(unpacker.atEnd());
