@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "textio/arithmetic/kernel_choice.h"
+#include "runtime/kernel_choice.h"
 
 namespace lagtable {
 
