@@ -5,7 +5,8 @@
 # runs up the layers, or into a room the target does not link, fails to
 # build.
 #
-# A folder keeps two kinds of header apart from the ones it exports:
+# A folder keeps two kinds of header apart from the ones it exports (those
+# of a subfolder that is a room of its own belong to that room):
 #   internal/...   the room's own building blocks, seen by the room's own
 #                  sources alone, never by another room or by a test;
 #   *_testing.h    entry points that only tests, benchmarks and fuzz targets
@@ -53,8 +54,7 @@ function(lagtable_layer target folder)
   set(internal ${headers})
   list(FILTER internal INCLUDE REGEX "^internal/")
   set(testing ${headers})
-  list(FILTER testing INCLUDE REGEX "_testing\\.h$")
-  list(FILTER testing EXCLUDE REGEX "(^|/)internal/")
+  list(FILTER testing INCLUDE REGEX "^[^/]*_testing\\.h$")
 
   set(public_root ${LAGTABLE_LAYER_ROOTS}/public/${target})
   set(internal_root ${LAGTABLE_LAYER_ROOTS}/internal/${target})

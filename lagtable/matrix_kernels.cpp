@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "lagtable/internal/matrix_kernel_functions.h"
+#include "lagtable/matrix_kernels_testing.h"
 #include "runtime/kernel_choice.h"
 
 namespace lagtable {

@@ -5,6 +5,7 @@
 
 #include "runtime/kernel_choice.h"
 #include "textio/editing/field_editing.h"
+#include "textio/editing/probability_fields_testing.h"
 
 namespace textio {
 
