@@ -86,5 +86,6 @@ for program in lagtable lagcheck lagfit lagplot; do
 done
 
 step "tests under wine"
-ctest --preset windows
+ctest --preset windows | tee "$build/windows/ctest.log"
+"$root/.ci/report_kernel_skips.sh" "$build/windows/ctest.log" "the tests under wine"
 step "done"
