@@ -1,17 +1,24 @@
 #!/bin/sh
-# Fails when the given binary contains a fused multiply-add instruction of any
-# kind or width. Every product and every sum of the lag table is rounded on
-# its own, so a fused instruction anywhere in the program is a fault, whether
-# it came from contraction, an intrinsic or a target that enables FMA. The
-# code that forms the products must be in the listing, so that a kernel
-# dropped or renamed cannot pass unseen: every vector kernel, which the
-# tiling templates are instantiated into, and the row chains that run them.
+# Fails when the given program contains a fused multiply-add instruction of
+# any kind or width. Every product and every sum of the lag table, and every
+# statistic of the companions, is rounded on its own, so a fused instruction
+# anywhere in a program is a fault, whether it came from contraction, an
+# intrinsic or a target that enables FMA. The code whose rounding matters
+# must be in the listing, so that a kernel dropped or renamed cannot pass
+# unseen; what that is depends on the program, by its file name:
+#   lagtable, lagcheck  every vector kernel of the product, which the tiling
+#                       templates are instantiated into, and the F7.4 runs
+#                       of 256-bit vectors (lagcheck forms lagtable's whole
+#                       table with lagtable's own product and editing);
+#   lagfit              the F7.4 runs of its tables and the log-gamma of its
+#                       statistics, on which every p-value and interval rests;
+#   lagplot             the F7.4 runs that check every field it reads.
 #
-# Usage: .ci/check_no_fma.sh path/to/binary [objdump]
+# Usage: .ci/check_no_fma.sh path/to/program[.exe] [objdump]
 set -eu
 
 if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
-  echo "Usage: $0 BINARY [OBJDUMP]" >&2
+  echo "Usage: $0 PROGRAM [OBJDUMP]" >&2
   exit 2
 fi
 binary=$1
@@ -23,7 +30,7 @@ if [ ! -f "$binary" ]; then
 fi
 
 listing=$(mktemp)
-trap 'rm -f "$listing"' EXIT
+trap 'rm -f "$listing" "$listing.allowed"' EXIT
 if ! "$objdump" -d -C --no-show-raw-insn "$binary" >"$listing"; then
   echo "$0: $objdump could not disassemble $binary" >&2
   exit 2
@@ -33,8 +40,32 @@ if ! grep -q '^ *[0-9a-f]*:' "$listing"; then
   exit 2
 fi
 
-for function in multiplyMatricesSse2 multiplyMatricesAvx2 multiplyMatricesAvx512; do
-  if ! grep -q "<lagtable::$function(" "$listing"; then
+product_kernels="lagtable::multiplyMatricesSse2 lagtable::multiplyMatricesAvx2 lagtable::multiplyMatricesAvx512"
+field_runs="textio::formatProbabilityFieldsAvx2"
+# lagcheck's warnings choose how many decimals a number shows with pow and
+# log10, and the static C library brings the variants of pow and log that it
+# picks on processors with FMA. They are the C library's own code, not a
+# contraction of the project's; they are let through by name for lagcheck
+# alone, and named in the output, until its warnings count digits without
+# them.
+c_library_fma_variants="__ieee754_pow_fma __ieee754_pow_fma4 __ieee754_log_fma __ieee754_log_fma4"
+program=$(basename "$binary" .exe)
+allowed=""
+case "$program" in
+  lagtable) anchors="$product_kernels $field_runs" ;;
+  lagcheck)
+    anchors="$product_kernels $field_runs"
+    allowed=$c_library_fma_variants
+    ;;
+  lagfit) anchors="$field_runs lagfit::portableLogGamma" ;;
+  lagplot) anchors="$field_runs" ;;
+  *)
+    echo "$0: no list of the code that $program must hold" >&2
+    exit 2
+    ;;
+esac
+for function in $anchors; do
+  if ! grep -q "<$function(" "$listing"; then
     echo "$0: $function is not in $binary, so its code was not checked" >&2
     exit 2
   fi
@@ -42,12 +73,25 @@ done
 
 # FMA3 and FMA4 (vfmadd..., vfmsub..., vfnmadd..., vfnmsub..., vfmaddsub...,
 # vfmsubadd...), the complex forms (vfcmadd..., vfmaddc...) and the 4-iteration
-# forms (v4fmadd..., v4fnmadd...), in every width and with any suffix.
-pattern='^ *[0-9a-f]+:[[:space:]]+v4?fc?n?m(add|sub)'
-if grep -Eq "$pattern" "$listing"; then
+# forms (v4fmadd..., v4fnmadd...), in every width and with any suffix; each
+# found is listed with the function that holds it.
+found=$(awk -v allowed=" $allowed " '
+  /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name) }
+  /^ *[0-9a-f]+:[[:space:]]+v4?fc?n?m(add|sub)/ {
+    if (index(allowed, " " name " ") == 0) print name ":" $0
+    else seen[name] = 1
+  }
+  END { for (name in seen) print "allowed " name > "/dev/stderr" }
+' "$listing" 2>"$listing.allowed")
+others=""
+if [ -s "$listing.allowed" ]; then
+  echo "$0: let through in $binary: $(sed 's/^allowed //' "$listing.allowed" | sort | tr '\n' ' ' | sed 's/ $//')"
+  others=" other"
+fi
+if [ -n "$found" ]; then
   echo "$0: fused multiply-add instructions in $binary:" >&2
-  grep -E "$pattern" "$listing" | head -n 20 >&2
-  echo "($(grep -Ec "$pattern" "$listing") in all)" >&2
+  echo "$found" | head -n 20 >&2
+  echo "($(echo "$found" | wc -l) in all)" >&2
   exit 1
 fi
-echo "$0: no fused multiply-add instructions in $binary"
+echo "$0: no$others fused multiply-add instructions in $binary"

@@ -81,8 +81,11 @@ cmake --build "$build/native-reference" --target lagtable -j "$(nproc)" >/dev/nu
 step "cross build"
 cmake --preset windows -DLAGTABLE_NATIVE_BINARY="$build/native-reference/lagtable/lagtable"
 cmake --build --preset windows
-"$root/.ci/check_no_fma.sh" "$build/windows/lagtable/lagtable.exe" i686-w64-mingw32-objdump
+for program in lagtable lagcheck lagfit lagplot; do
+  "$root/.ci/check_no_fma.sh" "$build/windows/$program/$program.exe" i686-w64-mingw32-objdump
+done
 
 step "tests under wine"
-ctest --preset windows
+ctest --preset windows | tee "$build/windows/ctest.log"
+"$root/.ci/report_kernel_skips.sh" "$build/windows/ctest.log" "the tests under wine"
 step "done"

@@ -1,12 +1,19 @@
 # Compiler settings shared by every target. Floating point is part of the
 # result: no contraction into fused multiply-adds, no fast-math, and SSE2
-# arithmetic on 32-bit x86 so that every platform rounds the same way.
+# arithmetic on 32-bit x86 so that every platform rounds the same way. These
+# hold for every target the project defines, from this folder down, whether
+# or not it links lagtable_options, which carries the warnings and the
+# sanitizers.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
 add_library(lagtable_options INTERFACE)
 
 target_compile_options(lagtable_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast
-  -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wdouble-promotion
-  -ffp-contract=off -fno-fast-math)
+  -Wnon-virtual-dtor -Wcast-align -Wnull-dereference -Wdouble-promotion)
 
 # Warnings as errors: on in CI, whose script sets LAGTABLE_WARNINGS_AS_ERRORS
 # in the environment for every build it configures; off by default, so that
@@ -19,10 +26,6 @@ endif()
 option(LAGTABLE_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ${lagtable_warnings_as_errors_default})
 if(LAGTABLE_WARNINGS_AS_ERRORS)
   target_compile_options(lagtable_options INTERFACE -Werror)
-endif()
-
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
-  target_compile_options(lagtable_options INTERFACE -msse2 -mfpmath=sse)
 endif()
 
 if(LAGTABLE_SANITIZE)

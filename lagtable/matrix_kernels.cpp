@@ -4,7 +4,9 @@
 
 #include <array>
 
-#include "textio/arithmetic/kernel_choice.h"
+#include "lagtable/internal/matrix_kernel_functions.h"
+#include "lagtable/matrix_kernels_testing.h"
+#include "runtime/kernel_choice.h"
 
 namespace lagtable {
 
@@ -12,18 +14,18 @@ namespace {
 
 const auto KERNELS = std::to_array<MatrixKernel>({
 #ifdef LAGTABLE_X86_KERNELS
-    {"avx512", textio::runsAvx512, multiplyMatricesAvx512},
-    {"avx2", textio::runsAvx2, multiplyMatricesAvx2},
-    {"sse2", textio::runsSse2, multiplyMatricesSse2},
+    {"avx512", runtime::runsAvx512, multiplyMatricesAvx512},
+    {"avx2", runtime::runsAvx2, multiplyMatricesAvx2},
+    {"sse2", runtime::runsSse2, multiplyMatricesSse2},
 #endif
-    {"columns", textio::runsEverywhere, multiplyMatricesColumns},
-    {"reference", textio::runsEverywhere, multiplyMatricesReference},
+    {"columns", runtime::runsEverywhere, multiplyMatricesColumns},
+    {"reference", runtime::runsEverywhere, multiplyMatricesReference},
 });
 
 }  // namespace
 
 std::span<const MatrixKernel> matrixKernels() { return KERNELS; }
 
-const MatrixKernel& fastestMatrixKernel() { return textio::fastestKernel<KERNELS>(); }
+const MatrixKernel& fastestMatrixKernel() { return runtime::fastestKernel<KERNELS>(); }
 
 }  // namespace lagtable

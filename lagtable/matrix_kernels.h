@@ -1,5 +1,6 @@
 // The kernels behind the matrix product, for the product itself, the row
-// chains of the lag recurrence, their tests and their benchmarks.
+// chains of the lag recurrence, their tests and their benchmarks. Every
+// kernel built in is listed by matrixKernels (matrix_kernels_testing.h).
 //
 // The accumulation rule, which every kernel keeps: each element C(i, j)
 // starts at +0.0 and receives the terms A(i, k)·B(k, j) for k ascending from
@@ -20,9 +21,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-
-#include "textio/arithmetic/kernel_choice.h"
 
 namespace lagtable {
 
@@ -42,32 +40,13 @@ struct MatrixKernel {
   MatrixKernelFunction multiply;
 };
 
-// Every kernel built into the program, fastest first; the last one is the
-// plain triple loop, which every processor runs. Tests and benchmarks only:
-// the program takes fastestMatrixKernel.
-std::span<const MatrixKernel> matrixKernels();
-
-// The first kernel of matrixKernels that this processor supports, chosen on
-// the first call and kept.
+// The fastest kernel built into the program that this processor supports,
+// chosen on the first call and kept.
 const MatrixKernel& fastestMatrixKernel();
 
 // The plain triple loop: i, then j, then k, each ascending. The reference for
 // the other kernels.
 void multiplyMatricesReference(std::int32_t leadingDimension, const double* a, const double* b, double* c,
                                std::int32_t n, RowRange rows);
-
-// One column at a time in portable code, four columns per pass.
-void multiplyMatricesColumns(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
-                             RowRange rows);
-
-#ifdef LAGTABLE_X86_KERNELS
-// 128-bit, 256-bit and 512-bit vectors across the rows.
-void multiplyMatricesSse2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
-                          RowRange rows);
-void multiplyMatricesAvx2(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
-                          RowRange rows);
-void multiplyMatricesAvx512(std::int32_t leadingDimension, const double* a, const double* b, double* c, std::int32_t n,
-                            RowRange rows);
-#endif
 
 }  // namespace lagtable

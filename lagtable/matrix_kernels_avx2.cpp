@@ -2,12 +2,12 @@
 // rows to a vector, tiles of twelve rows by four columns; the one to three
 // rows below the last whole vector go through the 128-bit and scalar code.
 // The target names AVX2 alone, never FMA.
-#include "lagtable/matrix_kernels.h"
+#include "lagtable/internal/matrix_kernel_functions.h"
 
 #ifdef LAGTABLE_X86_KERNELS
 
 #define TILING_TARGET __attribute__((target("avx2")))
-#include "lagtable/matrix_kernels_tiling.h"
+#include "lagtable/internal/matrix_kernels_tiling.h"
 
 namespace lagtable {
 

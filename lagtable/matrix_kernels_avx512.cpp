@@ -9,7 +9,7 @@
 // up to forty rows by four columns of C (eight columns for a band of one
 // vector, so that enough sums are in flight) stays in registers while k runs.
 // The target names AVX-512F alone, never FMA.
-#include "lagtable/matrix_kernels.h"
+#include "lagtable/internal/matrix_kernel_functions.h"
 
 #ifdef LAGTABLE_X86_KERNELS
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "lagtable/matrix_kernels.h"
+#include "lagtable/internal/matrix_kernel_functions.h"
 
 namespace lagtable {
 

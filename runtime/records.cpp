@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/internal/system_errors.h"
 #include "runtime/platform/platform.h"
 #include "runtime/run_time_error.h"
-#include "runtime/system_errors.h"
 
 namespace runtime {
 

@@ -12,7 +12,7 @@
 //           -> 6422 with a message of its own; a full disk, a short write
 //           and every other failure -> 6422, whose message says the file
 //           cannot be written.
-#include "runtime/system_errors.h"
+#include "runtime/internal/system_errors.h"
 
 namespace runtime {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/internal/system_errors.h"
 #include "runtime/memory.h"
 #include "runtime/records.h"
 #include "runtime/run_time_error.h"
 #include "runtime/statement_kind.h"
-#include "runtime/system_errors.h"
 
 namespace runtime {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lagtable/matrix_kernels.h"
+#include "lagtable/matrix_kernels_testing.h"
 #include "lagtable/transition_matrix.h"
 
 namespace {

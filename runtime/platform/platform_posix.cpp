@@ -21,9 +21,9 @@
 #include <fpu_control.h>
 #endif
 
+#include "runtime/platform/internal/thread_starts.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/posix_errors.h"
-#include "runtime/platform/thread_starts.h"
+#include "runtime/platform/posix_errors_testing.h"
 #include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {

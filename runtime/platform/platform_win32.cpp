@@ -21,8 +21,8 @@ constexpr DWORD CREATE_NEW_FILE = CREATE_NEW;
 #undef OPEN_EXISTING
 #undef CREATE_NEW
 
+#include "runtime/platform/internal/thread_starts.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/thread_starts.h"
 #include "runtime/platform/thread_sync.h"
 
 namespace runtime::platform {

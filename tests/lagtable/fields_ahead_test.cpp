@@ -137,6 +137,22 @@ TEST(FieldsAhead, SameRecordsWritesAndReportsAsEditingInPlace) {
   }
 }
 
+// A second list in the same process starts from its own first block: after
+// a list of 22 blocks is used up, a list of the 30 matrices in reverse order
+// gives its row statements its own texts, from the first on.
+TEST(FieldsAhead, EachListStartsTheRingAfresh) {
+  static const std::vector<const double*> reversed(matrices().list.rbegin(), matrices().list.rend());
+  const auto statements = [] {
+    for (int k = 0; k < 22; ++k) rowStatement(k, k);
+    lagtable::editFieldsAhead(reversed.data(), MATRICES, LD, N);
+    for (int k = 0; k < MATRICES; ++k) rowStatement(22 + k, MATRICES - 1 - k);
+  };
+  const Outcome inPlace = run({1, std::nullopt, std::nullopt}, 22, statements);
+  const Outcome ahead = run({2, std::nullopt, std::nullopt}, 22, statements);
+  EXPECT_EQ(ahead.threadsStarted, 2);
+  EXPECT_TRUE(ahead.file == inPlace.file);
+}
+
 TEST(FieldsAhead, NoHelperForLittleWork) {
   const Outcome outcome = run({8, std::nullopt, std::nullopt}, 3, [] {
     for (int k = 0; k < 3; ++k) rowStatement(k, k);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "lagtable/matrix_kernels.h"
+#include "lagtable/matrix_kernels_testing.h"
 
 namespace lagtable {
 

@@ -2,7 +2,7 @@
 // as one table. The cause decides the report: an open refused for ACCESS is
 // 6414, a write past the file-size limit is 6422 with a message of its own.
 // Built only where the POSIX platform file is.
-#include "runtime/platform/posix_errors.h"
+#include "runtime/platform/posix_errors_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 #include "textio/arithmetic/powers_of_ten.h"
 #include "textio/arithmetic/wide_multiply.h"
 #include "textio/editing/decimal_digits.h"
-#include "textio/editing/field_fill.h"
-#include "textio/editing/fixed_field_text.h"
+#include "textio/editing/internal/field_fill.h"
+#include "textio/editing/internal/fixed_field_text.h"
+#include "textio/editing/internal/scaled_field_text.h"
 #include "textio/editing/probability_fields.h"
-#include "textio/editing/scaled_field_text.h"
 
 namespace textio {
 namespace {

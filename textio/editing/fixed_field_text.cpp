@@ -1,12 +1,13 @@
 // The fixed field Fw.d from a decimal form. Counts are kept in 64 bits, so a
 // huge d only makes a long text, which becomes asterisks; nothing is written
 // outside the w characters of the field and nothing is allocated.
-#include "textio/editing/fixed_field_text.h"
+#include "textio/editing/internal/fixed_field_text.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "textio/editing/decimal_string_exact.h"
+#include "textio/editing/field_editing_testing.h"
 
 namespace textio {
 namespace {

@@ -3,8 +3,9 @@
 
 #include <array>
 
-#include "textio/arithmetic/kernel_choice.h"
+#include "runtime/kernel_choice.h"
 #include "textio/editing/field_editing.h"
+#include "textio/editing/probability_fields_testing.h"
 
 namespace textio {
 
@@ -12,9 +13,9 @@ namespace {
 
 const auto KERNELS = std::to_array<ProbabilityFieldsKernel>({
 #ifdef LAGTABLE_X86_KERNELS
-    {"avx2", runsAvx2, formatProbabilityFieldsAvx2},
+    {"avx2", runtime::runsAvx2, formatProbabilityFieldsAvx2},
 #endif
-    {"one by one", runsEverywhere, formatProbabilityFieldsOneByOne},
+    {"one by one", runtime::runsEverywhere, formatProbabilityFieldsOneByOne},
 });
 
 }  // namespace
@@ -29,7 +30,7 @@ void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, ch
 std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels() { return KERNELS; }
 
 void formatProbabilityFields(const double* values, std::size_t count, char* fields) {
-  fastestKernel<KERNELS>().edit(values, count, fields);
+  runtime::fastestKernel<KERNELS>().edit(values, count, fields);
 }
 
 }  // namespace textio

@@ -7,9 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-
-#include "textio/arithmetic/kernel_choice.h"
 
 namespace textio {
 
@@ -23,24 +20,7 @@ inline constexpr std::int32_t PROBABILITY_FRACTION_DIGITS = 4;
 inline constexpr std::uint64_t SMALLEST_SHOWN_PROBABILITY = 0x3F00000000000000U;  // 2^-15
 inline constexpr std::uint64_t LARGEST_PROBABILITY_BOUND = 0x4059000000000000U;   // 100.0
 
+// The fields of the values, by the fastest way this processor supports.
 void formatProbabilityFields(const double* values, std::size_t count, char* fields);
-
-// The ways of editing a run. Tests and benchmarks only: the program takes the
-// fastest one the processor supports, through formatProbabilityFields.
-struct ProbabilityFieldsKernel {
-  const char* name;
-  bool (*supported)();
-  void (*edit)(const double* values, std::size_t count, char* fields);
-};
-
-std::span<const ProbabilityFieldsKernel> probabilityFieldsKernels();
-
-// One value at a time, by formatFixedField.
-void formatProbabilityFieldsOneByOne(const double* values, std::size_t count, char* fields);
-
-#ifdef LAGTABLE_X86_KERNELS
-// Four values at a time in 256-bit vectors.
-void formatProbabilityFieldsAvx2(const double* values, std::size_t count, char* fields);
-#endif
 
 }  // namespace textio

@@ -25,6 +25,7 @@
 #include "textio/arithmetic/double_bits.h"
 #include "textio/editing/field_editing.h"
 #include "textio/editing/probability_fields.h"
+#include "textio/editing/probability_fields_testing.h"
 
 namespace textio {
 

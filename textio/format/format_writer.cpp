@@ -11,7 +11,8 @@
 #include "textio/editing/field_editing.h"
 #include "textio/editing/fixed_field_runs.h"
 #include "textio/format/format_program.h"
-#include "textio/format/write_items.h"
+#include "textio/format/format_writer_testing.h"
+#include "textio/format/internal/write_items.h"
 
 namespace textio {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "textio/format/edited_fields.h"
 
@@ -14,12 +13,7 @@ void beginFormattedWrite(std::int32_t unit, const char* format);
 // The value of the format's run-time marker "^"; the value in effect when
 // endWrite runs is the one used. Values last from statement to statement.
 void supplyRepeatCount(std::int32_t value);
-// One value per marker of the format, in text order. Tests and fuzzing
-// only: the program's formats have one marker.
-void supplyRepeatCount(std::initializer_list<std::int32_t> values);
 void writeInteger(std::int32_t value);
-// Tests and fuzzing only: the program gives its reals as matrix blocks.
-void writeReal(double value);
 // The leading order by order block of a column-major matrix as order·order
 // real items, row by row: the items that writeReal would add for elements
 // (1,1), (1,2), ..., (1,order), (2,1), ... in turn, edited straight from the

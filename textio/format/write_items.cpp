@@ -1,5 +1,5 @@
 // The items of a write statement and the walk through them.
-#include "textio/format/write_items.h"
+#include "textio/format/internal/write_items.h"
 
 namespace textio {
 

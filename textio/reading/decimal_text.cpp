@@ -1,7 +1,7 @@
 // The syntax pass of the real conversion (see decimal_text.h). Leading zeros
 // and trailing zeros of the significand are not significant digits; the
 // position of the point only moves the power of ten.
-#include "textio/reading/decimal_text.h"
+#include "textio/reading/internal/decimal_text.h"
 
 #include "textio/arithmetic/powers_of_ten.h"
 

@@ -7,14 +7,16 @@
 // are held: every halfway point near the value ends within them, so the
 // digits beyond (never all zeros, as the last digit is not 0) only tell that
 // the value lies above the digits held.
-#include "textio/reading/decimal_to_double_exact.h"
+#include "textio/reading/internal/decimal_to_double_exact.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/arithmetic/big_unsigned.h"
 #include "textio/arithmetic/double_bits.h"
-#include "textio/reading/eisel_lemire.h"
+#include "textio/reading/internal/eisel_lemire.h"
+#include "textio/reading/number_conversion_testing.h"
 
 namespace textio {
 

@@ -6,7 +6,7 @@
 // even that leaves a carry open into bits that matter, or the bits below the
 // result are all zero (possibly an exact halfway case), the caller must
 // round exactly.
-#include "textio/reading/eisel_lemire.h"
+#include "textio/reading/internal/eisel_lemire.h"
 
 #include <bit>
 

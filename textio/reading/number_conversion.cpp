@@ -10,9 +10,9 @@
 
 #include "textio/arithmetic/double_bits.h"
 #include "textio/arithmetic/powers_of_ten.h"
-#include "textio/reading/decimal_text.h"
-#include "textio/reading/decimal_to_double_exact.h"
-#include "textio/reading/eisel_lemire.h"
+#include "textio/reading/internal/decimal_text.h"
+#include "textio/reading/internal/decimal_to_double_exact.h"
+#include "textio/reading/internal/eisel_lemire.h"
 
 namespace textio {
 

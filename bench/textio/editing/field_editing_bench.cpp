@@ -13,7 +13,7 @@
 
 #include "textio/editing/decimal_string_exact.h"
 #include "textio/editing/field_editing.h"
-#include "textio/editing/fixed_field_text.h"
+#include "textio/editing/field_editing_testing.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/editing/probability_fields.h"
+#include "textio/editing/probability_fields_testing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "runtime/start_up.h"
 #include "runtime/units.h"
-#include "textio/format/format_writer.h"
+#include "textio/format/format_writer_testing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/reading/decimal_to_double_exact.h"
 #include "textio/reading/number_conversion.h"
+#include "textio/reading/number_conversion_testing.h"
 
 namespace {
 

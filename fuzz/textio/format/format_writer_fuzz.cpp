@@ -15,7 +15,7 @@
 #include "runtime/in_process_run.h"
 #include "runtime/units.h"
 #include "textio/format/format_program.h"
-#include "textio/format/format_writer.h"
+#include "textio/format/format_writer_testing.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
-#include "textio/reading/decimal_to_double_exact.h"
 #include "textio/reading/number_conversion.h"
+#include "textio/reading/number_conversion_testing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Runs of F7.4 fields: every way the machine can edit them gives exactly the
 // characters of formatFixedField, value for value, and writes nothing beyond
 // the run.
-#include "textio/editing/probability_fields.h"
+#include "textio/editing/probability_fields_testing.h"
 
 #include <gtest/gtest.h>
 

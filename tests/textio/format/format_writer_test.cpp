@@ -1,7 +1,7 @@
 // Write statements through the format engine into a file unit: the records
 // the two program formats produce, the general format rules, and the faults
 // raised where execution meets them, after the characters before them.
-#include "textio/format/format_writer.h"
+#include "textio/format/format_writer_testing.h"
 
 #include <gtest/gtest.h>
 

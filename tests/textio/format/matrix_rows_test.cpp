@@ -18,7 +18,7 @@
 #include "tests/support/scratch_directory.h"
 #include "tests/textio/editing/probability_edge_values.h"
 #include "textio/editing/fixed_field_runs.h"
-#include "textio/format/format_writer.h"
+#include "textio/format/format_writer_testing.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "textio/arithmetic/powers_of_ten.h"
-#include "textio/reading/decimal_to_double_exact.h"
+#include "textio/reading/number_conversion_testing.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "textio/editing/decimal_digits.h"
-#include "textio/editing/field_fill.h"
+#include "textio/editing/internal/field_fill.h"
 
 namespace textio {
 

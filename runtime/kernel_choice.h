@@ -2,10 +2,13 @@
 // table of kernels, fastest first and ending with one that every processor
 // runs, each with the test of the instructions it needs; the first one
 // supported is chosen on first use and kept. The product of the lag table
-// and the runs of probability fields choose theirs this way.
+// and the runs of probability fields choose theirs this way. The processor
+// tests sit beside the platform layer as what the machine offers; this
+// header is exported alone (lagtable_kernel_choice), so that the pure
+// editing room can choose its kernels without reaching the run-time.
 #pragma once
 
-namespace textio {
+namespace runtime {
 
 inline bool runsEverywhere() { return true; }
 
@@ -44,4 +47,4 @@ const auto& fastestKernel() {
   return fastest;
 }
 
-}  // namespace textio
+}  // namespace runtime
