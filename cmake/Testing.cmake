@@ -36,6 +36,10 @@ function(lagtable_unit_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 unit "" "PREFIX" "SOURCES;LIBRARIES")
   add_executable(${target} ${unit_SOURCES})
   target_link_libraries(${target} PRIVATE ${unit_LIBRARIES} GTest::gtest_main)
+  # A room's entry points for tests alone (its *_testing.h headers).
+  foreach(library IN LISTS unit_LIBRARIES)
+    lagtable_link_testing_layer(${target} ${library})
+  endforeach()
   # g++ 12 sees overlapping copies in optimised std::string concatenation
   # where there are none (its bug 105329); the tests build strings freely.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
