@@ -36,15 +36,16 @@ std::vector<double> stationaryChances(const lagcheck::SquareMatrix& matrix) {
   const lagcheck::SquareMatrix rows = rowsDividedBySums(matrix);
   const lagcheck::ClassStructure structure = lagcheck::findCommunicatingClasses(rows);
   if (structure.closedClassCount() != 1) {
-    std::string message = "the chain has " + std::to_string(structure.closedClassCount()) + " closed classes (states ";
-    bool first = true;
+    std::vector<std::string> closed;
     for (const lagcheck::CommunicatingClass& found : structure.classes) {
-      if (!found.closed) continue;
-      if (!first) message += ", ";
-      message += lagcheck::stateListText(found.states);
-      first = false;
+      if (found.closed) closed.push_back("{" + lagcheck::stateListText(found.states) + "}");
     }
-    message += "), and so no single stationary distribution: give '--start' a state or a file of start chances";
+    std::string message = "the chain has " + std::to_string(closed.size()) + " closed classes, ";
+    for (std::size_t at = 0; at < closed.size(); ++at) {
+      if (at > 0) message += at + 1 == closed.size() ? " and " : ", ";
+      message += closed[at];
+    }
+    message += ", and so no single stationary distribution: give '--start' a state or a file of start chances";
     throw cli::UsageError(message);
   }
   std::vector<double> chances = lagcheck::stationaryDistributions(rows, structure);
