@@ -31,7 +31,10 @@ void refuseSameFile(const SimOptions& options) {
   std::vector<std::pair<std::string, std::string>> inputs{{"the matrix file", options.input}};
   if (options.labelFile) inputs.emplace_back("--labels", *options.labelFile);
   for (const auto& [what, path] : inputs) {
-    if (path == *options.output) throw cli::UsageError("-o and " + what + " name the same file '" + path + "'");
+    if (path != *options.output) continue;
+    std::string message = "-o and " + what;
+    message += " name the same file '" + path + "'";
+    throw cli::UsageError(message);
   }
 }
 

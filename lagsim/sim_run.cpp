@@ -2,8 +2,10 @@
 // has been read and checked.
 #include "lagsim/sim_run.h"
 
+#include <new>
 #include <vector>
 
+#include "cli/errors.h"
 #include "cli/exit_status.h"
 #include "cli/state_map.h"
 #include "cli/streams.h"
@@ -37,7 +39,12 @@ int runSimulation(const SimOptions& options, std::ostream& out) {
 
   cli::OutputDestination destination(options.output, out);
   const std::size_t threads = options.threads.value_or(static_cast<std::size_t>(runtime::processorCount()));
-  drawRun(chain, threads, [&](std::string_view text) { destination.write(text); });
+  try {
+    drawRun(chain, threads, [&](std::string_view text) { destination.write(text); });
+  } catch (const std::bad_alloc&) {
+    // Helpers refused memory are only fewer helpers; this is the writing thread's own.
+    throw cli::RunFailure("not enough memory to draw the sequences");
+  }
   destination.finish();
   return cli::STATUS_SUCCESS;
 }

@@ -69,8 +69,7 @@ char* LabelLines::writeLines(const std::uint8_t* states, std::size_t count, char
   }
   for (std::size_t at = 0; at < count; ++at) {
     const std::string& text = lines_[states[at]];
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
+    out = std::copy(text.begin(), text.end(), out);
   }
   return out;
 }
