@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "cli/errors.h"
 #include "cli/streams.h"
@@ -38,7 +39,11 @@ std::vector<double> stationaryChances(const lagcheck::SquareMatrix& matrix) {
   if (structure.closedClassCount() != 1) {
     std::vector<std::string> closed;
     for (const lagcheck::CommunicatingClass& found : structure.classes) {
-      if (found.closed) closed.push_back("{" + lagcheck::stateListText(found.states) + "}");
+      if (!found.closed) continue;
+      std::string states(1, '{');
+      states += lagcheck::stateListText(found.states);
+      states += '}';
+      closed.push_back(std::move(states));
     }
     std::string message = "the chain has " + std::to_string(closed.size()) + " closed classes, ";
     for (std::size_t at = 0; at < closed.size(); ++at) {

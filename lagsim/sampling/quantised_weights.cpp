@@ -109,7 +109,9 @@ std::vector<std::uint64_t> quantisedWeights(const std::vector<double>& chances) 
   std::iota(byRemainder.begin(), byRemainder.end(), std::size_t{0});
   std::stable_sort(byRemainder.begin(), byRemainder.end(),
                    [&](std::size_t a, std::size_t b) { return remainders[b] < remainders[a]; });
-  for (std::uint64_t spare = TOTAL_WEIGHT - assigned, at = 0; spare > 0; --spare, ++at) ++weights[byRemainder[at]];
+  // Fewer than count units are left over.
+  const auto spare = static_cast<std::size_t>(TOTAL_WEIGHT - assigned);
+  for (std::size_t at = 0; at < spare; ++at) ++weights[byRemainder[at]];
 
   for (std::size_t j = 0; j < count; ++j) {
     if (chances[j] > 0.0 && weights[j] == 0) {

@@ -42,7 +42,7 @@ class SamplingTables {
   // The outcome of the draw in the table of the row.
   std::uint8_t pick(std::size_t row, std::uint64_t draw) const {
     const std::uint64_t bucket = draw >> bucketShift_;
-    const std::size_t at = (row << bucketBits_) + bucket;
+    const std::size_t at = (row << bucketBits_) + static_cast<std::size_t>(bucket);
     return (draw & valueMask_) < thresholds_[at] ? static_cast<std::uint8_t>(bucket) : aliases_[at];
   }
 
