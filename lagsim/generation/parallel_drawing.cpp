@@ -38,7 +38,7 @@ struct SharedRun {
   std::atomic<std::uint64_t> aheadMet{0};
   std::atomic<std::uint64_t> aheadMissed{0};
 
-  SharedRun(const ChainDraws& chainDraws) : chain(&chainDraws), plan(chainDraws.shape) {}
+  explicit SharedRun(const ChainDraws& chainDraws) : chain(&chainDraws), plan(chainDraws.shape) {}
 
   bool worthDrawingAhead() const {
     const std::uint64_t missed = aheadMissed.load(std::memory_order_relaxed);

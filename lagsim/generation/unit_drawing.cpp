@@ -89,10 +89,8 @@ void drawUnitAhead(const ChainDraws& chain, const WorkUnit& unit, DrawnUnit& dra
     states[at] = current[0];
     const std::size_t rest = unit.drawCount - at - 1;
     drawnUnit.last = drawPath(*chain.rows, current[0], random, states.data() + at + 1, rest);
-    if (unit.firstDraw + unit.drawCount > chain.shape.burnIn) {
-      writeDraws(drawnUnit.text, chain.shape, unit.firstSequence, unit.firstDraw + at, states.data() + at,
-                 unit.drawCount - at);
-    }
+    writeDraws(drawnUnit.text, chain.shape, unit.firstSequence, unit.firstDraw + at, states.data() + at,
+               unit.drawCount - at);
     drawnUnit.drawn = true;
     return;
   }
