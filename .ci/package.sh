@@ -142,4 +142,16 @@ for file in TPM.TXT observed.txt report.txt; do
   cmp "$scratch/lagfit-linux/$file" "$scratch/lagfit-windows/$file" || fail "lagfit.exe and lagfit differ in $file"
 done
 
+step "lagsim in every package: the program with its page, the same sequences on Linux and Windows"
+expect_paths "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" "$deb" ./usr/bin/lagsim ./usr/share/man/man1/lagsim.1.gz
+expect_paths "$(cd "$tree" && find . -type f | sort)" "$tgz" ./bin/lagsim ./share/man/man1/lagsim.1.gz
+expect_paths "$(cd "$scratch/prefix" && find . -type f | sort)" "cmake --install" ./bin/lagsim \
+  ./share/man/man1/lagsim.1.gz
+expect_paths "$(cd "$scratch/$folder" && find . -type f | sort)" "$zip" ./lagsim.exe ./lagsim.html
+# Long sequences, so that blocks are drawn ahead on helper threads.
+simulate=(--length 1000000 --sequences 3 --burn-in 70000 --seed 5 --threads 4 examples/TPM.TXT)
+"$tree/bin/lagsim" "${simulate[@]}" -o "$scratch/lagsim-linux.txt"
+wine "$scratch/$folder/lagsim.exe" "${simulate[@]}" -o "$scratch/lagsim-windows.txt"
+cmp "$scratch/lagsim-linux.txt" "$scratch/lagsim-windows.txt" || fail "lagsim.exe and lagsim draw other sequences"
+
 step "done"

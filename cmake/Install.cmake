@@ -3,14 +3,14 @@
 # the pages gzipped, share/doc/lagtable/); for Windows everything lies in one
 # folder, the pages as HTML and the texts with CR LF line ends.
 #
-# The companion programs lagplot, lagcheck and lagfit are installed the same way
-# whenever their targets exist, with their pages man/lagplot.1,
-# man/lagcheck.1 and man/lagfit.1. The rules are made once the whole top-level CMakeLists.txt
+# The companion programs lagplot, lagcheck, lagfit and lagsim are installed the
+# same way whenever their targets exist, with their pages man/lagplot.1,
+# man/lagcheck.1, man/lagfit.1 and man/lagsim.1. The rules are made once the whole top-level CMakeLists.txt
 # has been read, so they see every target whatever the order of the
 # add_subdirectory calls.
 include(GNUInstallDirs)
 
-set(LAGTABLE_PROGRAMS lagtable lagplot lagcheck lagfit)
+set(LAGTABLE_PROGRAMS lagtable lagplot lagcheck lagfit lagsim)
 
 if(WIN32)
   set(LAGTABLE_INSTALL_BINDIR .)

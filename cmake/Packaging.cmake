@@ -22,12 +22,14 @@ and the products are formed in a fixed order of additions, so every run on
 every platform writes the same bytes. It takes no arguments; its tables hold
 up to 80 states and 1000 lags.
 
-Three companion programs come with it: lagfit estimates a TPM.TXT from a
+Four companion programs come with it: lagfit estimates a TPM.TXT from a
 log of observed states and checks that a Markov chain fits the log; lagcheck
 shows how lagtable will read a TPM.TXT, warns about what looks wrong in it,
 and tells where the chain settles, where its transient states end and how
 long it takes to get there; lagplot draws the table lagtable wrote as an SVG
-picture, a grid of curves or the heat map of one lag, or lists it as CSV.")
+picture, a grid of curves or the heat map of one lag, or lists it as CSV;
+lagsim draws sequences of states from the chain of a TPM.TXT, the same bytes
+for a seed on every platform, in the input lagfit reads.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)

@@ -4,6 +4,7 @@ programs and compares what they print with what the document shows, so
 that no example can drift from the programs.
 
     examples_test.py --document man/lagtable.1 --lagtable PATH --lagcheck PATH --lagplot PATH --lagfit PATH
+                     --lagsim PATH
     examples_test.py --document README.md ...
 
 How a document's examples are found and marked
@@ -54,7 +55,7 @@ new example always gets a decision.
 All examples of one document run in order, in one fresh folder, as a reader
 following the document would run them; the folder holds a copy of the
 project's examples/ folder, and the commands find lagtable, lagcheck,
-lagplot and lagfit on the PATH as the built programs (under LAGTABLE_EMULATOR, a
+lagplot, lagfit and lagsim on the PATH as the built programs (under LAGTABLE_EMULATOR, a
 ;-separated command as CMake writes it, when it is set). Text is compared
 after roff's escapes are read (\\- as -, \\(aq as ', \\e as \\, ...), with
 CR LF read as LF on both sides; a file's text ends with a line end. In a
@@ -75,7 +76,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List, Optional
 
-PROGRAMS = ("lagtable", "lagcheck", "lagplot", "lagfit")
+PROGRAMS = ("lagtable", "lagcheck", "lagplot", "lagfit", "lagsim")
 
 ROFF_ESCAPES = {
     "\\-": "-", "\\(aq": "'", "\\(dq": '"', "\\e": "\\", "\\&": "", "\\%": "", "\\ ": " ",
