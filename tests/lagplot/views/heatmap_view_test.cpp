@@ -40,7 +40,7 @@ TEST(HeatmapView, EachValueTakesTheNearestColourHalvesUp) {
   for (const auto& known : cases) {
     table.units[0] = known.units;
     std::string svg;
-    lagplot::drawHeatmap(table, states, 0, {lagplot::ColourRangeKind::UNIT, 0, lagplot::UNITS_PER_ONE}, svg);
+    lagplot::drawHeatmap(table, states, 0, {lagplot::ColourRangeKind::UNIT, 0, lagplot::UNITS_PER_ONE}, {}, svg);
     const auto fills = cellFills(svg);
     ASSERT_EQ(fills.size(), 1U);
     EXPECT_EQ(fills[0], lagplot::colourAt(known.entry)) << known.units;
