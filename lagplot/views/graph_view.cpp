@@ -114,8 +114,8 @@ class GraphText {
   }
 
   std::vector<std::string> heading(std::size_t hidden) const {
-    std::vector<std::string> lines{"one-step transition probabilities of " + chain_.source +
-                                   ": edges of p >= " + probabilityText(choices_.smallestEdge)};
+    std::vector<std::string> lines{"one-step transition probabilities of " + chain_.source + ": edges of p \u2265 " +
+                                   probabilityText(choices_.smallestEdge)};
     if (chain_.rounded) lines.emplace_back("(P to 4 decimals: the classes take the entries it shows above 0)");
     if (hidden > 0) {
       lines.push_back(std::to_string(hidden) + (hidden == 1 ? " transition" : " transitions") + " of p below " +
@@ -241,7 +241,8 @@ class GraphText {
     if (anyOf(lagcheck::StateKind::TRANSIENT)) row(TRANSIENT_COLOURS, "transient (dashed)");
     if (rows.empty()) return;
     out_ +=
-        "  legend [shape=plain, fontsize=10, label=<<table border=\"0\" cellborder=\"1\" cellspacing=\"3\" "
+        "  legend [shape=plain, style=solid, fontsize=10, label=<<table border=\"0\" cellborder=\"1\" "
+        "cellspacing=\"3\" "
         "cellpadding=\"4\">";
     for (const auto& text : rows) out_ += text;
     out_ += "</table>>];\n";
