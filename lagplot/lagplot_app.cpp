@@ -17,6 +17,7 @@
 #include "cli/streams.h"
 #include "lagplot/chain/chain_classes.h"
 #include "lagplot/chain/one_step_matrix.h"
+#include "lagplot/drawing/svg_text.h"
 #include "lagplot/graphviz_dot.h"
 #include "lagplot/options.h"
 #include "lagplot/reading/table_file.h"
@@ -34,8 +35,27 @@ struct Extras {
   const OneStepMatrix* chain = nullptr;
 };
 
+// More edges than this take dot minutes to lay out, on a drawing nobody
+// can follow; the DOT text has no such bound.
+constexpr std::size_t MOST_DRAWN_EDGES = 240;
+
+void checkGraphSize(const Options& options, const std::vector<int>& states, const OneStepMatrix& chain) {
+  const std::size_t edges = edgesOfGraph(chain, states, options.smallestEdge);
+  if (!options.drawGraph || edges <= MOST_DRAWN_EDGES) return;
+  const std::int32_t enough = smallestEdgeLeaving(chain, states, MOST_DRAWN_EDGES);
+  std::string smallest;
+  appendNumber(smallest, toProbability(options.smallestEdge), 4);
+  std::string suggested;
+  appendNumber(suggested, toProbability(enough), 4);
+  throw cli::UsageError("--graph: " + std::to_string(edges) + " edges of p >= " + smallest +
+                        " are too many to draw (at most " + std::to_string(MOST_DRAWN_EDGES) + "); --min-p " +
+                        suggested + " leaves " + std::to_string(edgesOfGraph(chain, states, enough)) +
+                        ", or pick states with --states (--dot writes the DOT text of any size)");
+}
+
 void produceGraph(const Options& options, const std::vector<int>& states, const Extras& extras,
                   cli::OutputDestination& output, std::ostream& out) {
+  checkGraphSize(options, states, *extras.chain);
   const ChainClasses classes = classifyChain(extras.chain->matrix);
   std::string dot;
   writeDot(*extras.chain, classes, states, GraphChoices{options.smallestEdge, extras.names}, dot);

@@ -22,6 +22,8 @@ namespace {
 // A node's label is shortened past this width at the nodes' font size.
 constexpr int WIDEST_NODE_LABEL = 150;
 constexpr TextFace NODE_FACE{12, false};
+constexpr int WIDEST_LEGEND_LINE = 420;
+constexpr TextFace LEGEND_FACE{10, false};
 // Edge widths in tenths of a point: the thinnest, plus this much more at p = 1.
 constexpr std::int64_t THINNEST_EDGE = 6;
 constexpr std::int64_t EDGE_WIDTH_AT_ONE = 44;
@@ -34,6 +36,18 @@ constexpr KindColours CLOSED_CLASS_COLOURS[] = {{"#cfe0f5", "#1f5fa8"}, {"#cfecc
                                                 {"#c8ecec", "#138a8a"}, {"#f6d0e4", "#b8327a"}, {"#e8e8c0", "#6e6e12"}};
 constexpr KindColours ABSORBING_COLOURS{"#f8d2b0", "#c45a00"};
 constexpr KindColours TRANSIENT_COLOURS{"#f2f2f2", "#888888"};
+
+double entryOf(const OneStepMatrix& chain, int i, int j) {
+  return chain.matrix(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - 1));
+}
+
+// Drawn where p is at least the smallest edge: exactly, for the file's
+// values, since a quotient of whole numbers is the double nearest to the
+// decimal the option gave, as the file's values are to theirs.
+bool drawnAsEdge(const OneStepMatrix& chain, int i, int j, std::int32_t smallestEdge) {
+  const double p = entryOf(chain, i, j);
+  return p > 0 && p >= static_cast<double>(smallestEdge) / UNITS_PER_ONE;
+}
 
 // Text inside a DOT string, whose escapes begin with a backslash.
 void appendInside(std::string& out, std::string_view text) {
@@ -58,9 +72,21 @@ std::string probabilityText(std::int32_t units) {
 
 std::string nodeName(int state) { return "s" + std::to_string(state); }
 
+// "1, 3-7, 9": the states of a class, counted from 1, runs of three or more
+// from their first to their last.
 std::string stateList(const std::vector<std::size_t>& states) {
   std::string text;
-  for (const std::size_t state : states) text += (text.empty() ? "" : ", ") + std::to_string(state + 1);
+  for (std::size_t k = 0; k < states.size();) {
+    std::size_t end = k + 1;
+    while (end < states.size() && states[end] == states[end - 1] + 1) ++end;
+    text += (text.empty() ? "" : ", ") + std::to_string(states[k] + 1);
+    if (end - k >= 3) {
+      text += '-' + std::to_string(states[end - 1] + 1);
+      k = end;
+    } else {
+      ++k;
+    }
+  }
   return text;
 }
 
@@ -99,19 +125,11 @@ class GraphText {
 
  private:
   // A transition of the chain: p above 0, as lagcheck's classes count it.
-  bool isEdge(int i, int j) const { return entry(i, j) > 0; }
-  double entry(int i, int j) const {
-    return chain_.matrix(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - 1));
-  }
+  bool isEdge(int i, int j) const { return entryOf(chain_, i, j) > 0; }
   std::int32_t shown(int i, int j) const {
     return chain_.shown[static_cast<std::size_t>(i - 1) * chain_.matrix.order + static_cast<std::size_t>(j - 1)];
   }
-  // Drawn where p is at least the smallest edge: exactly, for the
-  // file's values, since a quotient of whole numbers is the double nearest
-  // to the decimal the option gave, as the file's values are to theirs.
-  bool shownAsEdge(int i, int j) const {
-    return isEdge(i, j) && entry(i, j) >= static_cast<double>(choices_.smallestEdge) / UNITS_PER_ONE;
-  }
+  bool shownAsEdge(int i, int j) const { return drawnAsEdge(chain_, i, j, choices_.smallestEdge); }
 
   std::vector<std::string> heading(std::size_t hidden) const {
     std::vector<std::string> lines{"one-step transition probabilities of " + chain_.source + ": edges of p \u2265 " +
@@ -231,8 +249,9 @@ class GraphText {
     for (const auto& [classIndex, number] : closedNumber_) {
       const auto& members = classes_.structure.classes[classIndex];
       row(CLOSED_CLASS_COLOURS[(number - 1) % std::size(CLOSED_CLASS_COLOURS)],
-          "closed class " + std::to_string(number) + ", period " + std::to_string(members.period) + ": states " +
-              stateList(members.states));
+          fitToWidth("closed class " + std::to_string(number) + ", period " + std::to_string(members.period) +
+                         ": states " + stateList(members.states),
+                     WIDEST_LEGEND_LINE, LEGEND_FACE));
     }
     const auto anyOf = [&](lagcheck::StateKind kind) {
       return std::any_of(states_.begin(), states_.end(), [&](int state) { return roleOf(state).kind == kind; });
@@ -263,6 +282,26 @@ class GraphText {
 void writeDot(const OneStepMatrix& chain, const ChainClasses& classes, const std::vector<int>& states,
               const GraphChoices& choices, std::string& out) {
   GraphText(chain, classes, states, choices, out).write();
+}
+
+std::size_t edgesOfGraph(const OneStepMatrix& chain, const std::vector<int>& states, std::int32_t smallestEdge) {
+  std::size_t count = 0;
+  for (const int i : states) {
+    for (const int j : states) count += drawnAsEdge(chain, i, j, smallestEdge) ? 1 : 0;
+  }
+  return count;
+}
+
+std::int32_t smallestEdgeLeaving(const OneStepMatrix& chain, const std::vector<int>& states, std::size_t most) {
+  // The count falls as the smallest edge grows: the least that leaves few
+  // enough lies between too few (low) and enough (high).
+  std::int32_t low = -1;
+  std::int32_t high = UNITS_PER_ONE + 1;
+  while (high - low > 1) {
+    const std::int32_t middle = low + (high - low) / 2;
+    (edgesOfGraph(chain, states, middle) <= most ? high : low) = middle;
+  }
+  return high;
 }
 
 }  // namespace lagplot

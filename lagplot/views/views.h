@@ -35,6 +35,12 @@ struct GraphChoices {
 void writeDot(const OneStepMatrix& chain, const ChainClasses& classes, const std::vector<int>& states,
               const GraphChoices& choices, std::string& out);
 
+// The transitions among the states that the graph draws as edges: p above
+// 0 and at least smallestEdge (in units).
+std::size_t edgesOfGraph(const OneStepMatrix& chain, const std::vector<int>& states, std::int32_t smallestEdge);
+// The least smallest edge, in units, that leaves at most most edges.
+std::int32_t smallestEdgeLeaving(const OneStepMatrix& chain, const std::vector<int>& states, std::size_t most);
+
 // The header "lag,from,to,p" and one line per value, the states by their
 // names where names were given; drain is called with the text so far
 // whenever it grows long, and once at the end.

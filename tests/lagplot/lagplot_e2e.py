@@ -791,6 +791,20 @@ def graph_tells_the_classes_apart_and_keeps_to_its_threshold(s):
     expect(nodes[5].get("shape") == "doublecircle" and "dashed" in nodes[6]["style"], "absorbing or transient unmarked")
     expect(sorted(clusters.values()) == [[1, 2], [3, 4]], f"clusters {clusters}")
     expect("period 2: states 3, 4" in text and "absorbing" in text and "transient" in text, "no legend")
+    # A graph too dense to lay out says which smallest edge would do; the text is written all the same.
+    s.table(random_tpm(16, 1, seed=13), name="dense.txt")
+    status, out, err = s.plot("--graph", "dense.txt")
+    found = re.fullmatch(rb"lagplot: --graph: (\d+) edges of p >= 0.01 are too many to draw \(at most 240\); "
+                         rb"--min-p (\S+) leaves (\d+), or pick states with --states \(--dot writes the DOT text of "
+                         rb"any size\)\n", err.splitlines(keepends=True)[0])
+    expect(status == 2 and out == b"" and found, f"a dense graph: {status} {err!r}")
+    expect(len(dot_graph(s.plot_ok("--dot", "-", "dense.txt").decode())[1]) == int(found[1]) > 240, "--dot is bounded")
+    _, edges, _ = dot_graph(s.plot_ok("--dot", "-", "--min-p", found[2].decode(), "dense.txt").decode())
+    expect(len(edges) == int(found[3]) <= 240, f"--min-p {found[2]} leaves {len(edges)} edges")
+    smaller = f"{float(found[2]) - 0.0001:.4f}"
+    expect(len(dot_graph(s.plot_ok("--dot", "-", "--min-p", smaller, "dense.txt").decode())[1]) > 240,
+           f"--min-p {smaller} would do too")
+    s.table(CLASSES_TPM)
     s.plot_ok("--dot", "loops.dot")
     expect((1, 1) in dot_graph((s.folder / "loops.dot").read_text())[1], "no self-loop")
     if s.emulator or not shutil.which("dot"):
