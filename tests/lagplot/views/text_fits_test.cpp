@@ -86,8 +86,12 @@ std::vector<std::string> textsPastTheEdges(const std::string& svg) {
     const double left = style.anchor == 's' ? x : style.anchor == 'm' ? x - measured / 2.0 : x - measured;
     const bool defined = definitionsStart != std::string::npos && at > definitionsStart && at < definitionsEnd;
     if (left + (defined ? leftmostUse : 0) < 0 || left + measured + (defined ? rightmostUse : 0) > width) {
-      past.push_back("\"" + content + "\" (" + cssClass + ") from " + std::to_string(left) + " to " +
-                     std::to_string(left + measured) + " in a width of " + std::to_string(width));
+      std::string what = "\"" + content;
+      what += "\" (" + cssClass;
+      what += ") from " + std::to_string(left);
+      what += " to " + std::to_string(left + measured);
+      what += " in a width of " + std::to_string(width);
+      past.push_back(what);
     }
   }
   return past;
