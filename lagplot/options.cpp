@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "cli/errors.h"
+#include "cli/streams.h"
 
 namespace lagplot {
 
@@ -41,8 +42,9 @@ LagRange parseLagRange(std::string_view text) {
 
 // A value of the table's kind from the command line: an optional minus,
 // digits, and at most four decimals after a point (".5" as the table
-// writes it, or "0.5"); in ten-thousandths.
-std::int32_t parseUnits(std::string_view text) {
+// writes it, or "0.5"); in ten-thousandths. option names the option in
+// messages.
+std::int32_t parseUnits(std::string_view text, std::string_view option) {
   constexpr std::int64_t LARGEST = 1000LL * UNITS_PER_ONE;
   const bool negative = text.starts_with('-');
   const std::string_view digits = text.substr(negative ? 1 : 0);
@@ -56,12 +58,15 @@ std::int32_t parseUnits(std::string_view text) {
                           allDigits(decimals) && decimals.size() <= 4 &&
                           (point == std::string_view::npos || !decimals.empty());
   if (!wellFormed) {
-    throw UsageError("invalid value '" + std::string(text) + "' in --range: a number with at most 4 decimals");
+    throw UsageError("invalid value '" + std::string(text) + "' in " + std::string(option) +
+                     ": a number with at most 4 decimals");
   }
   std::int64_t units = 0;
   for (const char c : whole) units = units * 10 + (c - '0');
   for (std::size_t k = 0; k < 4; ++k) units = units * 10 + (k < decimals.size() ? decimals[k] - '0' : 0);
-  if (units > LARGEST) throw UsageError("invalid value '" + std::string(text) + "' in --range: at most 1000");
+  if (units > LARGEST) {
+    throw UsageError("invalid value '" + std::string(text) + "' in " + std::string(option) + ": at most 1000");
+  }
   return static_cast<std::int32_t>(negative ? -units : units);
 }
 
@@ -79,10 +84,17 @@ ColourRange parseColourRange(std::string_view text) {
   if (colon == std::string_view::npos) {
     throw UsageError("--range wants auto, unit or LO:HI, for example 0.05:0.15, not '" + std::string(text) + "'");
   }
-  const ColourRange range{ColourRangeKind::GIVEN, parseUnits(text.substr(0, colon)),
-                          parseUnits(text.substr(colon + 1))};
+  const ColourRange range{ColourRangeKind::GIVEN, parseUnits(text.substr(0, colon), "--range"),
+                          parseUnits(text.substr(colon + 1), "--range")};
   if (range.low >= range.high) throw UsageError("--range " + std::string(text) + ": LO must be below HI");
   return range;
+}
+
+std::int32_t parseSmallestEdge(std::string_view text) {
+  const std::int32_t units = parseUnits(text, "--min-p");
+  if (units < 0 || units > UNITS_PER_ONE)
+    throw UsageError("--min-p: a probability from 0 to 1, not " + std::string(text));
+  return units;
 }
 
 }  // namespace
@@ -127,8 +139,8 @@ const cli::ProgramInterface& lagplotProgram() {
            "the grid's value scale: free (each panel its own,\n"
            "the default), shared (one range) or unit (0 to 1)"},
           {"period", '\0', cli::ValueRule::REQUIRED, "K",
-           "draw the lags of each of K phases (1 to 4) as a\n"
-           "curve of its own, for a chain of period K"},
+           "draw the lags of each of K phases as a curve of its\n"
+           "own, for a chain of period K; auto: the chain's period"},
           {"observed", '\0', cli::ValueRule::REQUIRED, "FILE",
            "draw the frequencies in FILE, a table of the same\n"
            "layout, as dots over the grid's curves"},
@@ -144,12 +156,17 @@ const cli::ProgramInterface& lagplotProgram() {
            "write the whole table as one page for a browser\n"
            "instead, with the curves, the heat map of any lag\n"
            "and the limits"},
-          {"tpm", '\0', cli::ValueRule::REQUIRED, "FILE",
-           "the page's limits from the one-step matrix FILE\n"
-           "(default: TPM.TXT beside the table)"},
           {"labels", '\0', cli::ValueRule::REQUIRED, "FILE",
            "name the states as the state map FILE does\n"
            "(lagfit --labels writes one)"},
+          {"graph", '\0', cli::ValueRule::NONE, {}, "draw the one-step chain as a graph (needs Graphviz)"},
+          {"dot", '\0', cli::ValueRule::REQUIRED, "FILE", "write the graph as DOT text to FILE"},
+          {"min-p", '\0', cli::ValueRule::REQUIRED, "P", "the graph's edges: transitions of p >= P (0.01)"},
+          {"tpm", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "the one-step matrix for --graph, --period auto and\n"
+           "the page's limits (default: the TPM.TXT beside the\n"
+           "table)"},
+          {"wait", '\0', cli::ValueRule::NONE, {}, "wait for a run of lagtable that writes the table"},
       },
       "The default view is a grid of curves, one panel per pair of states,\n"
       "for at most 12 states. Exit status: 0 when done, 1 when the table\n"
@@ -170,18 +187,46 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   if (heatmapLag) options.heatmapLag = parseNumber(*heatmapLag, "lag");
   const bool csv = arguments.given("csv");
   const bool page = arguments.given("html");
-  if (heatmapLag && csv) throw UsageError("--heatmap and --csv cannot be combined");
-  if (page && (heatmapLag || csv))
-    throw UsageError(std::string("--html and --") + (csv ? "csv" : "heatmap") + " cannot be combined");
+  options.drawGraph = arguments.given("graph");
+  options.dotPath = arguments.value("dot");
+  if (options.dotPath && options.dotPath->empty()) throw UsageError("option '--dot' needs a file name");
+  const bool graph = options.drawGraph || options.dotPath;
+  if (static_cast<int>(heatmapLag.has_value()) + static_cast<int>(csv) + static_cast<int>(graph) +
+          static_cast<int>(page) >
+      1) {
+    throw UsageError("--heatmap, --csv, --graph (or --dot) and --html cannot be combined");
+  }
   if (heatmapLag && options.lags) throw UsageError("--heatmap draws one lag and takes no --lags");
-  options.view = page ? View::PAGE : heatmapLag ? View::HEATMAP : csv ? View::CSV : View::GRID;
+  options.view = page ? View::PAGE : heatmapLag ? View::HEATMAP : csv ? View::CSV : graph ? View::GRAPH : View::GRID;
+  if (options.view == View::GRAPH && options.lags)
+    throw UsageError("--graph draws the one-step chain and takes no --lags");
+  if (options.dotPath && !options.drawGraph && options.outputPath) {
+    throw UsageError("--dot writes the DOT text alone; add --graph to draw the graph into -o");
+  }
+  if (options.dotPath && options.drawGraph && *options.dotPath == options.outputPath.value_or("-")) {
+    throw UsageError("--dot and the drawing of --graph cannot both go to " + cli::outputName(*options.dotPath));
+  }
+  if (const auto smallest = arguments.value("min-p")) options.smallestEdge = parseSmallestEdge(*smallest);
+  options.waitForWriter = arguments.given("wait");
   if (const auto scale = arguments.value("scale")) options.scale = parseScale(*scale);
   if (const auto period = arguments.value("period")) {
-    options.period = parseNumber(*period, "period");
-    if (options.period < 1 || options.period > MAX_PERIOD) {
-      throw UsageError("--period: from 1 to " + std::to_string(MAX_PERIOD) + " phases, not " + *period);
+    if (*period == "auto") {
+      options.periodOfChain = true;
+    } else {
+      options.period = parseNumber(*period, "period");
+      if (options.period < 1) throw UsageError("--period: at least 1 phase, not " + *period);
     }
   }
+  options.transitionPath = arguments.value("tpm");
+  if (options.transitionPath && options.transitionPath->empty()) throw UsageError("option '--tpm' needs a file name");
+  if (options.transitionPath && options.view != View::GRAPH && options.view != View::PAGE &&
+      !options.periodOfChain) {
+    throw UsageError("--tpm is for --graph, --html and --period auto");
+  }
+  if (options.transitionPath == cli::STANDARD_INPUT_OPERAND) {
+    throw UsageError("--tpm reads a file, not standard input");
+  }
+  if (options.view != View::GRAPH && arguments.given("min-p")) throw UsageError("--min-p is for --graph");
   options.observedPath = arguments.value("observed");
   if (options.observedPath && options.observedPath->empty()) {
     throw UsageError("option '--observed' needs a file name");
@@ -192,10 +237,6 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   if (const auto range = arguments.value("range")) options.range = parseColourRange(*range);
   options.labelPath = arguments.value("labels");
   if (options.labelPath && options.labelPath->empty()) throw UsageError("option '--labels' needs a file name");
-  options.matrixPath = arguments.value("tpm");
-  if (options.matrixPath && options.matrixPath->empty()) throw UsageError("option '--tpm' needs a file name");
-  if (options.matrixPath && options.view != View::PAGE) throw UsageError("--tpm is for --html");
-  if (options.matrixPath == cli::STANDARD_INPUT_OPERAND) throw UsageError("--tpm reads a file, not standard input");
   if (options.view == View::PAGE && arguments.given("states")) {
     throw UsageError("--html shows every state and takes no --states");
   }
@@ -204,7 +245,9 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   for (const char* gridOnly : {"scale", "period", "observed"}) {
     if (options.view != View::GRID && options.view != View::PAGE && arguments.given(gridOnly)) {
       throw UsageError(std::string("--") + gridOnly + " is for the grid, not for " +
-                       (options.view == View::HEATMAP ? "--heatmap" : "--csv"));
+                       (options.view == View::HEATMAP ? "--heatmap"
+                        : options.view == View::CSV   ? "--csv"
+                                                      : "--graph"));
     }
   }
   if (options.view != View::HEATMAP && arguments.given("range")) throw UsageError("--range is for --heatmap");
@@ -223,6 +266,10 @@ void checkAgainstTable(const Options& options, const TransitionTable& table) {
   }
   if (options.view == View::HEATMAP && options.heatmapLag > table.lastLag()) {
     throw UsageError("--heatmap: the table's last lag is " + lastLag + ", not " + std::to_string(options.heatmapLag));
+  }
+  if (options.view == View::GRID && options.period > std::max(table.stateCount, 1)) {
+    throw UsageError("--period: a chain of " + std::to_string(table.stateCount) + " states has at most " +
+                     std::to_string(table.stateCount) + " phases, not " + std::to_string(options.period));
   }
   if (options.view == View::GRID) {
     const auto count = options.states ? static_cast<int>(options.states->size()) : table.stateCount;

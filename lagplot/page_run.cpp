@@ -16,8 +16,8 @@ namespace {
 
 // The limits of the table's chain, or why there are none.
 std::optional<ChainLimits> limitsFor(const Options& options, const TransitionTable& table, std::string& withoutLimits) {
-  if (options.matrixPath) {
-    LimitsLookup lookup = limitsOfChain(*options.matrixPath, table);
+  if (options.transitionPath) {
+    LimitsLookup lookup = limitsOfChain(*options.transitionPath, table);
     if (!lookup.limits) throw cli::RunFailure(lookup.problem);
     return lookup.limits;
   }

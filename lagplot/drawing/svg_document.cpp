@@ -2,10 +2,70 @@
 #include "lagplot/drawing/svg_document.h"
 
 #include "lagplot/drawing/svg_text.h"
+#include "lagplot/drawing/text_measure.h"
 
 namespace lagplot {
+namespace {
 
-int notesHeight(const std::vector<std::string>& notes) { return static_cast<int>(notes.size()) * NOTE_LINE_HEIGHT; }
+constexpr int TITLE_BASELINE = 22;
+constexpr int TITLE_LINE_HEIGHT = 18;
+constexpr int SUBTITLE_GAP = 16;  // from the title's last baseline to the subtitle's first
+constexpr int SUBTITLE_LINE_HEIGHT = 14;
+constexpr int BELOW_HEADING = 8;
+
+int textRoom(int width) { return width - 2 * MARGIN; }
+
+struct HeadingLines {
+  std::vector<std::string> title;
+  std::vector<std::string> subtitle;
+  int subtitleBaseline = 0;
+  int height = 0;
+};
+
+HeadingLines headingLines(const DrawingFrame& frame) {
+  HeadingLines lines{wrapToWidth(frame.title, textRoom(frame.width), HEADING_FACE),
+                     wrapToWidth(frame.subtitle, textRoom(frame.width), SUBHEADING_FACE)};
+  lines.subtitleBaseline = TITLE_BASELINE + static_cast<int>(lines.title.size() - 1) * TITLE_LINE_HEIGHT + SUBTITLE_GAP;
+  lines.height =
+      lines.subtitleBaseline + static_cast<int>(lines.subtitle.size() - 1) * SUBTITLE_LINE_HEIGHT + BELOW_HEADING;
+  return lines;
+}
+
+void appendFontSize(std::string& out, const char* selector, TextFace face, const char* more) {
+  out += selector;
+  out += "{font-size:";
+  appendInteger(out, face.size);
+  out += "px";
+  if (face.bold) out += ";font-weight:bold";
+  out += more;
+  out += "}\n";
+}
+
+void appendLines(std::string& out, const char* cssClass, const std::vector<std::string>& lines, int baseline,
+                 int lineHeight) {
+  for (const auto& line : lines) {
+    out += "<text class=\"";
+    out += cssClass;
+    out += "\" x=\"";
+    appendInteger(out, MARGIN);
+    out += "\" y=\"";
+    appendInteger(out, baseline);
+    out += "\">";
+    appendEscaped(out, line);
+    out += "</text>\n";
+    baseline += lineHeight;
+  }
+}
+
+}  // namespace
+
+int headingHeight(const DrawingFrame& frame) { return headingLines(frame).height; }
+
+int notesHeight(const std::vector<std::string>& notes, int width) {
+  int lines = 0;
+  for (const auto& note : notes) lines += static_cast<int>(wrapToWidth(note, textRoom(width), NOTE_FACE).size());
+  return lines * NOTE_LINE_HEIGHT;
+}
 
 void beginDrawing(const DrawingFrame& frame, std::string& out) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
@@ -16,35 +76,29 @@ void beginDrawing(const DrawingFrame& frame, std::string& out) {
   appendInteger(out, frame.width);
   out += ' ';
   appendInteger(out, frame.height);
-  out += "\" font-family=\"sans-serif\" font-size=\"10\"";
+  out += "\" font-family=\"sans-serif\" font-size=\"";
+  appendInteger(out, LABEL_FACE.size);
+  out += "\"";
   out += frame.rootAttributes;
   out += ">\n<title>";
   appendEscaped(out, frame.title);
-  out += "</title>\n<style>\n.heading{font-size:15px;font-weight:bold}\n.subheading{font-size:11px;fill:#444}\n";
-  out += ".note{font-size:11px;fill:#444}\n";
+  out += "</title>\n<style>\n";
+  appendFontSize(out, ".heading", HEADING_FACE, "");
+  appendFontSize(out, ".subheading", SUBHEADING_FACE, ";fill:#444");
+  appendFontSize(out, ".note", NOTE_FACE, ";fill:#444");
   out += frame.style;
-  out += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n<text class=\"heading\" x=\"";
-  appendInteger(out, MARGIN);
-  out += "\" y=\"22\">";
-  appendEscaped(out, frame.title);
-  out += "</text>\n<text class=\"subheading\" x=\"";
-  appendInteger(out, MARGIN);
-  out += "\" y=\"38\">";
-  appendEscaped(out, frame.subtitle);
-  out += "</text>\n";
+  out += "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  const HeadingLines lines = headingLines(frame);
+  appendLines(out, "heading", lines.title, TITLE_BASELINE, TITLE_LINE_HEIGHT);
+  appendLines(out, "subheading", lines.subtitle, lines.subtitleBaseline, SUBTITLE_LINE_HEIGHT);
 }
 
-void endDrawing(const std::vector<std::string>& notes, int top, std::string& out) {
+void endDrawing(const std::vector<std::string>& notes, int top, int width, std::string& out) {
   int baseline = top + NOTE_LINE_HEIGHT - 4;
   for (const auto& note : notes) {
-    out += "<text class=\"note\" x=\"";
-    appendInteger(out, MARGIN);
-    out += "\" y=\"";
-    appendInteger(out, baseline);
-    out += "\">";
-    appendEscaped(out, note);
-    out += "</text>\n";
-    baseline += NOTE_LINE_HEIGHT;
+    const auto lines = wrapToWidth(note, textRoom(width), NOTE_FACE);
+    appendLines(out, "note", lines, baseline, NOTE_LINE_HEIGHT);
+    baseline += static_cast<int>(lines.size()) * NOTE_LINE_HEIGHT;
   }
   out += "</svg>\n";
 }

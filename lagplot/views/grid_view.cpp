@@ -5,7 +5,9 @@
 // or each panel's own (view_choices.h); whichever it is, each panel's axis
 // labels its ends, and the panel states them (data-p), as the root states
 // the lags (data-lags): the mapping from table to drawing is linear and each
-// panel's frame is its plot area, so the values can be read back.
+// panel's frame is its plot area, so the values can be read back. One title
+// for each axis serves the whole grid; a panel whose values are all 0 is
+// greyed and says so.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,10 +19,13 @@
 #include "lagplot/drawing/curve_thinning.h"
 #include "lagplot/drawing/svg_document.h"
 #include "lagplot/drawing/svg_text.h"
+#include "lagplot/drawing/text_measure.h"
 #include "lagplot/views/views.h"
 
 namespace lagplot {
 namespace {
+
+constexpr const char* ARROW = " \u2192 ";
 
 constexpr int PANEL_WIDTH = 200;
 constexpr int PANEL_HEIGHT = 150;
@@ -28,6 +33,10 @@ constexpr int PLOT_LEFT = 46;  // within the panel
 constexpr int PLOT_TOP = 22;
 constexpr int PLOT_WIDTH = 144;
 constexpr int PLOT_HEIGHT = 96;
+// The band left of the panels for the value axis's title.
+constexpr int AXIS_TITLE_BAND = 16;
+// A panel's title is centred over its plot area and stays inside the panel.
+constexpr int PANEL_TITLE_ROOM = 2 * (PANEL_WIDTH - PLOT_LEFT - PLOT_WIDTH / 2);
 constexpr int MAX_LAG_INTERVALS = 5;
 constexpr int MAX_VALUE_INTERVALS = 4;
 constexpr int TICK_LENGTH = 3;
@@ -44,12 +53,67 @@ const char* const GRID_STYLE =
     ".rule{stroke:#e2e2e2;stroke-width:.6}\n"
     ".tick{stroke:#888;stroke-width:.6}\n"
     ".curve{fill:none;stroke:#1f5fa8;stroke-width:1.2;stroke-linejoin:round;stroke-linecap:round}\n"
-    ".phase1{stroke:#c45a00}\n.phase2{stroke:#2a8a3a}\n.phase3{stroke:#8a3fa0}\n"
-    ".observed{fill:none;stroke:#222;stroke-width:3.2;stroke-linecap:round}\n"
-    ".ptitle{font-size:11px;font-weight:bold;text-anchor:middle}\n"
-    ".xlabel{text-anchor:middle}\n.ylabel{text-anchor:end}\n.axis{fill:#444;text-anchor:middle}\n";
-const char* const PHASE_COLOUR_NAMES[] = {"blue", "orange", "green", "purple"};
-static_assert(std::size(PHASE_COLOUR_NAMES) == MAX_PERIOD);
+    ".xlabel{text-anchor:middle}\n.ylabel{text-anchor:end}\n.axis{fill:#444;text-anchor:middle}\n"
+    ".empty{fill:#f0f0f0}\n.emptynote{fill:#777;text-anchor:middle}\n";
+
+// The curves of the phases: eight colours that stay apart, the first in
+// solid lines, then the same again dashed, dotted and dash-dotted; past
+// 32 phases the styles come round again, and each curve's title names
+// its lags.
+struct PhaseColour {
+  const char* name;
+  const char* rgb;
+};
+constexpr PhaseColour PHASE_COLOURS[] = {{"blue", "#1f5fa8"},   {"orange", "#c45a00"}, {"green", "#2a8a3a"},
+                                         {"purple", "#8a3fa0"}, {"brown", "#7a4a1e"},  {"pink", "#d6479a"},
+                                         {"teal", "#138a8a"},   {"grey", "#666"}};
+struct PhaseLine {
+  const char* name;  // after the colour's, with its blank
+  const char* dashes;
+};
+constexpr PhaseLine PHASE_LINES[] = {
+    {"", ""}, {" dashed", "4 2"}, {" dotted", "0.1 2.4"}, {" dash-dotted", "5 2 0.1 2"}};
+constexpr std::size_t PHASE_COLOUR_COUNT = std::size(PHASE_COLOURS);
+
+const PhaseColour& colourOfPhase(int phase) {
+  return PHASE_COLOURS[static_cast<std::size_t>(phase) % PHASE_COLOUR_COUNT];
+}
+const PhaseLine& lineOfPhase(int phase) {
+  return PHASE_LINES[static_cast<std::size_t>(phase) / PHASE_COLOUR_COUNT % std::size(PHASE_LINES)];
+}
+
+// The observed dots by the lags a panel spans: the denser the lags, the
+// smaller and lighter the dots, so that they never hide the curve.
+struct DotStyle {
+  int mostLags;
+  const char* width;
+  const char* grey;
+};
+constexpr DotStyle DOT_STYLES[] = {
+    {30, "3.2", "#222"}, {60, "2.6", "#444"}, {120, "2", "#666"}, {300, "1.6", "#888"}, {INT32_MAX, "1.3", "#999"}};
+
+const DotStyle& dotStyleFor(int lagCount) {
+  const auto* style = std::find_if(std::begin(DOT_STYLES), std::end(DOT_STYLES),
+                                   [&](const DotStyle& candidate) { return lagCount <= candidate.mostLags; });
+  return *style;
+}
+
+// The style rules that depend on the choices: the font of the panels'
+// titles, the phases' curves beyond the first, and the observed dots.
+std::string choiceStyle(int period, int lagCount) {
+  std::string style =
+      ".ptitle{font-size:" + std::to_string(PANEL_TITLE_FACE.size) + "px;font-weight:bold;text-anchor:middle}\n";
+  for (int phase = 1; phase < period; ++phase) {
+    style += ".phase" + std::to_string(phase) + "{stroke:" + colourOfPhase(phase).rgb;
+    if (*lineOfPhase(phase).dashes != '\0') style += std::string(";stroke-dasharray:") + lineOfPhase(phase).dashes;
+    style += "}\n";
+  }
+  style += ".curve.empty{stroke:#aaa}\n";
+  const DotStyle& dots = dotStyleFor(lagCount);
+  style += std::string(".observed{fill:none;stroke:") + dots.grey + ";stroke-width:" + dots.width +
+           ";stroke-linecap:round}\n";
+  return style;
+}
 
 // The lowest and highest of some values, with the number of gaps among
 // them; a gap is the smallest integer, so it is above no value. One less
@@ -197,18 +261,22 @@ class GridDrawing {
                       "gaps there.");
     }
     if (choices_.period > 1) addPeriodNotes(notes);
+    if (choices_.period == 1 && !choices_.periodSource.empty()) {
+      notes.push_back("The chain in " + choices_.periodSource + " has period 1: one curve for all the lags.");
+    }
     if (choices_.observed != nullptr) addObservedNotes(notes);
     DrawingFrame frame;
-    frame.width = std::max(MIN_DRAWING_WIDTH, 2 * MARGIN + count * PANEL_WIDTH);
-    const int notesTop = HEADING_HEIGHT + count * PANEL_HEIGHT;
-    frame.height = notesTop + notesHeight(notes) + MARGIN;
+    frame.width = std::max(MIN_DRAWING_WIDTH, 2 * MARGIN + AXIS_TITLE_BAND + count * PANEL_WIDTH);
     frame.title = "n-step transition probabilities p(i,j)";
     frame.subtitle = "rows: from state i; columns: to state j; lags " + std::to_string(lags_.first) + " to " +
                      std::to_string(lags_.last) + "; " + wordsOf(choices_.scale).description;
+    top_ = headingHeight(frame);
+    const int notesTop = top_ + count * PANEL_HEIGHT;
+    frame.height = notesTop + notesHeight(notes, frame.width) + MARGIN;
     frame.rootAttributes = " data-lags=\"" + std::to_string(lags_.first) + ':' + std::to_string(lags_.last) +
                            "\" data-scale=\"" + wordsOf(choices_.scale).name + "\"";
     if (commonScale_) frame.rootAttributes += " data-p=\"" + commonScale_->stated() + "\"";
-    frame.style = GRID_STYLE;
+    frame.style = GRID_STYLE + choiceStyle(choices_.period, static_cast<int>(lagCount()));
     // Room for the longest text the curves can take, so that it is never
     // moved as it grows; pages of it that are not written cost nothing.
     const std::size_t dots =
@@ -219,11 +287,12 @@ class GridDrawing {
     if (count > 0) drawSharedAxes();
     for (int row = 0; row < count; ++row) {
       for (int column = 0; column < count; ++column) {
-        drawPanel(MARGIN + column * PANEL_WIDTH, HEADING_HEIGHT + row * PANEL_HEIGHT,
+        drawPanel(MARGIN + AXIS_TITLE_BAND + column * PANEL_WIDTH, top_ + row * PANEL_HEIGHT,
                   states_[static_cast<std::size_t>(row)], states_[static_cast<std::size_t>(column)]);
       }
     }
-    endDrawing(notes, notesTop, out_);
+    if (count > 0) drawAxisTitles(count);
+    endDrawing(notes, notesTop, frame.width, out_);
   }
 
  private:
@@ -280,9 +349,11 @@ class GridDrawing {
 
   // A line for each phase: its colour and its lags.
   void addPeriodNotes(std::vector<std::string>& notes) const {
-    notes.push_back("One curve for each of the " + std::to_string(choices_.period) + " phases of the lags:");
+    notes.push_back("One curve for each of the " + std::to_string(choices_.period) + " phases of the lags" +
+                    (choices_.periodSource.empty() ? "" : ", the period of the chain in " + choices_.periodSource) +
+                    ":");
     for (int phase = 0; phase < choices_.period && phase <= lagSpan_; ++phase) {
-      notes.push_back(std::string(PHASE_COLOUR_NAMES[phase]) + ": " + lagsOfPhase(phase));
+      notes.push_back(std::string(colourOfPhase(phase).name) + lineOfPhase(phase).name + ": " + lagsOfPhase(phase));
     }
   }
 
@@ -293,7 +364,7 @@ class GridDrawing {
                       ", before these lags.");
       return;
     }
-    notes.push_back("Black dots: the observed frequencies, lags " + std::to_string(lags_.first) + " to " +
+    notes.push_back("Dots: the observed frequencies, lags " + std::to_string(lags_.first) + " to " +
                     std::to_string(observedLast_) + ".");
     int gaps = 0;
     for (const int i : states_) {
@@ -377,40 +448,95 @@ class GridDrawing {
       appendInteger(out_, tick);
       out_ += "</text>\n";
     }
+    out_ += "</g>\n</defs>\n";
+  }
+
+  // One title for the lag axes, under the bottom row, and one for the value
+  // axes, up the left side, each centred on the grid.
+  void drawAxisTitles(int count) {
+    const int gridLeft = MARGIN + AXIS_TITLE_BAND;
     out_ += "<text class=\"axis\" x=\"";
+    appendInteger(out_, gridLeft + count * PANEL_WIDTH / 2);
+    out_ += "\" y=\"";
+    appendInteger(out_, top_ + count * PANEL_HEIGHT - 4);
+    out_ += "\">lag</text>\n<text class=\"axis\" transform=\"rotate(-90)\" x=\"";
+    appendInteger(out_, -(top_ + count * PANEL_HEIGHT / 2));
+    out_ += "\" y=\"";
+    appendInteger(out_, MARGIN + 8);
+    out_ += "\">p(i,j)</text>\n";
+  }
+
+  // A panel: its title, the shared axes and its own value axis where it has
+  // one, the frame of its plot area, the curves and the observed points.
+  // The title of a panel: p(i,j), or the states' names shortened to fit,
+  // whole in the title's tooltip.
+  void drawPanelTitle(int left, int top, int fromState, int toState, const std::string& name) {
+    out_ += "<text class=\"ptitle\" x=\"";
     appendInteger(out_, left + PLOT_WIDTH / 2);
     out_ += "\" y=\"";
-    appendInteger(out_, bottom + TICK_LENGTH + 23);
-    out_ += "\">lag</text>\n<text class=\"axis\" x=\"";
-    appendInteger(out_, left - PLOT_LEFT + 4);
-    out_ += "\" y=\"";
-    appendInteger(out_, top + PLOT_HEIGHT / 2 + 3);
-    out_ += "\">p</text>\n</g>\n</defs>\n";
+    appendInteger(out_, top - 7);
+    out_ += "\">";
+    if (choices_.names == nullptr) {
+      out_ += name + "</text>\n";
+      return;
+    }
+    const std::string from = choices_.names->shown(fromState);
+    const std::string to = choices_.names->shown(toState);
+    std::string title = from + ARROW + to;
+    if (textWidth(title, PANEL_TITLE_FACE) > PANEL_TITLE_ROOM) {
+      const int half = (PANEL_TITLE_ROOM - textWidth(ARROW, PANEL_TITLE_FACE)) / 2;
+      const int fromRoom =
+          std::max(half, PANEL_TITLE_ROOM - textWidth(ARROW, PANEL_TITLE_FACE) - textWidth(to, PANEL_TITLE_FACE));
+      const std::string fromShown = fitToWidth(from, fromRoom, PANEL_TITLE_FACE);
+      title = fromShown + ARROW;
+      title += fitToWidth(to, PANEL_TITLE_ROOM - textWidth(title, PANEL_TITLE_FACE), PANEL_TITLE_FACE);
+    }
+    appendEscaped(out_, title);
+    out_ += "<title>";
+    appendEscaped(out_, name);
+    out_ += "</title></text>\n";
   }
 
   // A panel: its title, the shared axes and its own value axis where it has
   // one, the frame of its plot area, the curves and the observed points.
   void drawPanel(int panelX, int panelY, int fromState, int toState) {
-    const std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
+    std::string name = "p(" + std::to_string(fromState) + ',' + std::to_string(toState) + ')';
+    if (choices_.names != nullptr)
+      name += ": " + choices_.names->shown(fromState) + ARROW + choices_.names->shown(toState);
     const int left = panelX + PLOT_LEFT;
     const int top = panelY + PLOT_TOP;
     const ValueScale& scale = commonScale_ ? *commonScale_ : panelScales_[panelIndex_];
     ++panelIndex_;
-    out_ += "<g class=\"panel\" data-p=\"" + scale.stated() + "\">\n<text class=\"ptitle\" x=\"";
-    appendInteger(out_, left + PLOT_WIDTH / 2);
-    out_ += "\" y=\"";
-    appendInteger(out_, top - 7);
-    out_ += "\">" + name + "</text>\n<use href=\"#axes\" x=\"";
+    out_ += "<g class=\"panel\" data-p=\"" + scale.stated() + "\">\n";
+    drawPanelTitle(left, top, fromState, toState, name);
+    takeValues(fromState, toState);
+    const bool empty = allZero();
+    if (empty) {
+      out_ += "<rect class=\"empty\" x=\"";
+      appendInteger(out_, left);
+      out_ += "\" y=\"";
+      appendInteger(out_, top);
+      out_ += "\" width=\"";
+      appendInteger(out_, PLOT_WIDTH);
+      out_ += "\" height=\"";
+      appendInteger(out_, PLOT_HEIGHT);
+      out_ += "\"/>\n<text class=\"emptynote\" x=\"";
+      appendInteger(out_, left + PLOT_WIDTH / 2);
+      out_ += "\" y=\"";
+      appendInteger(out_, top + PLOT_HEIGHT / 2);
+      out_ += "\">0 at every lag</text>\n";
+    }
+    out_ += "<use href=\"#axes\" x=\"";
     appendInteger(out_, left);
     out_ += "\" y=\"";
     appendInteger(out_, top);
     out_ += "\"/>\n";
     if (!commonScale_) drawValueAxis(scale, left, top);
     appendFrame(out_, left, top, PLOT_WIDTH, PLOT_HEIGHT);
-    takeValues(fromState, toState);
     for (int phase = 0; phase < choices_.period && phase <= lagSpan_; ++phase) {
-      drawCurve(scale, left, top, phase);
-      out_ += "<title>" + name;
+      drawCurve(scale, left, top, phase, empty);
+      out_ += "<title>";
+      appendEscaped(out_, name);
       if (choices_.period > 1) out_ += " at " + lagsOfPhase(phase);
       out_ += "</title></path>\n";
     }
@@ -418,12 +544,23 @@ class GridDrawing {
     out_ += "</g>\n";
   }
 
+  // Whether the panel's values, and its observed frequencies, are all 0
+  // where they are not gaps, with at least one 0 among them.
+  bool allZero() const {
+    const auto zeroOrGap = [](std::int32_t units) { return units == 0 || units == MISSING_VALUE; };
+    const bool anyZero = std::find(curve_.begin(), curve_.end(), 0) != curve_.end() ||
+                         std::find(observed_.begin(), observed_.end(), 0) != observed_.end();
+    return anyZero && std::all_of(curve_.begin(), curve_.end(), zeroOrGap) &&
+           std::all_of(observed_.begin(), observed_.end(), zeroOrGap);
+  }
+
   // The path of the curve of one phase of the lags (all of them when there
   // is one phase), a subpath per run of values between gaps; a run of a
   // single value is a dot.
-  void drawCurve(const ValueScale& scale, int left, int top, int phase) {
+  void drawCurve(const ValueScale& scale, int left, int top, int phase, bool empty) {
     out_ += "<path class=\"curve";
     if (phase > 0) out_ += " phase" + std::to_string(phase);
+    if (empty) out_ += " empty";
     out_ += "\" d=\"";
     const auto period = static_cast<std::size_t>(choices_.period);
     std::span<const std::int32_t> values(curve_);
@@ -498,7 +635,9 @@ class GridDrawing {
       point(left * xScale_ + xOffsets_[k], scale.yOf(top, observed_[k]), scale.yDecimals);
       out_ += "h0";
     }
-    out_ += "\"><title>" + name + " observed</title></path>\n";
+    out_ += "\"><title>";
+    appendEscaped(out_, name);
+    out_ += " observed</title></path>\n";
   }
 
   std::size_t lagCount() const { return static_cast<std::size_t>(lags_.last - lags_.first + 1); }
@@ -514,6 +653,7 @@ class GridDrawing {
   std::optional<ValueScale> commonScale_;
   std::vector<ValueScale> panelScales_;  // for each panel in order, without a common scale
   std::size_t panelIndex_ = 0;
+  int top_ = HEADING_HEIGHT;  // of the first row of panels
   std::int64_t xScale_ = 1;
   std::vector<std::int64_t> xOffsets_;
   int xDecimals_ = 0;

@@ -3,13 +3,17 @@
 // the sequential colour map, with a titled colour bar that gives the scale.
 // The colours span the lag's own values, 0 to 1, or a range asked for
 // (view_choices.h); a value outside the range takes the colour of its end.
-// A cell that did not fit its field in the table is left white.
+// A cell that did not fit its field in the table is left white. With the
+// states' names, the rows are labelled by them and the columns by them
+// upright, shortened with an ellipsis past a width, and each cell's title
+// names both states whole.
 #include <algorithm>
 #include <cstdint>
 
 #include "lagplot/drawing/colour_map.h"
 #include "lagplot/drawing/svg_document.h"
 #include "lagplot/drawing/svg_text.h"
+#include "lagplot/drawing/text_measure.h"
 #include "lagplot/views/views.h"
 
 namespace lagplot {
@@ -22,8 +26,12 @@ constexpr int LABELLED_CELL = 14;  // cells at least this big have a label each
 constexpr int LABEL_EVERY = 5;     // otherwise every fifth
 constexpr int ROW_LABEL_WIDTH = 44;
 constexpr int COLUMN_LABEL_HEIGHT = 30;
+constexpr int AXIS_TITLE_BAND = 14;  // beside the names, for the axis titles
+constexpr int LABEL_GAP = 4;         // between a label and the cells
+constexpr int WIDEST_NAME = 120;     // names are shortened past this
 constexpr int BAR_GAP = 24;
 constexpr int BAR_WIDTH = 16;
+constexpr int BAR_LABEL_GAP = 7;
 constexpr int BAR_LABEL_WIDTH = 52;
 constexpr int SMALLEST_BAR = 160;
 constexpr int BAR_STOPS = 16;
@@ -34,6 +42,7 @@ const char* const HEATMAP_STYLE =
     ".frame{fill:none;stroke:#888;stroke-width:.6}\n"
     ".tick{stroke:#888;stroke-width:.6}\n"
     ".row{text-anchor:end}\n.column{text-anchor:middle}\n.axis{fill:#444;text-anchor:middle}\n"
+    ".cname{text-anchor:start}\n"
     ".bartitle{font-weight:bold}\n";
 
 std::string cellName(int fromState, int toState) {
@@ -43,13 +52,13 @@ std::string cellName(int fromState, int toState) {
 class HeatmapDrawing {
  public:
   HeatmapDrawing(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
-                 std::string& out)
-      : table_(table), states_(states), lag_(lag), range_(range), out_(out) {
+                 const StateNames& names, std::string& out)
+      : table_(table), states_(states), lag_(lag), range_(range), names_(names), out_(out) {
     const int count = static_cast<int>(states.size());
     cell_ = count == 0 ? LARGEST_CELL : std::clamp(MATRIX_PIXELS / count, SMALLEST_CELL, LARGEST_CELL);
     side_ = count * cell_;
-    left_ = MARGIN + ROW_LABEL_WIDTH;
-    top_ = HEADING_HEIGHT + COLUMN_LABEL_HEIGHT;
+    findLabels();
+    left_ = MARGIN + (names_.given() ? AXIS_TITLE_BAND + nameRoom_ + LABEL_GAP : ROW_LABEL_WIDTH);
     barLeft_ = left_ + side_ + BAR_GAP;
     barHeight_ = std::max(side_, SMALLEST_BAR);
     findScale();
@@ -67,11 +76,15 @@ class HeatmapDrawing {
                       " outside the colour range: the colour of its nearest end.");
     }
     DrawingFrame frame;
-    frame.width = std::max(MIN_DRAWING_WIDTH, barLeft_ + BAR_WIDTH + BAR_LABEL_WIDTH + MARGIN);
-    const int notesTop = top_ + barHeight_ + 12;
-    frame.height = notesTop + notesHeight(notes) + MARGIN;
+    int barLabelWidth = BAR_LABEL_WIDTH;
+    for (const auto tick : ticks_)
+      barLabelWidth = std::max(barLabelWidth, BAR_LABEL_GAP + textWidth(tickText(tick), LABEL_FACE));
+    frame.width = std::max(MIN_DRAWING_WIDTH, barLeft_ + BAR_WIDTH + barLabelWidth + MARGIN);
     frame.title = "transition probabilities p(i,j) at lag " + std::to_string(lag_);
     frame.subtitle = std::string("rows: from state i; columns: to state j; colours ") + rangeDescription();
+    top_ = headingHeight(frame) + (names_.given() ? AXIS_TITLE_BAND + nameRoom_ + LABEL_GAP : COLUMN_LABEL_HEIGHT);
+    const int notesTop = top_ + barHeight_ + 12;
+    frame.height = notesTop + notesHeight(notes, frame.width) + MARGIN;
     frame.rootAttributes = " data-lag=\"" + std::to_string(lag_) + "\" data-p=\"" +
                            valueText(static_cast<std::int32_t>(low_)) + ':' +
                            valueText(static_cast<std::int32_t>(high_)) + "\"";
@@ -80,7 +93,7 @@ class HeatmapDrawing {
     drawLabels();
     drawCells();
     drawColourBar();
-    endDrawing(notes, notesTop, out_);
+    endDrawing(notes, notesTop, frame.width, out_);
   }
 
  private:
@@ -149,28 +162,62 @@ class HeatmapDrawing {
     return cell_ >= LABELLED_CELL || position == 0 || (position + 1) % LABEL_EVERY == 0;
   }
 
+  // The names the labels show, each at most WIDEST_NAME wide, and the room
+  // the widest of them takes.
+  void findLabels() {
+    if (!names_.given()) return;
+    for (std::size_t p = 0; p < states_.size(); ++p) {
+      labels_.push_back(labelled(p) ? fitToWidth(names_.shown(states_[p]), WIDEST_NAME, LABEL_FACE) : std::string());
+      nameRoom_ = std::max(nameRoom_, textWidth(labels_.back(), LABEL_FACE));
+    }
+  }
+
+  // A state's label, with the whole name as its tooltip where it is shortened.
+  void appendLabel(std::size_t position) {
+    if (!names_.given()) {
+      appendInteger(out_, states_[position]);
+      return;
+    }
+    appendEscaped(out_, labels_[position]);
+    const std::string whole = names_.shown(states_[position]);
+    if (labels_[position] != whole) {
+      out_ += "<title>";
+      appendEscaped(out_, whole);
+      out_ += "</title>";
+    }
+  }
+
   void drawLabels() {
     for (std::size_t p = 0; p < states_.size(); ++p) {
       if (!labelled(p)) continue;
       const int centre = static_cast<int>(p) * cell_ + cell_ / 2;
       out_ += "<text class=\"row\" x=\"";
-      appendInteger(out_, left_ - 4);
+      appendInteger(out_, left_ - LABEL_GAP);
       out_ += "\" y=\"";
       appendInteger(out_, top_ + centre + 3);
       out_ += "\">";
-      appendInteger(out_, states_[p]);
-      out_ += "</text><text class=\"column\" x=\"";
-      appendInteger(out_, left_ + centre);
-      out_ += "\" y=\"";
-      appendInteger(out_, top_ - 4);
-      out_ += "\">";
-      appendInteger(out_, states_[p]);
+      appendLabel(p);
+      if (names_.given()) {
+        // Upright, reading upwards from just above the cells.
+        out_ += "</text><text class=\"cname\" transform=\"translate(";
+        appendInteger(out_, left_ + centre + 3);
+        out_ += ',';
+        appendInteger(out_, top_ - LABEL_GAP);
+        out_ += ") rotate(-90)\">";
+      } else {
+        out_ += "</text><text class=\"column\" x=\"";
+        appendInteger(out_, left_ + centre);
+        out_ += "\" y=\"";
+        appendInteger(out_, top_ - 4);
+        out_ += "\">";
+      }
+      appendLabel(p);
       out_ += "</text>\n";
     }
     out_ += "<text class=\"axis\" x=\"";
     appendInteger(out_, left_ + side_ / 2);
     out_ += "\" y=\"";
-    appendInteger(out_, top_ - 18);
+    appendInteger(out_, names_.given() ? top_ - LABEL_GAP - nameRoom_ - 4 : top_ - 18);
     out_ += "\">to state j</text>\n<text class=\"axis\" transform=\"rotate(-90)\" x=\"";
     appendInteger(out_, -(top_ + side_ / 2));
     out_ += "\" y=\"";
@@ -208,6 +255,12 @@ class HeatmapDrawing {
         out_ += "\"><title>" + cellName(i, j) + " = ";
         appendValueText(out_, value);
         if (value == MISSING_VALUE) out_ += " (did not fit)";
+        if (names_.given()) {
+          out_ += ", from ";
+          appendEscaped(out_, names_.shown(i));
+          out_ += " to ";
+          appendEscaped(out_, names_.shown(j));
+        }
         out_ += "</title></rect>\n";
       }
     }
@@ -248,20 +301,27 @@ class HeatmapDrawing {
       out_ += ',';
       appendNumber(out_, y, 2);
       out_ += "h4\"/><text x=\"";
-      appendInteger(out_, barLeft_ + BAR_WIDTH + 7);
+      appendInteger(out_, barLeft_ + BAR_WIDTH + BAR_LABEL_GAP);
       out_ += "\" y=\"";
       appendNumber(out_, y + 3.5, 2);
-      out_ += "\">";
-      appendNumber(out_, toProbability(static_cast<std::int32_t>(tick)), 4);
-      out_ += "</text>\n";
+      out_ += "\">" + tickText(tick) + "</text>\n";
     }
+  }
+
+  static std::string tickText(std::int64_t tick) {
+    std::string text;
+    appendNumber(text, toProbability(static_cast<std::int32_t>(tick)), 4);
+    return text;
   }
 
   const TransitionTable& table_;
   const std::vector<int>& states_;
   int lag_;
   const ColourRange& range_;
+  const StateNames& names_;
   std::string& out_;
+  std::vector<std::string> labels_;  // the names shown, for each state drawn, with names
+  int nameRoom_ = 0;                 // the width of the widest of them
   int cell_ = 0;
   int side_ = 0;
   int left_ = 0;
@@ -279,8 +339,8 @@ class HeatmapDrawing {
 }  // namespace
 
 void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
-                 std::string& out) {
-  HeatmapDrawing(table, states, lag, range, out).draw();
+                 const StateNames& names, std::string& out) {
+  HeatmapDrawing(table, states, lag, range, names, out).draw();
 }
 
 }  // namespace lagplot

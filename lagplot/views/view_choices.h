@@ -24,17 +24,21 @@ enum class GridScale {
   FREE,    // each panel from the lowest to the highest of its own values
 };
 
-// Curves of more phases than this are hard to tell apart.
-constexpr int MAX_PERIOD = 4;
+struct StateNames;
 
 struct GridChoices {
   GridScale scale = GridScale::FREE;
   // The lags of each phase first + r, first + r + period, ... (r from 0 to
-  // period - 1) as a curve of their own, 1 to MAX_PERIOD.
+  // period - 1) as a curve of their own, from 1 up.
   int period = 1;
   // Frequencies drawn as points over the curves, the same states, lags from
   // 0 up; none when null.
   const TransitionTable* observed = nullptr;
+  // The states' names in the panels' titles; numbers when null.
+  const StateNames* names = nullptr;
+  // The matrix the period was found in, for the notes ("TPM.TXT"); empty
+  // when the period was asked for.
+  std::string periodSource;
 };
 
 enum class ColourRangeKind {
@@ -59,6 +63,10 @@ struct StateNames {
   std::string of(int state) const {
     return given() ? names[static_cast<std::size_t>(state - 1)] : std::to_string(state);
   }
+  // The same as a drawing shows it: a name as the state map writes it, so
+  // that one that is not printable UTF-8 is shown quoted, with escapes, and
+  // never as bytes that a drawing cannot hold.
+  std::string shown(int state) const;
 };
 
 }  // namespace lagplot

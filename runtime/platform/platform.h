@@ -102,6 +102,12 @@ struct PlatformServices {
   // of the file's bytes. Closing the handle gives it up. Fails where the
   // file system or the handle does not take locks.
   FailureCause (*lockForWriting)(FileHandle handle);
+  // Whether a run holds the writers' lock of the file, for a reader of it:
+  // a shared lock of the same byte, tried at once and given up at once, so
+  // that a run that asks for the writers' lock is never kept waiting. With
+  // wait, waits until no run holds it, then gives it up, and answers false.
+  // Fails where the file system or the handle does not take locks.
+  Outcome<bool> (*writersLockHeld)(FileHandle handle, bool wait);
   // Closes the handle; the result is not examined.
   void (*closeFile)(FileHandle handle);
 

@@ -239,6 +239,37 @@ FailureCause lockForWriting(FileHandle handle) {
   return result == 0 ? FailureCause::NONE : causeOfError(errno);
 }
 
+// A shared lock conflicts with the writers' lock alone; it is let go of at
+// once, by the call that matches the one that took it.
+Outcome<bool> writersLockHeld(FileHandle handle, bool wait) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(sizeof(off_t) >= sizeof(std::int64_t) ? WRITERS_LOCK_OFFSET : 0x7FFFFFFE);
+  lock.l_len = 1;
+  const auto attempt = [&](int take) {
+    int result = -1;
+    do {
+      result = ::fcntl(descriptorOf(handle), take, &lock);
+    } while (result < 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+  };
+  const auto outcome = [&](int error, int release) -> Outcome<bool> {
+    if (error == 0) {
+      lock.l_type = F_UNLCK;
+      ::fcntl(descriptorOf(handle), release, &lock);
+      return {false};
+    }
+    if (error == EAGAIN || error == EACCES) return {true};
+    return failed<bool>(causeOfError(error));
+  };
+#ifdef F_OFD_SETLK
+  const int error = attempt(wait ? F_OFD_SETLKW : F_OFD_SETLK);
+  if (error != EINVAL) return outcome(error, F_OFD_SETLK);
+#endif
+  return outcome(attempt(wait ? F_SETLKW : F_SETLK), F_SETLK);
+}
+
 void closeFile(FileHandle handle) { ::close(descriptorOf(handle)); }
 
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
@@ -423,6 +454,7 @@ constexpr PlatformServices POSIX_SERVICES{
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
     .lockForWriting = lockForWriting,
+    .writersLockHeld = writersLockHeld,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,

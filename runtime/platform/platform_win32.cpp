@@ -222,6 +222,20 @@ FailureCause lockForWriting(FileHandle handle) {
                                                                                     : lastErrorCause();
 }
 
+// A shared lock of the range conflicts with the writers' lock alone; it is
+// let go of at once.
+Outcome<bool> writersLockHeld(FileHandle handle, bool wait) {
+  OVERLAPPED range = writersLockRange();
+  if (LockFileEx(systemHandle(handle), wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+    range = writersLockRange();
+    UnlockFileEx(systemHandle(handle), 0, 1, 0, &range);
+    return {false};
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION) return {true};
+  return failed<bool>(causeOf(error));
+}
+
 // The lock is given up before the handle is closed: the system releases the
 // locks of a closed handle only when it gets round to it. A handle that
 // holds none refuses the unlock, which changes nothing.
@@ -342,6 +356,7 @@ constexpr PlatformServices WIN32_SERVICES{
     .seekFile = seekFile,
     .truncateAtPosition = truncateAtPosition,
     .lockForWriting = lockForWriting,
+    .writersLockHeld = writersLockHeld,
     .closeFile = closeFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,

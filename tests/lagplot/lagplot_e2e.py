@@ -18,11 +18,15 @@ import random
 import re
 import resource
 import shlex
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import xml.etree.ElementTree as ElementTree
+from fractions import Fraction
 from pathlib import Path
 
 SVG = "{http://www.w3.org/2000/svg}"
@@ -58,13 +62,13 @@ class Scratch:
         self.folder = Path(folder)
         self.emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
 
-    def run(self, program, *arguments, stdin=b""):
+    def run(self, program, *arguments, stdin=b"", env=None):
         completed = subprocess.run(self.emulator + [program, *arguments], cwd=self.folder, input=stdin,
-                                   capture_output=True, timeout=600)
+                                   capture_output=True, timeout=600, env=env)
         return completed.returncode, completed.stdout, completed.stderr
 
-    def plot(self, *arguments):
-        return self.run(self.lagplot, *arguments)
+    def plot(self, *arguments, env=None):
+        return self.run(self.lagplot, *arguments, env=env)
 
     def plot_ok(self, *arguments):
         status, out, err = self.plot(*arguments)
@@ -692,7 +696,12 @@ def usage_errors(s):
         (["a", "b"], [b"more than one table"]),
         (["--scale", "log"], [b"--scale wants unit, shared or free"]),
         (["--scale", "unit", "--scale", "free"], [b"option '--scale' is given twice"]),
-        (["--period", "5"], [b"--period: from 1 to 4 phases"]),
+        (["--period", "14", "--states", "1"], [b"--period: a chain of 13 states has at most 13 phases, not 14"]),
+        (["--period", "0"], [b"--period: at least 1 phase"]),
+        (["--graph", "--heatmap", "1"], [b"cannot be combined"]),
+        (["--graph", "--min-p", "2"], [b"--min-p: a probability from 0 to 1"]),
+        (["--min-p", "0.1"], [b"--min-p is for --graph"]),
+        (["--tpm", "TPM.TXT"], [b"--tpm is for --graph, --html and --period auto"]),
         (["--heatmap", "1", "--range", "0.5:0.2"], [b"LO must be below HI"]),
         (["--range", "unit"], [b"--range is for --heatmap"]),
         (["--heatmap", "1", "--scale", "unit"], [b"--scale is for the grid"]),
@@ -723,6 +732,237 @@ def table_of_no_states(s):
         svg_root(data)
         expect(b"The table has no states" in data, f"{arguments}: no note that there is nothing to draw")
     expect(s.plot_ok("--csv") == b"lag,from,to,p\n", "listing of no states")
+
+
+# Six states: a closed class of period 1 (1, 2), a closed class of period 2 (3, 4), an absorbing state (5) and
+# a transient state (6); p(2,2) lies just below 0.05, p(6,1) on it.
+CLASSES_TPM = ("6 4\n0.5 0.5 0 0 0 0\n0.9501 0.0499 0 0 0 0\n0 0 0 1 0 0\n0 0 1 0 0 0\n0 0 0 0 1 0\n"
+               "0.05 0 0.2 0 0.25 0.5\n")
+
+
+def tpm_entries(tpm):
+    """{(i, j): p} from the text of a TPM.TXT of decimals, exactly."""
+    lines = tpm.split("\n")
+    states = int(lines[0].split()[0])
+    return {(i + 1, j + 1): Fraction(value) for i in range(states) for j, value in enumerate(lines[1 + i].split())}
+
+
+def dot_graph(text):
+    """The nodes {state: attributes}, the edges {(i, j): attributes} and the clusters {name: [states]} of lagplot's
+    DOT text."""
+    def attributes(listed):
+        return dict(re.findall(r'(\w+)=("(?:[^"\\]|\\.)*"|[^,\]]+)', listed))
+    nodes, edges, clusters, cluster = {}, {}, {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("subgraph cluster_"):
+            cluster = line.split()[1]
+            clusters[cluster] = []
+        elif line == "}":
+            cluster = None
+        elif (edge := re.fullmatch(r"s(\d+) -> s(\d+) \[(.*)\];", line)):
+            edges[(int(edge[1]), int(edge[2]))] = attributes(edge[3])
+        elif (node := re.fullmatch(r"s(\d+) \[(.*)\];", line)):
+            nodes[int(node[1])] = attributes(node[2])
+            if cluster:
+                clusters[cluster].append(int(node[1]))
+    return nodes, edges, clusters
+
+
+@case
+def graph_tells_the_classes_apart_and_keeps_to_its_threshold(s):
+    s.table(CLASSES_TPM)
+    entries = tpm_entries(CLASSES_TPM)
+    for smallest in ("0.01", "0.05", "0.5"):
+        expect(s.plot_ok("--dot", "chain.dot", "--min-p", smallest) == b"", "--dot wrote to standard output")
+        text = (s.folder / "chain.dot").read_text(encoding="utf-8")
+        nodes, edges, clusters = dot_graph(text)
+        expected = {pair for pair, p in entries.items() if p > 0 and p >= Fraction(smallest)}
+        expect(set(edges) == expected, f"--min-p {smallest}: edges {sorted(edges)}, expected {sorted(expected)}")
+        for (i, j), edge in edges.items():
+            expect(edge["label"] == f'"{float(entries[(i, j)]):.4f}"', f"p({i},{j}) labelled {edge['label']}")
+        hidden = sum(1 for p in entries.values() if 0 < p < Fraction(smallest))
+        expect((f"{hidden} transition" in text) == (hidden > 0), f"--min-p {smallest}: no count of {hidden} hidden")
+    expect(edges[(3, 4)]["penwidth"] > edges.get((1, 1), {"penwidth": "0"})["penwidth"], "width does not grow with p")
+    # Each kind and each closed class its colour; the closed classes in boxes of their own.
+    fill = {state: node["fillcolor"] for state, node in nodes.items()}
+    expect(fill[1] == fill[2] and fill[3] == fill[4], f"a class in two colours: {fill}")
+    expect(len({fill[1], fill[3], fill[5], fill[6]}) == 4, f"two kinds share a colour: {fill}")
+    expect(nodes[5].get("shape") == "doublecircle" and "dashed" in nodes[6]["style"], "absorbing or transient unmarked")
+    expect(sorted(clusters.values()) == [[1, 2], [3, 4]], f"clusters {clusters}")
+    expect("period 2: states 3, 4" in text and "absorbing" in text and "transient" in text, "no legend")
+    # A graph too dense to lay out says which smallest edge would do; the text is written all the same.
+    s.table(random_tpm(16, 1, seed=13), name="dense.txt")
+    status, out, err = s.plot("--graph", "dense.txt")
+    found = re.fullmatch(rb"lagplot: --graph: (\d+) edges of p >= 0.01 are too many to draw \(at most 240\); "
+                         rb"--min-p (\S+) leaves (\d+), or pick states with --states \(--dot writes the DOT text of "
+                         rb"any size\)\n", err.splitlines(keepends=True)[0])
+    expect(status == 2 and out == b"" and found, f"a dense graph: {status} {err!r}")
+    expect(len(dot_graph(s.plot_ok("--dot", "-", "dense.txt").decode())[1]) == int(found[1]) > 240, "--dot is bounded")
+    _, edges, _ = dot_graph(s.plot_ok("--dot", "-", "--min-p", found[2].decode(), "dense.txt").decode())
+    expect(len(edges) == int(found[3]) <= 240, f"--min-p {found[2]} leaves {len(edges)} edges")
+    smaller = f"{float(found[2]) - 0.0001:.4f}"
+    expect(len(dot_graph(s.plot_ok("--dot", "-", "--min-p", smaller, "dense.txt").decode())[1]) > 240,
+           f"--min-p {smaller} would do too")
+    s.table(CLASSES_TPM)
+    s.plot_ok("--dot", "loops.dot")
+    expect((1, 1) in dot_graph((s.folder / "loops.dot").read_text())[1], "no self-loop")
+    if s.emulator or not shutil.which("dot"):
+        return
+    # dot takes the text, and the drawing carries the colours.
+    completed = subprocess.run(["dot", "-Tsvg", "loops.dot"], cwd=s.folder, capture_output=True, timeout=60)
+    expect(completed.returncode == 0 and completed.stderr == b"", f"dot: {completed.returncode} {completed.stderr!r}")
+    expect(s.plot_ok("--graph", "-o", "chain.svg") == b"", "--graph -o wrote to standard output")
+    drawing = (s.folder / "chain.svg").read_bytes()
+    root = ElementTree.fromstring(drawing)
+    titles = {t.text for t in root.iter(f"{SVG}title")}
+    expect({"s1", "s6", "s1->s1", "s6->s3"} <= titles, f"the drawing lacks nodes or edges: {sorted(titles)[:20]}")
+    for colour in set(fill.values()):
+        expect(f'fill="{colour.strip(chr(34))}"'.encode() in drawing, f"no {colour} in the drawing")
+    expect(s.plot_ok("--graph") == drawing, "--graph on standard output differs from -o")
+
+
+@case
+def graph_without_dot_names_the_package(s):
+    if s.emulator:
+        return
+    s.table(CLASSES_TPM)
+    (s.folder / "empty").mkdir()
+    environment = dict(os.environ, PATH=str(s.folder / "empty"))
+    for arguments in (["--graph", "-o", "chain.svg"], ["--graph", "--dot", "chain.dot", "-o", "chain.svg"]):
+        status, out, err = s.plot(*arguments, env=environment)
+        expect(status == 1 and out == b"" and b"Graphviz" in err and b"the package graphviz" in err
+               and err.count(b"\n") == 1, f"{arguments} without dot: {status} {err!r}")
+        expect(not (s.folder / "chain.svg").exists() and not (s.folder / "chain.dot").exists(),
+               f"{arguments} without dot left a file")
+    status, _, err = s.plot("--dot", "chain.dot", env=environment)
+    expect(status == 0 and err == b"" and (s.folder / "chain.dot").read_bytes().startswith(b"digraph chain {\n"),
+           f"--dot without dot: {status} {err!r}")
+
+
+@case
+def graph_takes_the_matrix_from_the_tables_tpm(s):
+    # p(1,2) is too small for a field of the table, whose lag 1 shows state 1 as absorbing.
+    tpm = "2 3\n0.99997 0.00003\n0 1\n"
+    table = s.table(tpm)
+    nodes, edges, _ = dot_graph(s.plot_ok("--dot", "-", "--min-p", "0").decode())
+    expect(edges[(1, 2)]["label"] == '"<0.0001"' and "transient" in nodes[1]["tooltip"],
+           f"from TPM.TXT: {edges} {nodes}")
+    (s.folder / "copy.txt").write_bytes(table)
+    text = s.plot_ok("--dot", "-", "--min-p", "0", "copy.txt").decode()
+    nodes, edges, _ = dot_graph(text)
+    expect((1, 2) not in edges and "absorbing" in nodes[1]["tooltip"] and "lag 1 of copy.txt" in text
+           and "P to 4 decimals" in text, f"from lag 1: {text}")
+    # A TPM.TXT changed after the table was written is not the table's.
+    (s.folder / "TPM.TXT").write_text("2 3\n0.5 0.5\n0 1\n")
+    os.utime(s.folder / "TPM.TXT", (time.time() + 10, time.time() + 10))
+    expect(b"lag 1 of Dravolin.TXT" in s.plot_ok("--dot", "-"), "a newer TPM.TXT was taken for the table's")
+    status, out, err = s.plot("--dot", "-", "--tpm", "TPM.TXT")
+    expect(status == 1 and out == b"" and err == b"lagplot: TPM.TXT is not the one-step matrix of Dravolin.TXT: "
+           b"p(1,1) is 0.5000 in it and 1.0000 at lag 1 of the table\n", f"--tpm of another chain: {status} {err!r}")
+    (s.folder / "TPM.TXT").write_text(tpm)
+    expect(b"of TPM.TXT:" in s.plot_ok("--dot", "-", "--tpm", "TPM.TXT"), "--tpm not taken")
+    status, _, err = s.plot("--dot", "-", "--tpm", "none.txt")
+    expect(status == 1 and err == b"lagplot: cannot open none.txt: No such file or directory\n", f"{status} {err!r}")
+    s.table("2 0\n0.5 0.5\n0.5 0.5\n", name="zero.txt")
+    status, _, err = s.plot("--dot", "-", "zero.txt")
+    expect(status == 1 and b"zero.txt has no lag 1" in err, f"a table of lag 0 alone: {status} {err!r}")
+
+
+@case
+def period_auto_takes_the_period_of_the_chain(s):
+    # Every cycle of 1 -> {2, 3} -> 4 -> 1 has three steps.
+    table = s.table("4 30\n0 0.6 0.4 0\n0 0 0 1\n0 0 0 1\n1 0 0 0\n")
+    data = s.plot_ok("--period", "auto")
+    check_grid(data, table, [1, 2, 3, 4], (0, 30), period=3)
+    expect(b"the period of the chain in TPM.TXT" in data.replace(b"\n<text class=\"note\"", b""), "no note of the source")
+    expect(b">teal" not in data and b">green: lags 2, 5, 8" in data, "not three phases")
+    status, out, err = s.run(s.lagplot, "--period", "auto", "-", stdin=table)
+    expect(status == 0 and b"lag 1 of standard" in out, f"from standard input: {status} {err!r}")
+    table = s.table(period_two_tpm(20))
+    data = s.plot_ok("--period", "auto")
+    check_grid(data, table, [1, 2, 3], (0, 20))
+    expect(b"has period 1: one curve for all the lags." in data, "no note that the chain is aperiodic")
+
+
+@case
+def names_in_every_view(s):
+    table = s.table(CLASSES_TPM)
+    names = ["sun", "rain", "fog", "snow", "hail", "a very long name for the sixth state of the chain"]
+    (s.folder / "states.txt").write_text("".join(f"state {k + 1} = {name}\n" for k, name in enumerate(names)))
+    data = s.plot_ok("--labels", "states.txt", "--states", "1-3,6")
+    titles = [t.text for t in svg_root(data).iter(f"{SVG}text") if t.get("class") == "ptitle"]
+    expect(titles[:3] == ["sun \u2192 sun", "sun \u2192 rain", "sun \u2192 fog"], f"panel titles {titles[:3]}")
+    expect(titles[3].endswith("\u2026") and "\u2192" not in titles[3][-3:], f"a long title {titles[3]!r}")
+    tooltips = [t.find(f"{SVG}title").text for t in svg_root(data).iter(f"{SVG}text") if t.get("class") == "ptitle"]
+    expect(tooltips[3] == f"p(1,6): sun \u2192 {names[5]}", f"whole name in the tooltip: {tooltips[3]!r}")
+    data = s.plot_ok("--labels", "states.txt", "--heatmap", "1")
+    cells = [c.find(f"{SVG}title").text for c in svg_root(data).iter(f"{SVG}rect") if c.find(f"{SVG}title") is not None]
+    expect(cells[1] == "p(1,2) = 0.5000, from sun to rain", f"cell title {cells[1]!r}")
+    nodes, _, _ = dot_graph(s.plot_ok("--labels", "states.txt", "--dot", "-").decode())
+    expect(nodes[2]["label"] == '"rain"' and nodes[6]["label"].endswith('\u2026"')
+           and names[5] in nodes[6]["tooltip"], f"node labels {nodes}")
+    values, _, _ = parse_table(table)
+    expect(values[(1, 1, 2)] == 0.5, "fixture lost its point")
+
+
+def cut_after_lag(table, lag):
+    """The table's bytes up to the end of the record of lag."""
+    end = 0
+    for _ in range(lag + 2):
+        end = table.index(b"\r\n", end) + 2
+    return table[:end]
+
+
+@case
+def table_short_of_the_lags_of_its_tpm_is_refused(s):
+    table = s.table(random_tpm(3, 1000, seed=11))
+    (s.folder / "Dravolin.TXT").write_bytes(cut_after_lag(table, 651))
+    status, out, err = s.plot("--csv")
+    expect(status == 1 and out == b"" and err == b"lagplot: Dravolin.TXT:654:1: expected the record of lag 652, found "
+           b"the end of the file: TPM.TXT beside it asks for lags up to 1000 (the table is cut short, or lagtable is "
+           b"still writing it)\n", f"a table cut at a record's end: {status} {err!r}")
+    (s.folder / "other.txt").write_bytes(cut_after_lag(table, 651))
+    expect(s.plot_ok("--csv", "other.txt").count(b"\n") == 1 + 652 * 9, "a table of another name is not the TPM's")
+    (s.folder / "TPM.TXT").write_text(random_tpm(2, 1000, seed=11))
+    expect(s.plot_ok("--csv").count(b"\n") == 1 + 652 * 9, "a TPM.TXT of another chain was taken as the table's")
+
+
+@case
+def table_that_lagtable_is_writing_is_refused_or_waited_for(s):
+    """lagtable paused while it writes the largest table: lagplot says that it is still writing, or with --wait
+    waits until it has written the table, and then lists the whole of it."""
+    if s.emulator:
+        return
+    (s.folder / "TPM.TXT").write_text(random_tpm(80, 1000, seed=12))
+    subprocess.run([s.lagtable], cwd=s.folder, capture_output=True, check=True, timeout=600)
+    whole = s.plot_ok("--csv", "--states", "1")
+    (s.folder / "Dravolin.TXT").unlink()
+    for attempt in range(20):
+        writer = subprocess.Popen([s.lagtable], cwd=s.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        output = s.folder / "Dravolin.TXT"
+        while writer.poll() is None and not (output.exists() and output.stat().st_size > 0):
+            time.sleep(0.0002)
+        writer.send_signal(signal.SIGSTOP)
+        if writer.poll() is not None or not output.exists():
+            writer.wait()
+            output.unlink(missing_ok=True)
+            continue
+        try:
+            status, out, err = s.plot("--csv", "--states", "1")
+            expect(status == 1 and out == b"" and err == b"lagplot: Dravolin.TXT: lagtable is still writing this table "
+                   b"(--wait waits until it is written)\n", f"a paused writer: {status} {err!r}")
+            waiting = subprocess.Popen([s.lagplot, "--wait", "--csv", "--states", "1"], cwd=s.folder,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            time.sleep(0.3)
+            expect(waiting.poll() is None, "--wait did not wait for the paused writer")
+        finally:
+            writer.send_signal(signal.SIGCONT)
+            writer.wait(timeout=600)
+        out, err = waiting.communicate(timeout=600)
+        expect(waiting.returncode == 0 and err == b"" and out == whole, f"--wait: {waiting.returncode} {err!r}")
+        return
+    raise Failure("lagtable ended before it could be paused in 20 runs")
 
 
 def main():

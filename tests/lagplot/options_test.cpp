@@ -74,7 +74,21 @@ TEST(Options, RefusesWhatCannotBeCarriedOut) {
                                                                    {"--scale", "log"},
                                                                    {"--scale", "Unit"},
                                                                    {"--period", "0"},
-                                                                   {"--period", "5"},
+                                                                   {"--period", "Auto"},
+                                                                   {"--graph", "--csv"},
+                                                                   {"--dot", "g.dot", "--heatmap", "1"},
+                                                                   {"--graph", "--lags", "0:3"},
+                                                                   {"--dot", "g.dot", "-o", "g.svg"},
+                                                                   {"--graph", "--dot", "-"},
+                                                                   {"--graph", "--dot", "g.svg", "-o", "g.svg"},
+                                                                   {"--dot", ""},
+                                                                   {"--graph", "--min-p", "1.5"},
+                                                                   {"--graph", "--min-p", "-0.1"},
+                                                                   {"--graph", "--min-p", "0.00001"},
+                                                                   {"--min-p", "0.1"},
+                                                                   {"--tpm", "TPM.TXT"},
+                                                                   {"--csv", "--tpm", "TPM.TXT"},
+                                                                   {"--graph", "--scale", "unit"},
                                                                    {"--observed", ""},
                                                                    {"--observed", "-", "-"},
                                                                    {"--heatmap", "1", "--range", "1"},
@@ -99,6 +113,9 @@ TEST(Options, ChooseTheScalesPhasesAndColourRange) {
   EXPECT_EQ(parse({"--scale=shared"}).scale, lagplot::GridScale::SHARED);
   EXPECT_EQ(parse({}).period, 1);
   EXPECT_EQ(parse({"--period", "4"}).period, 4);
+  EXPECT_EQ(parse({"--period", "80"}).period, 80);
+  EXPECT_TRUE(parse({"--period", "auto"}).periodOfChain);
+  EXPECT_TRUE(parse({"--period", "auto", "--tpm", "T.TXT"}).transitionPath);
   EXPECT_EQ(*parse({"--observed", "seen.txt"}).observedPath, "seen.txt");
   EXPECT_EQ(parse({"--heatmap", "1"}).range.kind, lagplot::ColourRangeKind::AUTO);
   EXPECT_EQ(parse({"--heatmap", "1", "--range", "unit"}).range.kind, lagplot::ColourRangeKind::UNIT);
@@ -108,6 +125,20 @@ TEST(Options, ChooseTheScalesPhasesAndColourRange) {
   EXPECT_EQ(given.high, 125000);
   EXPECT_EQ(parse({"--heatmap", "1", "--range", "0.0833:0.1"}).range.low, 833);
   EXPECT_EQ(parse({"--heatmap", "1", "--range", "-.5:.5"}).range.low, -5000);
+}
+
+TEST(Options, ChooseTheGraphAndItsEdges) {
+  EXPECT_EQ(parse({"--graph"}).view, lagplot::View::GRAPH);
+  EXPECT_TRUE(parse({"--graph"}).drawGraph);
+  EXPECT_EQ(parse({"--graph"}).smallestEdge, 100);
+  const auto dotOnly = parse({"--dot", "g.dot", "--min-p", ".25"});
+  EXPECT_EQ(dotOnly.view, lagplot::View::GRAPH);
+  EXPECT_FALSE(dotOnly.drawGraph);
+  EXPECT_EQ(*dotOnly.dotPath, "g.dot");
+  EXPECT_EQ(dotOnly.smallestEdge, 2500);
+  EXPECT_EQ(parse({"--graph", "--min-p", "0"}).smallestEdge, 0);
+  EXPECT_EQ(parse({"--graph", "--min-p", "1"}).smallestEdge, 10000);
+  EXPECT_TRUE(parse({"--csv", "--wait"}).waitForWriter);
 }
 
 lagplot::TransitionTable tableOf(int states, int lags) {
@@ -131,6 +162,9 @@ TEST(Options, AreCheckedAgainstTheTable) {
   EXPECT_THROW(check({"--lags", "0:51"}), UsageError);
   EXPECT_THROW(check({"--heatmap", "51"}), UsageError);
   EXPECT_THROW(check({"--states", "1-13"}), UsageError);
+  // A chain of N states has a period of at most N.
+  EXPECT_NO_THROW(check({"--states", "1-2", "--period", "13"}));
+  EXPECT_THROW(check({"--states", "1-2", "--period", "14"}), UsageError);
   try {
     lagplot::checkAgainstTable(parse({"--states", "2"}), tableOf(1, 2));
     FAIL() << "state 2 of a table of 1 state was accepted";

@@ -194,6 +194,51 @@ TEST_F(SystemPlatform, WritersLockKeepsOutOnlyAnotherLockUntilTheClose) {
   system().closeFile(other);
 }
 
+// A reader asks about the writers' lock through a handle open for reading:
+// held while another handle holds it, free again after its close, and the
+// question leaves nothing behind: the writers' lock is taken at once
+// afterwards. Waiting for it ends when the holder closes.
+TEST_F(SystemPlatform, ReaderTellsWhetherTheWritersLockIsHeldWithoutKeepingItOut) {
+  testsupport::writeFile("table.txt", "old");
+  const FileHandle reader = openOrFail("table.txt", AccessMode::READ);
+  const auto free = system().writersLockHeld(reader, false);
+  ASSERT_TRUE(free.succeeded());
+  EXPECT_FALSE(free.value);
+
+  const FileHandle holder = openOrFail("table.txt", AccessMode::READWRITE);
+  ASSERT_EQ(system().lockForWriting(holder), FailureCause::NONE);
+  const auto held = system().writersLockHeld(reader, false);
+  ASSERT_TRUE(held.succeeded());
+  EXPECT_TRUE(held.value);
+
+  struct Waiter {
+    FileHandle handle;
+    std::atomic<bool> done{false};
+    bool held = true;
+  } waiter{reader};
+  const auto started = system().startThread(
+      [](void* argument) {
+        auto& self = *static_cast<Waiter*>(argument);
+        const auto outcome = system().writersLockHeld(self.handle, true);
+        self.held = outcome.value || !outcome.succeeded();
+        self.done = true;
+      },
+      &waiter);
+  ASSERT_TRUE(started.succeeded());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(waiter.done) << "the wait did not wait";
+  system().closeFile(holder);
+  system().joinThread(started.value);
+  EXPECT_FALSE(waiter.held);
+
+  // Nothing of the reader's question stays: a writer gets the lock at once
+  // (a lock left behind would hold this test until its time is up).
+  const FileHandle next = openOrFail("table.txt", AccessMode::READWRITE);
+  EXPECT_EQ(system().lockForWriting(next), FailureCause::NONE);
+  system().closeFile(next);
+  system().closeFile(reader);
+}
+
 TEST(SystemPlatformMemory, ObtainsAndReleases) {
   void* memory = system().obtainMemory(1024);
   ASSERT_NE(memory, nullptr);

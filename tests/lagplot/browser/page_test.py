@@ -452,8 +452,8 @@ def page_states_limits_only_where_lagcheck_does(s):
 def html_option_usage(s):
     s.table(PERIODIC_TPM)
     for arguments, message in [
-            (["--csv"], "--html and --csv cannot be combined"),
-            (["--heatmap", "1"], "--html and --heatmap cannot be combined"),
+            (["--csv"], "--heatmap, --csv, --graph (or --dot) and --html cannot be combined"),
+            (["--heatmap", "1"], "--heatmap, --csv, --graph (or --dot) and --html cannot be combined"),
             (["--states", "1"], "--html shows every state and takes no --states"),
             (["--period", "2"], "--period is for the grid, not for --html"),
             (["--range", "unit"], "--range is for --heatmap"),
@@ -464,7 +464,7 @@ def html_option_usage(s):
         expect((status, out) == (2, b"") and err.startswith(f"lagplot: {message}\n".encode()),
                f"--html {' '.join(arguments)}: {status}, {err!r}")
     status, _, err = s.run("lagplot", "--tpm", "TPM.TXT")
-    expect(status == 2 and err.startswith(b"lagplot: --tpm is for --html\n"), f"--tpm alone: {status}, {err!r}")
+    expect(status == 2 and err.startswith(b"lagplot: --tpm is for --graph, --html and --period auto\n"), f"--tpm alone: {status}, {err!r}")
 
 
 @case(needs_browser=True)
