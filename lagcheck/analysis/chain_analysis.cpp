@@ -1,12 +1,48 @@
 // The steps of the analysis in order; a matrix that is not stochastic skips
-// to the table, which lagtable forms all the same.
+// to the table, which lagtable forms all the same. The verdicts come last,
+// from the table: a trap ends lagtable's run, and a table that grows out of
+// its fields shows no limit.
 #include "lagcheck/analysis/chain_analysis.h"
+
+#include <algorithm>
 
 #include "lagcheck/analysis/limit_distributions.h"
 #include "lagcheck/analysis/limit_rows.h"
 #include "lagcheck/analysis/reachability.h"
 
 namespace lagcheck {
+namespace {
+
+std::optional<SkipReason> skipReasonOf(const ChainAnalysis& analysis) {
+  if (analysis.table.trap) return SkipReason::LAGTABLE_FAILS;
+  if (analysis.order == 0) return SkipReason::NO_STATES;
+  if (!analysis.analysed()) return SkipReason::NOT_STOCHASTIC;
+  if (analysis.table.asterisks) return SkipReason::TABLE_UNBOUNDED;
+  return std::nullopt;
+}
+
+LimitShown limitShownBy(const ChainAnalysis& analysis) {
+  if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
+  const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
+                                    [](const std::optional<int>& lag) { return lag.has_value(); });
+  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
+}
+
+}  // namespace
+
+std::string_view skipReasonText(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::LAGTABLE_FAILS:
+      return "lagtable fails on the file";
+    case SkipReason::NO_STATES:
+      return "the matrix has no states";
+    case SkipReason::NOT_STOCHASTIC:
+      return "the matrix is not stochastic";
+    case SkipReason::TABLE_UNBOUNDED:
+      break;
+  }
+  return "lagtable's table grows out of its fields and shows no limit";
+}
 
 ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const AnalysisSettings& settings) {
   ChainAnalysis analysis;
@@ -16,18 +52,24 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   analysis.stochasticity = checkStochasticity(matrix, settings.tolerance);
   if (!analysis.analysed()) {
     analysis.table = formLagTable(matrix, lagCount);
+    analysis.skipped = skipReasonOf(analysis);
     return analysis;
   }
   analysis.structure = findCommunicatingClasses(matrix);
   analysis.stationary = stationaryDistributions(matrix, analysis.structure);
   const Reachability reachability(matrix, analysis.structure);
   analysis.roles = classifyStates(analysis.structure, reachability);
+  for (const CommunicatingClass& found : analysis.structure.classes) {
+    analysis.classKinds.push_back(analysis.roles[found.states.front()].kind);
+  }
   analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
   analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);
   analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
   SettlingWatch watch(analysis.limits, settings.epsilon);
   analysis.table = formLagTable(matrix, lagCount, [&](int lag, const TablePower& power) { watch.see(lag, power); });
   analysis.settledFrom = watch.firstSettledLags(lagCount);
+  analysis.limitShown = limitShownBy(analysis);
+  analysis.skipped = skipReasonOf(analysis);
   return analysis;
 }
 

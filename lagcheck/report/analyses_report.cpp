@@ -24,8 +24,8 @@ std::string formatKinds(const ChainAnalysis& analysis) {
   TextTable table{{"class", "states", "kind", "period"}, {}, {false, true, true, false}};
   for (std::size_t index = 0; index < analysis.structure.classes.size(); ++index) {
     const CommunicatingClass& found = analysis.structure.classes[index];
-    const StateKind kind = analysis.roles[found.states.front()].kind;
-    table.rows.push_back({number(index), stateListText(found.states), std::string(stateKindName(kind)),
+    table.rows.push_back({number(index), stateListText(found.states),
+                          std::string(stateKindName(analysis.classKinds[index])),
                           found.closed ? std::to_string(found.period) : "-"});
   }
   return "Kinds of states\n" + formatTextTable(table);

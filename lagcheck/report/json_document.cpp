@@ -105,7 +105,7 @@ void writeCount(JsonWriter& json, std::string_view name, const FileReading& read
             reading.countsRead() ? std::optional<double>(value) : std::nullopt);
 }
 
-void writeReading(JsonWriter& json, const JsonFindings& findings) {
+void writeReading(JsonWriter& json, const CheckFindings& findings) {
   const FileReading& reading = *findings.reading;
   json.key("reading");
   json.beginObject();
@@ -130,7 +130,7 @@ void writeReading(JsonWriter& json, const JsonFindings& findings) {
   json.integer(static_cast<std::int64_t>(reading.rowsRead()));
   json.key("left_unread");
   json.beginArray();
-  for (const Leftover& leftover : findings.layout->leftovers) {
+  for (const Leftover& leftover : findings.layout.leftovers) {
     json.beginObject(JsonLayout::ONE_LINE);
     json.key("kind");
     json.string(leftoverName(leftover.kind));
@@ -163,23 +163,14 @@ void writeMessages(JsonWriter& json, const std::vector<Warning>& warnings, const
   json.endArray();
 }
 
-// Why the chain was not analysed, or nothing when it was.
-std::optional<std::string_view> skippedBecause(const JsonFindings& findings) {
-  if (findings.analysis == nullptr) return "lagtable fails on the file";
-  if (findings.analysis->order == 0) return "the matrix has no states";
-  if (!findings.analysis->analysed()) return "the matrix is not stochastic";
-  if (!findings.analysis->tableBounded()) return "lagtable's table grows out of its fields and shows no limit";
-  return std::nullopt;
-}
-
 // lagtable fails in its reading, or in the product of a lag with a trap.
-void writeOutcome(JsonWriter& json, const JsonFindings& findings) {
+void writeOutcome(JsonWriter& json, const CheckFindings& findings) {
   const FileReading& reading = *findings.reading;
-  const auto& trap = findings.analysis != nullptr ? findings.analysis->table.trap : std::nullopt;
+  const auto& trap = findings.analysis ? findings.analysis->table.trap : std::nullopt;
   json.key("outcome");
   json.beginObject();
   json.key("lagtable_fails");
-  json.boolean(reading.failed || trap);
+  json.boolean(findings.lagtableFails());
   json.key("trap_lag");
   trap ? json.integer(trap->lag) : json.null();
   json.key("lagtable_report");
@@ -192,11 +183,11 @@ void writeOutcome(JsonWriter& json, const JsonFindings& findings) {
   }
   json.key("clean");
   json.boolean(findings.clean);
-  const auto skipped = skippedBecause(findings);
+  const auto skipped = findings.skipped();
   json.key("analysed");
   json.boolean(!skipped);
   json.key("skipped_because");
-  skipped ? json.string(*skipped) : json.null();
+  skipped ? json.string(skipReasonText(*skipped)) : json.null();
   json.endObject();
 }
 
@@ -309,14 +300,14 @@ constexpr std::string_view ANALYSIS_KEYS[] = {"classes",  "states",     "station
 
 }  // namespace
 
-std::string formatJsonDocument(const JsonFindings& findings) {
+std::string formatJsonDocument(const CheckFindings& findings) {
   std::string text;
   JsonWriter json(text);
   json.beginObject();
   writeReading(json, findings);
-  writeMessages(json, *findings.warnings, *findings.notes);
+  writeMessages(json, findings.warnings, findings.notes);
   writeOutcome(json, findings);
-  if (skippedBecause(findings)) {
+  if (findings.skipped()) {
     for (std::string_view key : ANALYSIS_KEYS) {
       json.key(key);
       json.null();

@@ -30,34 +30,8 @@ const CommunicatingClass& onlyClosedClass(const ClassStructure& structure) {
   return *std::find_if(structure.classes.begin(), structure.classes.end(), [](const auto& c) { return c.closed; });
 }
 
-void appendClassTable(const ClassStructure& structure, std::string& out) {
-  std::vector<std::string> stateLists;
-  std::size_t listWidth = std::string_view("states").size();
-  for (const CommunicatingClass& found : structure.classes) {
-    stateLists.push_back(stateListText(found.states));
-    listWidth = std::max(listWidth, stateLists.back().size());
-  }
-  out += "  class  " + padRight("states", listWidth) + "  kind       period\n";
-  for (std::size_t at = 0; at < structure.classes.size(); ++at) {
-    const CommunicatingClass& found = structure.classes[at];
-    std::string line = "  " + padLeft(std::to_string(at + 1), 5) + "  " + padRight(stateLists[at], listWidth) + "  ";
-    line += found.closed ? "closed     " + padLeft(std::to_string(found.period), 6) : std::string("transient");
-    out += line + "\n";
-  }
-}
-
-// Whether the table shows the limit that the chain tends to.
-enum class LimitShown : std::uint8_t { ON_EVERY_ROW, ON_SETTLED_ROWS, NO_LAGS };
-
 constexpr std::string_view ROWS_SETTLED_BELOW =
     "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
-
-LimitShown limitShown(const ChainAnalysis& analysis) {
-  if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
-  const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
-                                    [](const std::optional<int>& lag) { return lag.has_value(); });
-  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
-}
 
 void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::string& out) {
   if (structure.irreducible()) {
@@ -78,8 +52,8 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
   }
   const std::size_t closedCount = structure.closedClassCount();
   out += "  The chain is reducible: " + std::to_string(structure.classes.size()) + " classes, " +
-         std::to_string(closedCount) + " of them closed.\n";
-  appendClassTable(structure, out);
+         std::to_string(closedCount) + " of them closed; the classes are listed\n";
+  out += "  under Kinds of states.\n";
   if (closedCount == 1) {
     const std::size_t period = onlyClosedClass(structure).period;
     if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
@@ -144,16 +118,18 @@ void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& ou
 
 std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
   std::string out = "Where the chain settles\n";
-  if (analysis.order == 0) {
+  if (analysis.skipped == SkipReason::NO_STATES) {
     out += "  Skipped: the matrix has no states.\n";
-  } else if (!analysis.stochasticity.stochastic()) {
+  } else if (analysis.skipped == SkipReason::NOT_STOCHASTIC) {
     // The warnings before this section name each row and entry at fault.
     out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
-  } else if (!analysis.tableBounded()) {
+  } else if (analysis.skipped == SkipReason::TABLE_UNBOUNDED) {
     out += "  Skipped: lagtable's table grows out of its fields (see the warnings)\n";
     out += "  and shows no limit.\n";
+  } else if (analysis.skipped == SkipReason::LAGTABLE_FAILS) {
+    out += "  Skipped: lagtable fails on the file.\n";
   } else {
-    appendKindOfChain(analysis.structure, limitShown(analysis), out);
+    appendKindOfChain(analysis.structure, analysis.limitShown, out);
     appendStateTable(analysis, digits, out);
   }
   return out;
