@@ -201,10 +201,21 @@ void writeClasses(JsonWriter& json, const ChainAnalysis& analysis) {
     json.integer(numbered(index));
     json.key("states");
     writeStateNumbers(json, found.states);
+    json.key("kind");
+    json.string(stateKindName(analysis.classKinds[index]));
     json.key("closed");
     json.boolean(found.closed);
     json.key("period");
     found.closed ? json.integer(static_cast<std::int64_t>(found.period)) : json.null();
+    // A closed class's own stationary distribution, over its states.
+    json.key("stationary");
+    if (found.closed) {
+      json.beginArray(JsonLayout::ONE_LINE);
+      for (std::size_t state : found.states) json.number(analysis.stationary[state]);
+      json.endArray();
+    } else {
+      json.null();
+    }
     json.endObject();
   }
   json.endArray();
@@ -286,8 +297,10 @@ void writePassageTimes(JsonWriter& json, const PassageTimes& passage) {
 void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
   writeClasses(json, analysis);
   writeStates(json, analysis);
+  // The chain's stationary distribution when it has one; with several
+  // closed classes each has its own, under classes.
   json.key("stationary");
-  writeNumbers(json, analysis.stationary);
+  analysis.uniqueLimit() ? writeNumbers(json, analysis.stationary) : json.null();
   json.key("limits");
   writeMatrix(json, analysis.limits);
   writeSettling(json, analysis);
