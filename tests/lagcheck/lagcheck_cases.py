@@ -369,6 +369,71 @@ Warnings
   line 6, column 1: this line looks like a row of totals (it begins with
     "total"), not a row of the matrix
 """),
+    # Every layout problem of a spreadsheet's export in one run, though
+    # lagtable's reading stops at the first byte: a byte-order mark, a
+    # comment, a header with semicolons, headers, a column of state numbers,
+    # decimal commas, tabs with an empty cell, a column and a row of totals,
+    # CR LF.
+    Case("every_layout_problem_behind_a_header",
+         files={"TPM.TXT": b"\xef\xbb\xbf# weather by day\r\nN;NLAG\r\n3 5\r\nfrom\tto 1\tto 2\tto 3\ttotal\r\n"
+                           b"1\t0,70\t0,20\t0,10\t1,00\r\n2\t0,10\t0,80\t0,10\t1,00\r\n3\t0,25\t\t0,75\t1,00\r\n"
+                           b"total\t1,05\t1,00\t0,95\t3,00\r\n\r\nwritten by hand\r\n"},
+         status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N: "\\xEF\\xBB\\xBF#" (line 1, column 1), NLAG not read
+
+""" + FAILURE_LEAD + """\
+  run-time error F6101: READ(TPM.TXT)
+  - the number of states: '\\xEF\\xBB\\xBF#' is not an integer (line 1, column 1)
+
+Warnings
+  line 1, column 1: the file starts with a UTF-8 byte-order mark (the bytes EF
+    BB BF), which lagtable takes as part of the first value
+  line 1, column 4: this line looks like a comment (it begins with "#");
+    lagtable has no comments and reads it as values
+  line 2, column 1: this line looks like a header (it begins with "N");
+    lagtable reads it as values
+  line 2, column 2: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "N;NLAG" as one; separate them with
+    blanks, tabs or commas
+  line 4, column 1: this line looks like a header (it begins with "from");
+    lagtable reads it as values
+  line 5, column 1: the first column looks like the numbers of the states (1 to
+    3), not probabilities
+  line 5, column 3: decimal commas ("0,70" and 14 more): lagtable takes a comma
+    for a separator between two values; write a decimal point, 0.70
+  line 5, column 18: the last column looks like the totals of the rows ("1,00"
+    is the sum of the values before it), not a column of the matrix
+  line 7, column 8: an empty cell between two tabs, which lagtable passes over
+    like a blank: the values after it move one place to the left
+  line 8, column 1: this line looks like a row of totals (it begins with
+    "total"), not a row of the matrix
+  line 10, column 1: this line looks like a header (it begins with "written");
+    lagtable reads it as values
+"""),
+    # And those that lagtable's reading meets when it reads through the
+    # file: a blank record and an empty cell inside the matrix, a decimal
+    # comma it reads as two values, a ragged row after the matrix and a
+    # comment.
+    Case("every_layout_problem_lagtable_reads_through", ["-q"],
+         files={"TPM.TXT": b"3 5\n.5 .25 .25\n\n.5\t\t.5 0\n0,25 .25 .5\n1 2 3 4\n// end\n"}, status=1, stdout="""\
+Warnings
+  line 3, column 1: a record inside the matrix that holds only blanks; lagtable
+    passes over it
+  line 4, column 4: an empty cell between two tabs, which lagtable passes over
+    like a blank: the values after it move one place to the left
+  line 5, column 1: likely a decimal comma: "0,25" is read as the two values 0
+    and 25 (25 is above 1, and line 5 holds 4 values for a row of 3)
+  line 5, column 1: row 3 sums to 25, not 1 within 0.015
+  line 5, column 1: 1 field of lagtable's table does not fit F7.4 and prints as
+    asterisks, the first at lag 5: p(3,2) = 165.723
+  line 5, column 3: p(3,2) is 25, above 1
+  line 6, column 1: the first of 2 records after the matrix, which lagtable
+    ignores (the last is line 7)
+  line 6, column 1: this row has 4 cells, and most rows of the matrix 3
+  line 7, column 1: this line looks like a comment (it begins with "//");
+    lagtable has no comments and reads it as values
+"""),
     Case("carriage_returns_alone", files={"TPM.TXT": b"2 2\r0.9 0.1\r0.5 0.5\r"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
