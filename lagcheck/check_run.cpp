@@ -58,7 +58,7 @@ CheckFindings findAll(const FileReading& reading, const FileText& file, const Ch
   append(findings.warnings, findGridWarnings(readFileGrid(file), file, findings.layout, findings.warnings));
   if (!reading.failed) {
     findings.analysis = analyseChain(reading.matrix, reading.lagCount, settings);
-    append(findings.warnings, findTableWarnings(reading, findings.analysis->table));
+    append(findings.warnings, findTableWarnings(reading, *findings.analysis));
   }
   sortWarnings(findings.warnings);
   findings.notes = findOutputNotes(reading);

@@ -1,5 +1,7 @@
 // The steps of the analysis in order; a matrix that is not stochastic skips
-// to the table, which lagtable forms all the same. The verdicts come last,
+// to the table, which lagtable forms all the same. The table is always that
+// of the matrix as read, as lagtable forms it; the analyses are those of
+// the chain, with the rows that do not sum to 1 divided by their sums. The verdicts come last,
 // from the table: a trap ends lagtable's run, and a table that grows out of
 // its fields shows no limit.
 #include "lagcheck/analysis/chain_analysis.h"
@@ -25,7 +27,7 @@ LimitShown limitShownBy(const ChainAnalysis& analysis) {
   if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
   const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
                                     [](const std::optional<int>& lag) { return lag.has_value(); });
-  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
+  return everyRow && !analysis.rowsDivided() ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
 }
 
 }  // namespace
@@ -51,20 +53,25 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   analysis.settings = settings;
   analysis.stochasticity = checkStochasticity(matrix, settings.tolerance);
   if (!analysis.analysed()) {
+    if (matrix.order > 0) analysis.drift = driftOfMatrix(matrix);
     analysis.table = formLagTable(matrix, lagCount);
     analysis.skipped = skipReasonOf(analysis);
     return analysis;
   }
-  analysis.structure = findCommunicatingClasses(matrix);
-  analysis.stationary = stationaryDistributions(matrix, analysis.structure);
-  const Reachability reachability(matrix, analysis.structure);
+  analysis.chain = analysis.rowsDivided() ? rowsDividedBySums(matrix, analysis.stochasticity) : matrix;
+  const SquareMatrix& chain = analysis.chain;
+  analysis.structure = findCommunicatingClasses(chain);
+  analysis.stationary = stationaryDistributions(chain, analysis.structure);
+  const Reachability reachability(chain, analysis.structure);
   analysis.roles = classifyStates(analysis.structure, reachability);
   for (const CommunicatingClass& found : analysis.structure.classes) {
     analysis.classKinds.push_back(analysis.roles[found.states.front()].kind);
   }
-  analysis.absorption = analyseAbsorption(matrix, analysis.structure, reachability);
-  analysis.passage = findPassageTimes(matrix, analysis.structure, analysis.stationary);
+  analysis.absorption = analyseAbsorption(chain, analysis.structure, reachability);
+  analysis.passage = findPassageTimes(chain, analysis.structure, analysis.stationary);
   analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
+  const double largestLimit = *std::max_element(analysis.limits.entries.begin(), analysis.limits.entries.end());
+  analysis.drift = driftOfNearlyStochastic(matrix, analysis.stochasticity, analysis.structure, largestLimit);
   SettlingWatch watch(analysis.limits, settings.epsilon);
   analysis.table = formLagTable(matrix, lagCount, [&](int lag, const TablePower& power) { watch.see(lag, power); });
   analysis.settledFrom = watch.firstSettledLags(lagCount);

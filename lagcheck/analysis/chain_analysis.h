@@ -19,6 +19,7 @@
 #include "lagcheck/analysis/absorption.h"
 #include "lagcheck/analysis/communicating_classes.h"
 #include "lagcheck/analysis/passage_times.h"
+#include "lagcheck/analysis/power_drift.h"
 #include "lagcheck/analysis/settling_lags.h"
 #include "lagcheck/analysis/state_kinds.h"
 #include "lagcheck/analysis/stochasticity.h"
@@ -40,6 +41,8 @@ std::string_view skipReasonText(SkipReason reason);
 
 // Where lagtable's table shows the limit of p(i,j): on every row, only on
 // the rows that settle by its last lag, or nowhere, as it has no lag after 0.
+// A table whose rows are divided for the analyses never shows it on every
+// row: its own powers drift away from that limit, however slowly.
 enum class LimitShown : std::uint8_t { ON_EVERY_ROW, ON_SETTLED_ROWS, NO_LAGS };
 
 struct ChainAnalysis {
@@ -47,11 +50,17 @@ struct ChainAnalysis {
   int lagCount = 0;
   AnalysisSettings settings;
   StochasticityFindings stochasticity;
+  // What the powers do in the long run: for a matrix whose rows do not sum
+  // to 1 exactly, the spectral radius and its drift.
+  PowerDrift drift;
   // lagtable's table, formed whether or not the matrix is stochastic.
   TableOutcome table;
   // Nothing when the results below are stated.
   std::optional<SkipReason> skipped;
-  // The rest is filled in only for a stochastic matrix of at least one state.
+  // The rest is filled in only for a stochastic matrix of at least one
+  // state, and is that of chain: the matrix as read, or with each row that
+  // does not sum to 1 divided by its sum.
+  SquareMatrix chain;
   ClassStructure structure;
   std::vector<StateKind> classKinds;  // per class: absorbing, recurrent or transient
   std::vector<double> stationary;     // per state: pi of its closed class there, 0 on transient states
@@ -63,6 +72,8 @@ struct ChainAnalysis {
   LimitShown limitShown = LimitShown::NO_LAGS;
 
   bool analysed() const { return order > 0 && stochasticity.stochastic(); }
+  // The analyses are those of the matrix with rows divided by their sums.
+  bool rowsDivided() const { return analysed() && !stochasticity.sumsNotOne.empty(); }
   // Results are stated only for a chain analysed whose table shows them.
   bool resultsShown() const { return !skipped.has_value(); }
   // The limit is the same from every starting state: one closed class.

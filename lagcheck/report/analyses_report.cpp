@@ -128,7 +128,10 @@ std::string formatPassageTimes(const ChainAnalysis& analysis, int digits) {
 
 std::string formatLimits(const ChainAnalysis& analysis, int digits) {
   std::string out = "Limit of each row\n";
-  if (analysis.absorption.any()) {
+  if (analysis.rowsDivided()) {
+    out += "  Row i: what p(i,j) of the matrix with each row divided by its sum tends to\n";
+    out += "  as the lag grows; lagtable's own powers drift from it.\n";
+  } else if (analysis.absorption.any()) {
     out += "  Row i: what p(i,j) tends to as the lag grows; from a transient state,\n";
     out += "  the chance of ending in each closed class times that class's pi.\n";
   } else {

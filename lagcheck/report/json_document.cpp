@@ -294,6 +294,47 @@ void writePassageTimes(JsonWriter& json, const PassageTimes& passage) {
   json.endArray();
 }
 
+std::string_view trendName(PowerTrend trend) {
+  switch (trend) {
+    case PowerTrend::GROW:
+      return "grow";
+    case PowerTrend::DECAY:
+      return "decay";
+    case PowerTrend::STEADY:
+      break;
+  }
+  return "neither";
+}
+
+// What lagtable's powers do, and which matrix the analyses are of.
+void writePowers(JsonWriter& json, const CheckFindings& findings) {
+  json.key("powers");
+  if (!findings.analysis || findings.analysis->order == 0) {
+    json.null();
+    return;
+  }
+  const ChainAnalysis& analysis = *findings.analysis;
+  const PowerDrift& drift = analysis.drift;
+  json.beginObject();
+  json.key("spectral_radius");
+  drift.spectralRadius ? json.number(*drift.spectralRadius) : json.null();
+  json.key("trend");
+  drift.spectralRadius ? json.string(trendName(drift.trend)) : json.null();
+  json.key("fourth_decimal_lag");
+  drift.fourthDecimalLag ? json.integer(*drift.fourthDecimalLag) : json.null();
+  json.key("rows_not_summing_to_1");
+  json.beginArray(JsonLayout::ONE_LINE);
+  for (const RowSumNotOne& row : analysis.stochasticity.sumsNotOne) json.integer(numbered(row.row));
+  json.endArray();
+  json.key("analyses_of");
+  if (!analysis.analysed()) {
+    json.null();
+  } else {
+    json.string(analysis.rowsDivided() ? "the matrix with each row divided by its sum" : "the matrix as read");
+  }
+  json.endObject();
+}
+
 void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
   writeClasses(json, analysis);
   writeStates(json, analysis);
@@ -320,6 +361,7 @@ std::string formatJsonDocument(const CheckFindings& findings) {
   writeReading(json, findings);
   writeMessages(json, findings.warnings, findings.notes);
   writeOutcome(json, findings);
+  writePowers(json, findings);
   if (findings.skipped()) {
     for (std::string_view key : ANALYSIS_KEYS) {
       json.key(key);

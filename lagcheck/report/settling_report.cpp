@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/table_warnings.h"
+#include "lagcheck/warnings/warnings.h"
 
 namespace lagcheck {
 namespace {
@@ -30,10 +32,56 @@ const CommunicatingClass& onlyClosedClass(const ClassStructure& structure) {
   return *std::find_if(structure.classes.begin(), structure.classes.end(), [](const auto& c) { return c.closed; });
 }
 
-constexpr std::string_view ROWS_SETTLED_BELOW =
-    "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
+std::string paragraph(std::string_view text) { return wrappedWords(" ", text, "  "); }
 
-void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::string& out) {
+// Up to two rows named with their sums, and how many more there are.
+std::string rowsNotSummingToOne(const std::vector<RowSumNotOne>& rows) {
+  std::string text = "row " + stateNumber(rows[0].row) + " sums to " + sumText(rows[0].sum);
+  if (rows.size() > 1) text += ", row " + stateNumber(rows[1].row) + " to " + sumText(rows[1].sum);
+  if (rows.size() > 2) text += ", and " + std::to_string(rows.size() - 2) + " more";
+  return text;
+}
+
+// What lagtable's powers do when the rows do not all sum to 1, and for
+// which matrix the results are given.
+void appendDrift(const ChainAnalysis& analysis, std::string& out) {
+  const PowerDrift& drift = analysis.drift;
+  std::string text;
+  if (!analysis.stochasticity.sumsNotOne.empty()) {
+    text = "The rows do not all sum to 1 (" + rowsNotSummingToOne(analysis.stochasticity.sumsNotOne) + ")";
+  } else {
+    text = "The matrix is not stochastic";
+  }
+  if (drift.spectralRadius) {
+    text += ", and lagtable's powers of the matrix " + powerTrendText(drift);
+    if (drift.trend == PowerTrend::DECAY) text += ": they tend to 0";
+    if (drift.trend == PowerTrend::GROW) text += ": they grow without bound";
+    if (drift.fourthDecimalLag && *drift.fourthDecimalLag <= analysis.lagCount) {
+      text +=
+          ", and from lag " + std::to_string(*drift.fourthDecimalLag) + " on that shows in the table's fourth decimal";
+    } else if (drift.fourthDecimalLag) {
+      text += ", and from lag " + std::to_string(*drift.fourthDecimalLag) +
+              " on, past the table's last lag, that would show in its fourth decimal";
+    }
+  }
+  text += ".";
+  if (analysis.rowsDivided())
+    text += " pi and every result below are those of the matrix with each row divided by its sum.";
+  out += paragraph(text);
+}
+
+std::string rowsSettledBelow(const ChainAnalysis& analysis) {
+  if (analysis.rowsDivided()) {
+    return "  the table comes within " + shortestText(analysis.settings.epsilon) +
+           " of pi(j) only on the rows settled below.\n";
+  }
+  return "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
+}
+
+void appendKindOfChain(const ChainAnalysis& analysis, std::string& out) {
+  const ClassStructure& structure = analysis.structure;
+  const LimitShown shown = analysis.limitShown;
+  const std::string settledBelow = rowsSettledBelow(analysis);
   if (structure.irreducible()) {
     const std::size_t period = structure.classes.front().period;
     if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
@@ -42,7 +90,7 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
     } else if (period == 1) {
       out += "  The chain is irreducible and aperiodic, with stationary distribution pi";
       out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
-      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+      if (shown != LimitShown::NO_LAGS) out += settledBelow;
     } else {
       out += "  The chain is irreducible with period " + std::to_string(period) + ": p(i,j) keeps cycling through " +
              std::to_string(period) + "\n";
@@ -62,7 +110,7 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
     } else if (period == 1) {
       out += "  Every state ends in the closed class, and pi is 0 on the transient states";
       out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
-      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+      if (shown != LimitShown::NO_LAGS) out += settledBelow;
     } else {
       out +=
           "  Every state ends in the closed class, whose period " + std::to_string(period) + " keeps p(i,j) cycling:\n";
@@ -123,13 +171,18 @@ std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
   } else if (analysis.skipped == SkipReason::NOT_STOCHASTIC) {
     // The warnings before this section name each row and entry at fault.
     out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
+    if (analysis.drift.spectralRadius)
+      out += paragraph("lagtable's powers of the matrix " + powerTrendText(analysis.drift) + ".");
   } else if (analysis.skipped == SkipReason::TABLE_UNBOUNDED) {
     out += "  Skipped: lagtable's table grows out of its fields (see the warnings)\n";
     out += "  and shows no limit.\n";
+    if (analysis.drift.spectralRadius)
+      out += paragraph("lagtable's powers of the matrix " + powerTrendText(analysis.drift) + ".");
   } else if (analysis.skipped == SkipReason::LAGTABLE_FAILS) {
     out += "  Skipped: lagtable fails on the file.\n";
   } else {
-    appendKindOfChain(analysis.structure, analysis.limitShown, out);
+    if (analysis.rowsDivided()) appendDrift(analysis, out);
+    appendKindOfChain(analysis, out);
     appendStateTable(analysis, digits, out);
   }
   return out;

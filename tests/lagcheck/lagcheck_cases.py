@@ -52,8 +52,15 @@ THREE_STATES_SETTLING = SETTLING_APERIODIC + """\
 """
 
 
-def irreducible_analyses(states, passage_times, limits):
+DIVIDED_LIMITS = """\
+  Row i: what p(i,j) of the matrix with each row divided by its sum tends to
+  as the lag grows; lagtable's own powers drift from it.
+"""
+
+
+def irreducible_analyses(states, passage_times, limits, divided=False):
     """The sections after the settling lags for an aperiodic chain of one class."""
+    heading = DIVIDED_LIMITS if divided else "  Row i: what p(i,j) tends to as the lag grows.\n"
     return f"""\
 Kinds of states
   class  states  kind       period
@@ -69,8 +76,7 @@ Passage and recurrence times
   In class 1:
 {passage_times}
 Limit of each row
-  Row i: what p(i,j) tends to as the lag grows.
-{limits}"""
+{heading}{limits}"""
 
 
 # The passage times are the textbook's: m(1,2) = 4, m(2,1) = 8/3, and the
@@ -122,34 +128,43 @@ def twelve_states_six_decimals():
 # Twelve states are the most shown whole.
 TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
   i \\ j        1        2        3        4        5        6        7        8        9       10       11       12
-      1       12  12.2797  12.5779  12.8646   13.108   13.278  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059
-      2  12.0059       12  12.3041  12.6029  12.8646  13.0586  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585
-      3  11.9742  11.9742       12  12.3125  12.5945  12.8152  11.1016  11.2566  11.4545  11.6675  13.7117   13.822
-      4   11.906  11.9182  11.9576       12  12.3041  12.5535  10.8748    11.07  11.3126  13.4198  13.6245  13.7434
-      5   11.803  11.8334  11.8932  11.9576       12  12.2797  10.6375  10.8748  13.0104   13.278  13.4925  13.6245
-      6  11.6675  11.7219  11.8084  11.9016  11.9742       12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681
-      7  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059       12  12.2797  12.5779  12.8646   13.108   13.278
-      8  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585  12.0059       12  12.3041  12.6029  12.8646  13.0586
-      9  11.1016  11.2566  11.4545  11.6675  13.7117   13.822  11.9742  11.9742       12  12.3125  12.5945  12.8152
-     10  10.8748    11.07  11.3126  13.4198  13.6245  13.7434   11.906  11.9182  11.9576       12  12.3041  12.5535
-     11  10.6375  10.8748  13.0104   13.278  13.4925  13.6245   11.803  11.8334  11.8932  11.9576       12  12.2797
-     12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681  11.6675  11.7219  11.8084  11.9016  11.9742  12.0003
+      1       12  12.2794  12.5776  12.8643  13.1077  13.2777  11.5025  11.5862  11.7051  11.8331  11.9423  12.0056
+      2  12.0056       12  12.3038  12.6026  12.8643  13.0583  11.3124  11.4298  11.5862  11.7545  11.9058  13.8582
+      3  11.9739   11.974       12  12.3122  12.5942  12.8149  11.1014  11.2563  11.4542  11.6672  13.7114  13.8217
+      4  11.9058  11.9179  11.9574       12  12.3038  12.5532  10.8746  11.0698  11.3124  13.4195  13.6241   13.743
+      5  11.8027  11.8331  11.8929  11.9574       12  12.2794  10.6373  10.8746  13.0101  13.2777  13.4922  13.6241
+      6  11.6672  11.7217  11.8081  11.9013   11.974       12  10.3952  12.5216  12.8149  13.0911  13.3187  13.4678
+      7  11.5025  11.5862  11.7051  11.8331  11.9423  12.0056       12  12.2794  12.5776  12.8643  13.1077  13.2777
+      8  11.3124  11.4298  11.5862  11.7545  11.9058  13.8582  12.0056       12  12.3038  12.6026  12.8643  13.0583
+      9  11.1014  11.2563  11.4542  11.6672  13.7114  13.8217  11.9739   11.974       12  12.3122  12.5942  12.8149
+     10  10.8746  11.0698  11.3124  13.4195  13.6241   13.743  11.9058  11.9179  11.9574       12  12.3038  12.5532
+     11  10.6373  10.8746  13.0101  13.2777  13.4922  13.6241  11.8027  11.8331  11.8929  11.9574       12  12.2794
+     12  10.3952  12.5216  12.8149  13.0911  13.3187  13.4678  11.6672  11.7217  11.8081  11.9013   11.974       12
 """, """\
   i \\ j          1          2          3          4          5          6          7          8          9         10         11         12
-      1  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      2  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      3  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      4  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      5  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      6  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      7  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      8  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      9  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     10  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     11  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     12  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-""")
+      1  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      2  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      3  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      4  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      5  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      6  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      7  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      8  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      9  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     10  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     11  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     12  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+""", divided=True)
+FOUR_STATES_NEARLY_STOCHASTIC = b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n"
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
+
+
+
+def not_stochastic(powers):
+    """The section for a matrix that is not stochastic, with what lagtable's powers of it do."""
+    return NOT_STOCHASTIC + "  lagtable's powers of the matrix " + powers + "\n"
+
+
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
 FAILURE_LEAD = "lagtable stops with this report:\n"
@@ -199,7 +214,7 @@ Warnings
   line 3, column 1: p(2,1) is -0.5, below 0
   line 3, column 5: p(2,2) is 1.5, above 1
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 1.0247^L, the spectral radius to\n  the power of the lag L.")),
     Case("not_stochastic_quiet", ["-q"], files={"TPM.TXT": b"1 3\n1.5\n"}, status=1, stdout="""\
 Warnings
   line 2, column 1: row 1 sums to 1.5, not 1 within 0.05
@@ -234,7 +249,7 @@ Warnings
   line 3, column 1: row 2 sums to 5, not 1 within 1e-06
   line 3, column 3: p(2,2) is 5, above 1
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 5^L, the spectral radius to the\n  power of the lag L.")),
     # Two decimals in rows of 3 states: a sum may be off 1 by 0.015 in rounding, not by 0.1.
     Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.50 .30 .30\n.20 .30 .50\n.10 .10 .80\n"}, status=1,
          stdout="""\
@@ -249,7 +264,7 @@ How lagtable reads TPM.TXT
 Warnings
   line 2, column 1: row 1 sums to 1.1, not 1 within 0.015
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 1.01888^L, the spectral radius to\n  the power of the lag L.")),
     Case("negative_entry", files={"TPM.TXT": b"2 4\n1.1 -.1\n.5 .5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 4 (line 1, column 3)
@@ -262,7 +277,7 @@ Warnings
   line 2, column 1: p(1,1) is 1.1, above 1
   line 2, column 5: p(1,2) is -0.1, below 0
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("neither grow nor decay: their spectral radius\n  is 1.")),
     Case("row_of_totals_after_the_matrix", files={"TPM.TXT": b"2 2\n.9 .1\n.5 .5\n1.4 .6\n"}, status=1,
          stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + """\
   Left unread:
@@ -459,7 +474,9 @@ Warnings
 """ + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     # lagcheck && lagtable on a clean chain of 12 states written with 6
     # decimals: the sums are within the rounding of their entries, and the
-    # labels that print as "*" are a note, not a warning.
+    # labels that print as "*" are a note, not a warning. The rows sum to
+    # 1.000002, so the results are those of the rows divided by their sums,
+    # and the growth of the powers would show only past the table's last lag.
     Case("twelve_states_six_decimals", files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0,
          stdout="""\
 How lagtable reads TPM.TXT
@@ -474,23 +491,102 @@ Notes
   The state labels in the header of lagtable's table are one digit wide: those
     of states 10-12 print as "*".
 
-""" + SETTLING_APERIODIC + """\
+Where the chain settles
+  The rows do not all sum to 1 (row 1 sums to 1.000002, row 2 to 1.000002, and
+  10 more), and lagtable's powers of the matrix grow like 1.000002^L, the
+  spectral radius to the power of the lag L: they grow without bound, and from
+  lag 300 on, past the table's last lag, that would show in its fourth decimal.
+  pi and every result below are those of the matrix with each row divided by
+  its sum.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table comes within 0.0001 of pi(j) only on the rows settled below.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
   for every j and every lag from L to 20.
   state  pi         settled
       1  0.0833333  lag 7
-      2  0.0833336  lag 7
-      3  0.0833336  lag 7
-      4  0.0833336  lag 7
-      5  0.0833336  lag 7
-      6  0.0833336  lag 7
-      7  0.0833335  lag 7
-      8  0.0833335  lag 7
-      9  0.0833335  lag 7
-     10  0.0833334  lag 7
-     11  0.0833334  lag 7
-     12  0.0833313  lag 7
+      2  0.0833333  lag 7
+      3  0.0833333  lag 7
+      4  0.0833333  lag 7
+      5  0.0833333  lag 7
+      6  0.0833333  lag 7
+      7  0.0833333  lag 7
+      8  0.0833333  lag 7
+      9  0.0833333  lag 7
+     10  0.0833333  lag 7
+     11  0.0833333  lag 7
+     12  0.0833333  lag 7
 
 """ + TWELVE_STATES_ANALYSES),
+    # Rows written with two decimals that sum to 1.00, 1.01, 0.99 and 1.00,
+    # each within the tolerance: the powers decay like the spectral radius,
+    # 0.999976, to the power of the lag, which shows in the table's fourth
+    # decimal from lag 9 on (a warning), and the results are those of the
+    # rows divided by their sums. No limit is claimed: the table's rows
+    # never settle near that matrix's pi.
+    Case("rows_summing_nearly_to_1", files={"TPM.TXT": FOUR_STATES_NEARLY_STOCHASTIC}, status=1, lagtable_status=0,
+         stdout="""\
+How lagtable reads TPM.TXT
+  N = 4 (line 1, column 1), NLAG = 1000 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  .26 @1  .25 @5  .24 @9  .25 @13
+    row 2, line 3:  .25 @1  .24 @5  .26 @9  .26 @13
+    row 3, line 4:  .26 @1  .24 @5  .26 @9  .23 @13
+    row 4, line 5:  .25 @1  .26 @5  .24 @9  .25 @13
+  Left unread: nothing
+
+Warnings
+  line 3, column 1: the rows do not all sum to 1 (row 2 sums to 1.01):
+    lagtable's powers of the matrix decay like 0.999976^L, the spectral radius
+    to the power of the lag L, and from lag 9 on that shows in the fourth
+    decimal of its table
+
+Notes
+  The lag numbers of lagtable's table are three digits wide: lag 1000 prints as
+    "***".
+
+Where the chain settles
+  The rows do not all sum to 1 (row 2 sums to 1.01, row 3 to 0.99), and
+  lagtable's powers of the matrix decay like 0.999976^L, the spectral radius to
+  the power of the lag L: they tend to 0, and from lag 9 on that shows in the
+  table's fourth decimal. pi and every result below are those of the matrix
+  with each row divided by its sum.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table comes within 0.0001 of pi(j) only on the rows settled below.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+  for every j and every lag from L to 1000.
+  state  pi        settled
+      1  0.255094  not by lag 1000
+      2  0.247517  not by lag 1000
+      3  0.249969  not by lag 1000
+      4  0.247419  not by lag 1000
+
+Kinds of states
+  class  states  kind       period
+      1  1-4     recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+  i \\ j        1        2        3        4
+      1  3.92012  3.99048  4.09255    4.042
+      2  3.96851  4.04012   4.0221  4.01362
+      3  3.90849  4.02213   4.0005  4.11533
+      4   3.9598  3.95058  4.09184  4.04172
+
+Limit of each row
+  Row i: what p(i,j) of the matrix with each row divided by its sum tends to
+  as the lag grows; lagtable's own powers drift from it.
+  i \\ j         1         2         3         4
+      1  0.255094  0.247517  0.249969  0.247419
+      2  0.255094  0.247517  0.249969  0.247419
+      3  0.255094  0.247517  0.249969  0.247419
+      4  0.255094  0.247517  0.249969  0.247419
+"""),
     Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
     # The same rows read with a tolerance of 1e-6: each warning says what would do.
     Case("sums_off_by_rounding", ["-q", "--tolerance", "1e-6"], files={"TPM.TXT": b"2 1\n.5 .500002\n.5 .5\n"},
@@ -570,6 +666,8 @@ Notes
 Where the chain settles
   Skipped: lagtable's table grows out of its fields (see the warnings)
   and shows no limit.
+  lagtable's powers of the matrix grow like 1.01^L, the spectral radius to the
+  power of the lag L.
 """),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\

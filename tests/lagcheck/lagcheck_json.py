@@ -40,6 +40,7 @@ OTHER_FILES = {
     "no_states": b"0 5\n",
     "warnings_and_leftovers": b"2 2\n.9 .1 extra\n.5 .5\n\n1 1\n",
     "grows_into_asterisks": b"1 10\n1.9\n",
+    "rows_summing_nearly_to_1": b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n",
 }
 # Arguments beside --json, where a file needs them.
 ARGUMENTS = {"grows_into_asterisks": ["--tolerance", "1"]}

@@ -85,7 +85,9 @@ TEST(SettlingReport, OtherKindsOfChain) {
        "      3  0.4\n"},
       {"not stochastic", matrixOfRows({{.5, .6, -.1}, {.6, .5, 0}, {-1, 1, 1.1}}), 10,
        "Where the chain settles\n"
-       "  Skipped: the matrix is not stochastic (see the warnings).\n"},
+       "  Skipped: the matrix is not stochastic (see the warnings).\n"
+       "  lagtable's powers of the matrix grow like 1.17823^L, the spectral radius to\n"
+       "  the power of the lag L.\n"},
       {"no states", SquareMatrix{}, 5,
        "Where the chain settles\n"
        "  Skipped: the matrix has no states.\n"},
