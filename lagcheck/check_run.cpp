@@ -46,6 +46,21 @@ void append(std::vector<Warning>& warnings, std::vector<Warning> more) {
   for (Warning& warning : more) warnings.push_back(std::move(warning));
 }
 
+// The states of --committor, numbered from 0, each within the chain's.
+CommittorSets committorSetsOf(const CommittorStates& states, std::size_t order) {
+  CommittorSets sets;
+  for (const auto& [given, found] : {std::pair{&states.from, &sets.from}, std::pair{&states.to, &sets.to}}) {
+    for (int state : *given) {
+      if (static_cast<std::size_t>(state) > order) {
+        throw cli::UsageError("option '--committor' names state " + std::to_string(state) + ", and the chain has " +
+                              std::to_string(order) + (order == 1 ? " state" : " states"));
+      }
+      found->push_back(static_cast<std::size_t>(state) - 1);
+    }
+  }
+  return sets;
+}
+
 CheckFindings findAll(const FileReading& reading, const FileText& file, const CheckOptions& options) {
   CheckFindings findings;
   findings.name = options.inputPath;
@@ -53,6 +68,9 @@ CheckFindings findAll(const FileReading& reading, const FileText& file, const Ch
   findings.layout = layOutReading(reading, file);
   AnalysisSettings settings = options.settings;
   if (!settings.tolerance.given) settings.tolerance.ofRows = tolerancesFromPrecision(reading);
+  if (options.committor && !reading.failed && reading.matrix.order > 0) {
+    settings.committor = committorSetsOf(*options.committor, reading.matrix.order);
+  }
   findings.warnings = findLayoutWarnings(reading, findings.layout, file);
   append(findings.warnings, findValueWarnings(reading, file, settings.tolerance));
   append(findings.warnings, findGridWarnings(readFileGrid(file), file, findings.layout, findings.warnings));

@@ -70,6 +70,9 @@ ChainAnalysis analyseChain(const SquareMatrix& matrix, int lagCount, const Analy
   analysis.absorption = analyseAbsorption(chain, analysis.structure, reachability);
   analysis.passage = findPassageTimes(chain, analysis.structure, analysis.stationary);
   analysis.limits = limitRowsOf(analysis.structure, analysis.stationary, analysis.absorption);
+  analysis.hitting = hittingProbabilities(chain, analysis.structure, reachability, analysis.absorption);
+  if (settings.committor) analysis.committor = committorOf(chain, *settings.committor);
+  analysis.summary = summariseChain(chain, analysis.structure, analysis.stationary, analysis.passage, settings.epsilon);
   const double largestLimit = *std::max_element(analysis.limits.entries.begin(), analysis.limits.entries.end());
   analysis.drift = driftOfNearlyStochastic(matrix, analysis.stochasticity, analysis.structure, largestLimit);
   SettlingWatch watch(analysis.limits, settings.epsilon);

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "lagcheck/analysis/absorption.h"
+#include "lagcheck/analysis/chain_summary.h"
 #include "lagcheck/analysis/communicating_classes.h"
+#include "lagcheck/analysis/hitting.h"
 #include "lagcheck/analysis/passage_times.h"
 #include "lagcheck/analysis/power_drift.h"
 #include "lagcheck/analysis/settling_lags.h"
@@ -31,6 +33,8 @@ namespace lagcheck {
 struct AnalysisSettings {
   SumTolerances tolerance;           // allowed distance of a row sum from 1
   double epsilon = DEFAULT_EPSILON;  // allowed distance of p(i,j) from its limit
+  // The committor asked for, its states within the chain's.
+  std::optional<CommittorSets> committor;
 };
 
 // Why the chain's analyses are not stated, in the order they are looked at.
@@ -67,7 +71,10 @@ struct ChainAnalysis {
   std::vector<StateRole> roles;       // per state
   Absorption absorption;
   PassageTimes passage;
-  SquareMatrix limits;  // row i: what p_L(i, ·) tends to (on average, where a period cycles)
+  SquareMatrix limits;            // row i: what p_L(i, ·) tends to (on average, where a period cycles)
+  SquareMatrix hitting;           // h(i,j): the chance of ever standing on j from i, at a step from 1 on
+  std::vector<double> committor;  // q(i), when settings.committor asks for it
+  ChainSummary summary;
   std::vector<std::optional<int>> settledFrom;
   LimitShown limitShown = LimitShown::NO_LAGS;
 

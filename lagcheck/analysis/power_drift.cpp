@@ -1,9 +1,8 @@
 // The spectral radius of a nonnegative matrix is the largest of those of
 // its communicating classes, since ordered by class the matrix is block
 // triangular; each class's comes from its own eigenvalues (eigenvalues.h).
-// The lag is found from logarithms, then fixed by powers of rho formed by
-// repeated squaring, so that the lag named is the first whose power
-// crosses the mark.
+// The lag is the first whose power of rho crosses the mark
+// (geometric_lags.h).
 #include "lagcheck/analysis/power_drift.h"
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "lagcheck/analysis/eigenvalues.h"
-#include "lagfit/numeric/portable_math.h"
+#include "lagcheck/analysis/geometric_lags.h"
 
 namespace lagcheck {
 namespace {
@@ -23,16 +22,6 @@ constexpr double LONGEST_DRIFT_LAG = 1e15;
 // Larger entries could overflow in the eigenvalue iteration.
 constexpr double LARGEST_ENTRY_FOR_EIGENVALUES = 1e150;
 
-double powerOf(double base, std::int64_t exponent) {
-  double result = 1.0;
-  for (double square = base; exponent > 0; exponent >>= 1U, square *= square) {
-    if ((exponent & 1) != 0) result *= square;
-  }
-  return result;
-}
-
-// A radius within the accuracy of the eigenvalues of 1 may well be 1: the
-// powers neither grow nor decay that the eigenvalues could tell.
 PowerTrend trendOf(double radius, std::size_t order) {
   const double accuracy = static_cast<double>(order) * 0x1p-52;
   if (std::fabs(radius - 1.0) <= accuracy) return PowerTrend::STEADY;
@@ -44,13 +33,9 @@ std::optional<std::int64_t> lagOfVisibleDrift(double radius, PowerTrend trend, d
   const double mark = HALF_A_FIELD_UNIT / largestLimit;
   if (radius < 1.0 && !(mark < 1.0)) return std::nullopt;
   const double target = radius > 1.0 ? 1.0 + mark : 1.0 - mark;
-  const double estimate = std::ceil(lagfit::portableLog(target) / lagfit::portableLog(radius));
+  const double estimate = std::ceil(naturalLog(target) / naturalLog(radius));
   if (!(estimate <= LONGEST_DRIFT_LAG)) return std::nullopt;
-  auto reached = [&](std::int64_t lag) { return !(std::fabs(powerOf(radius, lag) - 1.0) < mark); };
-  auto lag = std::max<std::int64_t>(1, static_cast<std::int64_t>(estimate));
-  while (lag > 1 && reached(lag - 1)) --lag;
-  while (!reached(lag)) ++lag;
-  return lag;
+  return firstLagWhere(estimate, [&](std::int64_t lag) { return !(std::fabs(powerOf(radius, lag) - 1.0) < mark); });
 }
 
 SquareMatrix subMatrix(const SquareMatrix& matrix, const std::vector<std::size_t>& states) {

@@ -335,6 +335,44 @@ void writePowers(JsonWriter& json, const CheckFindings& findings) {
   json.endObject();
 }
 
+void writeCommittor(JsonWriter& json, const ChainAnalysis& analysis) {
+  json.key("committor");
+  if (!analysis.settings.committor) {
+    json.null();
+    return;
+  }
+  json.beginObject();
+  json.key("from");
+  writeStateNumbers(json, analysis.settings.committor->from);
+  json.key("to");
+  writeStateNumbers(json, analysis.settings.committor->to);
+  json.key("probabilities");
+  writeNumbers(json, analysis.committor);
+  json.endObject();
+}
+
+void writeOptional(JsonWriter& json, std::string_view key, const std::optional<double>& value) {
+  json.key(key);
+  value ? json.number(*value) : json.null();
+}
+
+void writeSummary(JsonWriter& json, const ChainSummary& summary) {
+  json.key("summary");
+  json.beginObject();
+  writeOptional(json, "entropy_rate", summary.entropyRate);
+  writeOptional(json, "kemeny_constant", summary.kemenyConstant);
+  json.key("reversible");
+  summary.reversible ? json.boolean(*summary.reversible) : json.null();
+  writeOptional(json, "largest_violation", summary.largestViolation);
+  writeOptional(json, "second_eigenvalue_modulus", summary.secondEigenvalueModulus);
+  writeOptional(json, "spectral_gap", summary.spectralGap);
+  json.key("mixing_bound_lag");
+  summary.mixingBoundLag ? json.integer(*summary.mixingBoundLag) : json.null();
+  json.key("missing_because");
+  summary.gap ? json.string(summaryGapText(*summary.gap)) : json.null();
+  json.endObject();
+}
+
 void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
   writeClasses(json, analysis);
   writeStates(json, analysis);
@@ -347,10 +385,15 @@ void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
   writeSettling(json, analysis);
   writeAbsorption(json, analysis.absorption);
   writePassageTimes(json, analysis.passage);
+  json.key("hitting");
+  writeMatrix(json, analysis.hitting);
+  writeCommittor(json, analysis);
+  writeSummary(json, analysis.summary);
 }
 
 constexpr std::string_view ANALYSIS_KEYS[] = {"classes",  "states",     "stationary",    "limits",
-                                              "settling", "absorption", "passage_times", "recurrence_times"};
+                                              "settling", "absorption", "passage_times", "recurrence_times",
+                                              "hitting",  "committor",  "summary"};
 
 }  // namespace
 

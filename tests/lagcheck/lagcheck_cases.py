@@ -58,7 +58,24 @@ DIVIDED_LIMITS = """\
 """
 
 
-def irreducible_analyses(states, passage_times, limits, divided=False):
+IRREDUCIBLE_HITTING = """\
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  The chain is irreducible: from every state it reaches every state, with
+  chance 1.
+"""
+
+
+def summary_section(numbers, epsilon="0.0001"):
+    """The summary of a reversible aperiodic chain: its numbers' lines as the report aligns them."""
+    return "Summary of the chain\n" + numbers + f"""\
+  The violation is the largest |pi(i) p(i,j) - pi(j) p(j,i)|; settled, the
+  first lag from which every p(i,j) stays within {epsilon} of pi(j).
+"""
+
+
+def irreducible_analyses(states, passage_times, limits, summary, divided=False):
     """The sections after the settling lags for an aperiodic chain of one class."""
     heading = DIVIDED_LIMITS if divided else "  Row i: what p(i,j) tends to as the lag grows.\n"
     return f"""\
@@ -76,11 +93,28 @@ Passage and recurrence times
   In class 1:
 {passage_times}
 Limit of each row
-{heading}{limits}"""
+{heading}{limits}
+{IRREDUCIBLE_HITTING}
+{summary}"""
 
 
 # The passage times are the textbook's: m(1,2) = 4, m(2,1) = 8/3, and the
-# recurrence times 5/2, 5, 5/2.
+# recurrence times 5/2, 5, 5/2; the eigenvalues 1 and ±1/4 give Kemeny's
+# constant 1/(3/4) + 1/(5/4) = 32/15, and the entropy rate in bits is
+# .4 × 1.5 + .2 × 1 + .4 × 1.5 = 1.4.
+def three_states_summary(bound_lag, settled_lag):
+    return f"""\
+  entropy rate                       1.4 bits a step
+  Kemeny's constant                  2.13333 steps
+  reversible                         yes (largest violation 0)
+  second-largest eigenvalue modulus  0.25
+  spectral gap                       0.75
+  settled by the spectral bound      lag {bound_lag}
+  settled in lagtable's table        lag {settled_lag}
+"""
+
+
+THREE_STATES_SUMMARY = three_states_summary(7, 7)
 THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
   i \\ j        1  2        3
       1      2.5  4  3.33333
@@ -91,7 +125,7 @@ THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
       1  0.4  0.2  0.4
       2  0.4  0.2  0.4
       3  0.4  0.2  0.4
-""")
+""", summary_section(THREE_STATES_SUMMARY))
 THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING + "\n" + THREE_STATES_ANALYSES
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -99,6 +133,19 @@ TWO_STATES_ROWS = """\
     row 1, line 2:  .9 @1  .1 @4
     row 2, line 3:  .5 @1  .5 @4
 """
+def two_states_summary(entropy="0.557496", kemeny="1.66667", violation="2.68304e-17"):
+    return f"""\
+  entropy rate                       {entropy} bits a step
+  Kemeny's constant                  {kemeny} steps
+  reversible                         yes (largest violation {violation})
+  second-largest eigenvalue modulus  0.4
+  spectral gap                       0.6
+  settled by the spectral bound      lag 10
+  settled in lagtable's table        not by lag 2
+"""
+
+
+TWO_STATES_SUMMARY = two_states_summary()
 TWO_STATES_SETTLING = """\
 Where the chain settles
   The chain is irreducible and aperiodic, with stationary distribution pi;
@@ -117,7 +164,7 @@ TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
   i \\ j         1         2
       1  0.833333  0.166667
       2  0.833333  0.166667
-""")
+""", summary_section(TWO_STATES_SUMMARY))
 
 def twelve_states_six_decimals():
     """Row i: the twelfths (i + j mod 12 + 1) / 78 written with 6 decimals; every row sums to 1.000002."""
@@ -154,7 +201,15 @@ TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
      10  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
      11  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
      12  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
-""", divided=True)
+""", summary_section("""\
+  entropy rate                       3.35787 bits a step
+  Kemeny's constant                  11.2235 steps
+  reversible                         yes (largest violation 0)
+  second-largest eigenvalue modulus  0.297207
+  spectral gap                       0.702793
+  settled by the spectral bound      lag 8
+  settled in lagtable's table        lag 7
+"""), divided=True)
 FOUR_STATES_NEARLY_STOCHASTIC = b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n"
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 
@@ -199,7 +254,8 @@ Where the chain settles
       1  0.4  lag 3
       2  0.2  lag 4
       3  0.4  lag 3
-\n""" + THREE_STATES_ANALYSES),
+\n""" + THREE_STATES_ANALYSES.replace(summary_section(THREE_STATES_SUMMARY),
+                                      summary_section(three_states_summary(4, 4), "0.01"))),
     Case("tolerance", ["-q", "--tolerance=1e-4"], files={"TPM.TXT": b"2 3\n.5 .50001\n0 1\n"}),
     Case("not_stochastic", files={"TPM.TXT": b"2 3\n.5 .6\n-.5 1.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
@@ -586,6 +642,25 @@ Limit of each row
       2  0.255094  0.247517  0.249969  0.247419
       3  0.255094  0.247517  0.249969  0.247419
       4  0.255094  0.247517  0.249969  0.247419
+
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  The chain is irreducible: from every state it reaches every state, with
+  chance 1.
+
+Summary of the chain
+  entropy rate                       1.99902 bits a step
+  Kemeny's constant                  3.01079 steps
+  reversible                         no (largest violation 0.00442576)
+  second-largest eigenvalue modulus  0.0176426
+  spectral gap                       0.982357
+  settled by the spectral bound      -
+  settled in lagtable's table        not by lag 1000
+  The violation is the largest |pi(i) p(i,j) - pi(j) p(j,i)|; settled, the
+  first lag from which every p(i,j) stays within 0.0001 of pi(j).
+  -: the chain is not reversible: its eigenvalues give the rate at which the
+  powers approach their limit, but bound no lag.
 """),
     Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
     # The same rows read with a tolerance of 1e-6: each warning says what would do.
@@ -607,7 +682,7 @@ Warnings
   i \\ j               1               2
       1  0.833333333333  0.166666666667
       2  0.833333333333  0.166666666667
-""")),
+""", summary_section(two_states_summary("0.557496327991", "1.66666666667", "2.68303897618e-17")))),
     # lagtable's whole outcome: an overflow in the product of a lag ends its
     # run before any table, with the report lagcheck shows and the lag.
     Case("overflow_in_a_product", files={"TPM.TXT": b"2 2\n1e308 1e308\n1e308 1e308\n"}, status=1, stdout="""\
@@ -682,6 +757,8 @@ Where the chain settles
     Case("missing_value", ["--tolerance", "-q"], status=2, stderr="lagcheck: option '--tolerance' needs a value\n" + USAGE),
     Case("standard_input", ["-"], status=2,
          stderr="lagcheck: standard input cannot be checked: name the file (a file named - as ./-)\n" + USAGE),
+    Case("committor_beyond_the_chain", ["--committor", "1:4"], status=2,
+         stderr="lagcheck: option '--committor' names state 4, and the chain has 3 states\n" + USAGE),
     Case("bad_epsilon", ["--epsilon", "0,01"], status=2,
          stderr="lagcheck: option '--epsilon' needs a number of 0 or more, not '0,01'\n" + USAGE),
 ]

@@ -43,9 +43,9 @@ OTHER_FILES = {
     "rows_summing_nearly_to_1": b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n",
 }
 # Arguments beside --json, where a file needs them.
-ARGUMENTS = {"grows_into_asterisks": ["--tolerance", "1"]}
+ARGUMENTS = {"grows_into_asterisks": ["--tolerance", "1"], "gamblers_ruin": ["--committor", "1:6"]}
 ANALYSIS_KEYS = ["classes", "states", "stationary", "limits", "settling", "absorption", "passage_times",
-                 "recurrence_times"]
+                 "recurrence_times", "hitting", "committor", "summary"]
 
 
 def stationary_of_classes(document):
@@ -71,10 +71,20 @@ def not_analysed(document):
     return None
 
 
+def committor_of_ruin(document):
+    """From each stake, reaching 5 coins before 0 is ending in the top: the hitting chance of the last state."""
+    committor = document["committor"]
+    if committor["from"] != [1] or committor["to"] != [6]:
+        return "the committor's sets are not 1 and 6"
+    if committor["probabilities"] != [row[5] for row in document["hitting"]]:
+        return "the committor is not the chance of hitting state 6"
+    return None
+
+
 # What the documents of some files must say, beyond the schema.
 CONTENT_CHECKS = {
     "example": [stationary_of_classes],
-    "gamblers_ruin": [stationary_of_classes],
+    "gamblers_ruin": [stationary_of_classes, committor_of_ruin],
     "periodic_class": [stationary_of_classes],
     "grows_into_asterisks": [not_analysed],
 }
