@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "lagcheck/reading/file_reading.h"
 #include "lagcheck/reading/file_text.h"
 #include "lagcheck/report/check_report.h"
+#include "lagcheck/report/first_passage_file.h"
 #include "lagcheck/report/json_document.h"
 #include "lagcheck/warnings/grid_warnings.h"
 #include "lagcheck/warnings/layout_warnings.h"
@@ -100,11 +102,22 @@ int runCheck(const CheckOptions& options, std::ostream& out) {
     destination.write(formatJsonDocument(findings));
     destination.finish();
   }
+  const bool tableInPlaceOfReport = options.firstPassagePath == cli::STANDARD_INPUT_OPERAND;
+  const auto skipped = findings.skipped();
+  if (options.firstPassagePath && !skipped) {
+    cli::OutputDestination destination(options.firstPassagePath, out);
+    writeFirstPassageTable(findings.analysis->chain, findings.analysis->lagCount,
+                           [&](std::string_view record) { destination.write(record); });
+    destination.finish();
+  }
   // Without a file of its own the document takes the report's place.
   if (options.json && !options.jsonPath) {
     out << formatJsonDocument(findings);
-  } else {
+  } else if (!tableInPlaceOfReport) {
     out << formatCheckReport(findings, {options.quiet, options.digits});
+  }
+  if (options.firstPassagePath && skipped) {
+    throw cli::RunFailure("no first-passage table: " + std::string(skipReasonText(*skipped)));
   }
   return findings.clean ? cli::STATUS_SUCCESS : cli::STATUS_FAILURE;
 }

@@ -31,6 +31,7 @@ struct ExactChain {
   std::vector<std::vector<double>> meanFirstPassage;  // per closed class, its states × its states
   std::vector<double> hitting;                        // state × state
   std::vector<double> committor;                      // from the first state (A) to the last (B)
+  std::vector<std::vector<double>> firstPassage;      // f_k(i,j) for k = 1 … 6, state × state
   // The summary numbers, for an irreducible chain.
   bool irreducible;
   double entropyRate;  // bits

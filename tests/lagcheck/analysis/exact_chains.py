@@ -4,7 +4,8 @@ worked out in exact rational arithmetic and rounded once to the nearest
 double: the classes and each state's kind, pi, the limit rows, where the
 transient states end and when, the passage and recurrence times, the
 hitting probabilities and the committor from the first state to the last,
-and for an irreducible chain its summary numbers: the entropy rate and
+the first-passage probabilities of the first six steps, and for an
+irreducible chain its summary numbers: the entropy rate and
 the eigenvalues, which are not rational, worked to 50 digits with mpmath.
 Every entry is a binary fraction, so that the matrix lagcheck reads is the
 matrix worked here, and every row sums to 1 exactly.
@@ -25,6 +26,7 @@ import mpmath as mp
 mp.mp.dps = 50
 
 EPSILON = F(1, 2**30)
+FIRST_PASSAGE_LAGS = 6
 
 
 def gamblers_ruin(stakes, win):
@@ -201,7 +203,18 @@ def analyse(rows):
     return dict(classes=classes, closed=closed, periods=periods, kinds=kinds, average=average, pi=pi,
                 limits=limits, transient=transient, closed_classes=closed_classes, absorption=absorption,
                 steps=steps, variance=variance, visits=visits, passage=passage, hitting=hitting,
-                committor=committor(rows, [0], [n - 1]))
+                committor=committor(rows, [0], [n - 1]), first_passage=first_passage(rows, FIRST_PASSAGE_LAGS))
+
+
+def first_passage(rows, lags):
+    """f_k(i,j) for k = 1 … lags: the walks from i that stand on j first at step k."""
+    n = len(rows)
+    tables = [[row[:] for row in rows]]
+    for _ in range(1, lags):
+        before = tables[-1]
+        tables.append([[sum(rows[i][l] * before[l][j] for l in range(n) if l != j) for j in range(n)]
+                       for i in range(n)])
+    return tables
 
 
 def committor(rows, a, b):
@@ -326,6 +339,7 @@ def header():
             doubles(flat(r["visits"])),
             "{" + ", ".join(doubles(flat(p)) for p in r["passage"]) + "}",
             doubles(flat(r["hitting"])), doubles(r["committor"]),
+            "{" + ", ".join(doubles(flat(table)) for table in r["first_passage"]) + "}",
         ]
         numbers = summary(rows, r)
         if numbers:

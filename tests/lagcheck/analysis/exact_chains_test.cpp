@@ -3,8 +3,10 @@
 // transient states between them, a periodic class, the three-state chain
 // whose passage times are the textbook's, and two chains that nearly fall
 // apart. Every result must lie within a few units in the last place of the
-// exact one, and be exactly 0 where the exact result is.
+// exact one, and be exactly 0 where the exact result is; so must the
+// first-passage probabilities of the first steps.
 #include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/analysis/first_passage.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,19 @@ TEST_P(ExactChainTable, AnalysesAgreeWithExactArithmetic) {
   expectNearlyExact(details.hitting.entries, chain.hitting, "hitting probabilities");
   expectNearlyExact(details.committor, chain.committor, "committor");
   expectSummary(details, chain);
+  std::vector<std::vector<double>> firstPassage;
+  lagcheck::formFirstPassageTable(matrix, static_cast<int>(chain.firstPassage.size()),
+                                  [&](int, const lagcheck::TablePower& power) {
+                                    firstPassage.emplace_back();
+                                    for (std::size_t i = 0; i < chain.order; ++i) {
+                                      for (std::size_t j = 0; j < chain.order; ++j)
+                                        firstPassage.back().push_back(power(i, j));
+                                    }
+                                  });
+  ASSERT_EQ(firstPassage.size(), chain.firstPassage.size());
+  for (std::size_t k = 0; k < firstPassage.size(); ++k) {
+    expectNearlyExact(firstPassage[k], chain.firstPassage[k], "f_" + std::to_string(k + 1));
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<ExactChain>& chain) {
