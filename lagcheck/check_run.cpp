@@ -18,6 +18,7 @@
 
 #include "cli/errors.h"
 #include "cli/exit_status.h"
+#include "cli/state_map.h"
 #include "cli/streams.h"
 #include "lagcheck/analysis/written_precision.h"
 #include "lagcheck/reading/file_reading.h"
@@ -79,6 +80,11 @@ CheckFindings findAll(const FileReading& reading, const FileText& file, const Ch
   if (!reading.failed) {
     findings.analysis = analyseChain(reading.matrix, reading.lagCount, settings);
     append(findings.warnings, findTableWarnings(reading, *findings.analysis));
+  }
+  // The map names the states of the chain read; without one there is
+  // nothing to name.
+  if (options.labelsPath && !reading.failed && reading.matrix.order > 0) {
+    findings.stateNames = cli::loadStateMap(*options.labelsPath, reading.matrix.order);
   }
   sortWarnings(findings.warnings);
   findings.notes = findOutputNotes(reading);

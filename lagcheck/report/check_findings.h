@@ -24,6 +24,8 @@ struct CheckFindings {
   std::vector<Note> notes;
   std::optional<ChainAnalysis> analysis;  // nothing when the reading failed; with lagtable's table
   bool clean = false;                     // lagtable succeeds and nothing looks wrong
+  // The names of the states, from lagfit's state map; none without one.
+  std::vector<std::string> stateNames;
 
   // lagtable fails on the file: in its reading, or in the product of a lag.
   bool lagtableFails() const { return reading->failed || (analysis && analysis->table.trap); }

@@ -24,9 +24,10 @@ std::string formatCheckReport(const CheckFindings& findings, const ReportSetting
     sections.push_back(formatWarnings(findings.warnings));
   }
   if (!settings.quiet && !failed) {
+    const StateLabels labels(findings.stateNames);
     sections.push_back(formatNotes(findings.notes));
-    sections.push_back(formatSettlingReport(*findings.analysis, settings.digits));
-    for (std::string& section : formatAnalysesSections(*findings.analysis, settings.digits)) {
+    sections.push_back(formatSettlingReport(*findings.analysis, settings.digits, labels));
+    for (std::string& section : formatAnalysesSections(*findings.analysis, settings.digits, labels)) {
       sections.push_back(std::move(section));
     }
   }

@@ -221,7 +221,7 @@ void writeClasses(JsonWriter& json, const ChainAnalysis& analysis) {
   json.endArray();
 }
 
-void writeStates(JsonWriter& json, const ChainAnalysis& analysis) {
+void writeStates(JsonWriter& json, const ChainAnalysis& analysis, const std::vector<std::string>& names) {
   json.key("states");
   json.beginArray();
   for (std::size_t state = 0; state < analysis.order; ++state) {
@@ -229,6 +229,8 @@ void writeStates(JsonWriter& json, const ChainAnalysis& analysis) {
     json.beginObject(JsonLayout::ONE_LINE);
     json.key("state");
     json.integer(numbered(state));
+    json.key("name");
+    state < names.size() ? json.string(names[state]) : json.null();
     json.key("kind");
     json.string(stateKindName(role.kind));
     json.key("class");
@@ -373,9 +375,9 @@ void writeSummary(JsonWriter& json, const ChainSummary& summary) {
   json.endObject();
 }
 
-void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
+void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis, const std::vector<std::string>& names) {
   writeClasses(json, analysis);
-  writeStates(json, analysis);
+  writeStates(json, analysis, names);
   // The chain's stationary distribution when it has one; with several
   // closed classes each has its own, under classes.
   json.key("stationary");
@@ -411,7 +413,7 @@ std::string formatJsonDocument(const CheckFindings& findings) {
       json.null();
     }
   } else {
-    writeAnalysis(json, *findings.analysis);
+    writeAnalysis(json, *findings.analysis, findings.stateNames);
   }
   json.endObject();
   json.finish();

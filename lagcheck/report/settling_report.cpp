@@ -10,21 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "lagcheck/report/table_text.h"
 #include "lagcheck/warnings/number_text.h"
 #include "lagcheck/warnings/table_warnings.h"
 #include "lagcheck/warnings/warnings.h"
 
 namespace lagcheck {
 namespace {
-
-std::string padLeft(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string padRight(std::string text, std::size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
-}
 
 std::string stateNumber(std::size_t state) { return std::to_string(state + 1); }
 
@@ -127,7 +119,7 @@ void appendKindOfChain(const ChainAnalysis& analysis, std::string& out) {
   }
 }
 
-void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& out) {
+void appendStateTable(const ChainAnalysis& analysis, int digits, const StateLabels& labels, std::string& out) {
   const bool withLags = analysis.lagCount >= 1;
   const bool withClasses = !analysis.structure.irreducible();
   if (withLags) {
@@ -137,34 +129,35 @@ void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& ou
   } else {
     out += "  The table has no lags after lag 0, so there is nothing to settle.\n";
   }
-  std::vector<std::string> piTexts;
-  std::size_t piWidth = 2;
-  for (double value : analysis.stationary) {
-    piTexts.push_back(significantText(value, digits));
-    piWidth = std::max(piWidth, piTexts.back().size());
+  TextTable table{{"state"}, {}, {false}};
+  if (labels.named()) {
+    table.heading.emplace_back("name");
+    table.leftAligned.push_back(true);
   }
-  const std::size_t stateWidth = std::max<std::size_t>(5, stateNumber(analysis.order - 1).size());
-  std::string heading = "  " + padLeft("state", stateWidth) + (withClasses ? "  class" : "") + "  ";
-  heading += withLags ? padRight("pi", piWidth) + "  settled" : "pi";
-  out += heading + "\n";
+  if (withClasses) {
+    table.heading.emplace_back("class");
+    table.leftAligned.push_back(false);
+  }
+  table.heading.emplace_back("pi");
+  if (withLags) table.heading.emplace_back("settled");
+  table.leftAligned.insert(table.leftAligned.end(), {true, true});
   for (std::size_t state = 0; state < analysis.order; ++state) {
-    std::string line = "  " + padLeft(stateNumber(state), stateWidth);
-    if (withClasses) line += "  " + padLeft(std::to_string(analysis.structure.classOfState[state] + 1), 5);
-    line += "  ";
+    std::vector<std::string> row{stateNumber(state)};
+    if (labels.named()) row.push_back(labels.shortName(state));
+    if (withClasses) row.push_back(std::to_string(analysis.structure.classOfState[state] + 1));
+    row.push_back(significantText(analysis.stationary[state], digits));
     if (withLags) {
       const auto& settled = analysis.settledFrom[state];
-      line += padRight(piTexts[state], piWidth) + "  " +
-              (settled ? "lag " + std::to_string(*settled) : "not by lag " + std::to_string(analysis.lagCount));
-    } else {
-      line += piTexts[state];
+      row.push_back(settled ? "lag " + std::to_string(*settled) : "not by lag " + std::to_string(analysis.lagCount));
     }
-    out += line + "\n";
+    table.rows.push_back(std::move(row));
   }
+  out += formatTextTable(table);
 }
 
 }  // namespace
 
-std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
+std::string formatSettlingReport(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
   std::string out = "Where the chain settles\n";
   if (analysis.skipped == SkipReason::NO_STATES) {
     out += "  Skipped: the matrix has no states.\n";
@@ -183,7 +176,7 @@ std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
   } else {
     if (analysis.rowsDivided()) appendDrift(analysis, out);
     appendKindOfChain(analysis, out);
-    appendStateTable(analysis, digits, out);
+    appendStateTable(analysis, digits, labels, out);
   }
   return out;
 }

@@ -210,6 +210,8 @@ TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
   settled by the spectral bound      lag 8
   settled in lagtable's table        lag 7
 """), divided=True)
+GAMBLERS_RUIN = b"4 10\n1 0 0 0\n.5 0 .5 0\n0 .5 0 .5\n0 0 0 1\n"
+GAMBLERS_NAMES = "state 1 = broke\nstate 2 = one coin\nstate 3 = two coins of the whole pot\nstate 4 = gewonnen – alles\n".encode()
 FOUR_STATES_NEARLY_STOCHASTIC = b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n"
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
 
@@ -744,6 +746,95 @@ Where the chain settles
   lagtable's powers of the matrix grow like 1.01^L, the spectral radius to the
   power of the lag L.
 """),
+    # A gambler's ruin with the names of lagfit's state map beside the
+    # numbers, long ones shortened where a column is narrow; its one class
+    # table says absorbing, transient, absorbing; the hitting probabilities
+    # and the committor from ruin to the win.
+    Case("names_beside_the_numbers", ["--labels", "states.txt", "--committor", "1:4"],
+         files={"TPM.TXT": GAMBLERS_RUIN, "states.txt": GAMBLERS_NAMES}, stdout="""\
+How lagtable reads TPM.TXT
+  N = 4 (line 1, column 1), NLAG = 10 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  1 @1  0 @3  0 @5  0 @7
+    row 2, line 3:  .5 @1  0 @4  .5 @6  0 @9
+    row 3, line 4:  0 @1  .5 @3  0 @6  .5 @8
+    row 4, line 5:  0 @1  0 @3  0 @5  1 @7
+  Left unread: nothing
+
+No warnings
+
+Where the chain settles
+  The chain is reducible: 3 classes, 2 of them closed; the classes are listed
+  under Kinds of states.
+  Each closed class has a stationary distribution of its own (pi below, 0
+  outside the class), and the limit of p(i,j) depends on the starting state:
+  from a transient state i it is pi(j) times the chance of ending in the
+  class of j.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of its limit
+  for every j and every lag from L to 10.
+  state  name              class  pi  settled
+      1  broke                 1  1   lag 1
+      2  one coin              2  0   not by lag 10
+      3  two coins of th…      2  0   not by lag 10
+      4  gewonnen – alles      3  1   lag 1
+
+Kinds of states
+  class  states  kind       period
+      1  1       absorbing       1
+      2  2-3     transient       -
+      3  4       absorbing       1
+
+Where the transient states end
+  From each transient state: the chance of ending in each closed class,
+  the expected number of steps until the chain enters one, and its variance.
+  state  name               class 1   class 3  steps  variance
+      2  one coin          0.666667  0.333333      2         2
+      3  two coins of th…  0.333333  0.666667      2         2
+  Expected visits to j from i, the start counted as one (N = (I - Q)^-1):
+  i \\ j               2 one c…  3 two c…
+  2 one coin           1.33333  0.666667
+  3 two coins of th…  0.666667   1.33333
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1, state 1 (broke) is absorbing: m = 1.
+  In class 3, state 4 (gewonnen – alles) is absorbing: m = 1.
+
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows; from a transient state,
+  the chance of ending in each closed class times that class's pi.
+  i \\ j                1 broke  2  3  4 gewon…
+  1 broke                    1  0  0         0
+  2 one coin          0.666667  0  0  0.333333
+  3 two coins of th…  0.333333  0  0  0.666667
+  4 gewonnen – alles         0  0  0         1
+
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  i \\ j                1 broke  2 o…  3 t…  4 gewon…
+  1 broke                    1     0     0         0
+  2 one coin          0.666667  0.25   0.5  0.333333
+  3 two coins of th…  0.333333   0.5  0.25  0.666667
+  4 gewonnen – alles         0     0     0         1
+
+Committor from A = 1 to B = 4
+  q(i): the chance that the chain started in i reaches B before A; 0 on A,
+  1 on B.
+  state  name                     q
+      1  broke                    0
+      2  one coin          0.333333
+      3  two coins of th…  0.666667
+      4  gewonnen – alles         1
+
+Summary of the chain
+  Skipped: the chain is reducible; they are defined for an irreducible chain.
+"""),
+    Case("names_that_do_not_fit", ["-q", "--labels", "states.txt"],
+         files={"TPM.TXT": GAMBLERS_RUIN, "states.txt": b"state 1 = broke\nstate 2 = one coin\n"}, status=1,
+         stderr="lagcheck: states.txt: the map has no line for state 3 of the table's 4\n"),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
