@@ -8,7 +8,7 @@
 namespace lagcheck {
 namespace {
 
-constexpr double ROUNDING_OF_ENTRIES = 0x1p-52;
+constexpr double ROUNDING_OF_AN_ENTRY = 0x1p-52;
 
 }  // namespace
 
@@ -31,7 +31,8 @@ StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTo
       magnitudes += std::fabs(matrix(row, column));
     }
     exact.add(-1.0);
-    if (!(std::fabs(exact.value()) <= ROUNDING_OF_ENTRIES * magnitudes)) {
+    const double rounding = static_cast<double>(matrix.order) * ROUNDING_OF_AN_ENTRY;
+    if (!(std::fabs(exact.value()) <= rounding * magnitudes)) {
       findings.sumsNotOne.push_back({row, exact.value() + 1.0});
     }
   }

@@ -50,8 +50,8 @@ struct StochasticityFindings {
   std::vector<RowSumNotOne> sumsNotOne;
 
   bool stochastic() const { return negativeEntries.empty() && rowSumsOff.empty(); }
-  // Stochastic, and every row sums to 1 as nearly as its entries, each the
-  // double nearest to its decimal text, can.
+  // Stochastic, and every row sums to 1 as nearly as the rounding of its
+  // entries allows.
   bool exactlyStochastic() const { return stochastic() && sumsNotOne.empty(); }
 };
 
@@ -59,8 +59,10 @@ struct StochasticityFindings {
 // is not above 0; an
 // entry that is not a number counts as negative, a row whose sum is not a
 // number as off. A row's sum is not 1 when its exact sum differs from 1 by
-// more than 2^-52 times the sum of its magnitudes: entries whose decimal
-// texts sum to 1 come within 2^-53 of it, each read as the nearest double.
+// more than N × 2^-52 times the sum of its magnitudes: entries whose
+// decimal texts sum to 1 come within 2^-53 of it, each read as the nearest
+// double, and a row computed in double arithmetic, divided by its sum and
+// written in full, within the rounding of its N terms.
 StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances);
 
 }  // namespace lagcheck
