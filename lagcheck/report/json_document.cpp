@@ -244,6 +244,19 @@ void writeStates(JsonWriter& json, const ChainAnalysis& analysis, const std::vec
   json.endArray();
 }
 
+// Where lagtable's table shows the limit.
+std::string_view limitShownName(LimitShown shown) {
+  switch (shown) {
+    case LimitShown::ON_EVERY_ROW:
+      return "every row";
+    case LimitShown::ON_SETTLED_ROWS:
+      return "settled rows";
+    case LimitShown::NO_LAGS:
+      break;
+  }
+  return "no lags";
+}
+
 void writeSettling(JsonWriter& json, const ChainAnalysis& analysis) {
   json.key("settling");
   json.beginObject();
@@ -255,6 +268,8 @@ void writeSettling(JsonWriter& json, const ChainAnalysis& analysis) {
   json.beginArray(JsonLayout::ONE_LINE);
   for (const auto& lag : analysis.settledFrom) lag ? json.integer(*lag) : json.null();
   json.endArray();
+  json.key("limit_shown");
+  json.string(limitShownName(analysis.limitShown));
   json.endObject();
 }
 
