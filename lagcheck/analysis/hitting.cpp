@@ -75,6 +75,7 @@ std::vector<double> committorOf(const SquareMatrix& chain, const CommittorSets& 
   for (std::size_t state : sets.to) committor[state] = 1.0;
   if (between.empty()) return committor;
   std::vector<double> stepIntoB;
+  stepIntoB.reserve(between.size());
   for (std::size_t state : between) stepIntoB.push_back(stepChanceInto(chain, state, sets.to));
   const std::vector<double> solution =
       RefinedSolver(between.size(), identityMinusSubMatrix(chain, between)).solve(stepIntoB);

@@ -26,6 +26,7 @@ std::string formatHitting(const ChainAnalysis& analysis, int digits, const State
   const std::vector<std::size_t>& transient = analysis.absorption.transientStates;
   if (transient.empty()) return out + "  Every state is recurrent: h(i,j) is 1 inside each closed class, 0 outside.\n";
   std::vector<double> returns;
+  returns.reserve(transient.size());
   for (std::size_t state : transient) returns.push_back(analysis.hitting(state, state));
   return out + "  The chance of a return to a transient state (the rows in full are in --json):\n    " +
          extremesText(returns, digits, [&](std::size_t at) { return "to " + labels.reference(transient[at]); }) + "\n";

@@ -53,7 +53,7 @@ std::string StateLabels::reference(std::size_t state) const {
 }
 
 std::string StateLabels::heading(std::size_t state, std::size_t width) const {
-  const std::string numbered = number(state);
+  std::string numbered = number(state);
   if (!named() || width < numbered.size() + 2) return numbered;
   return numbered + " " + shortened(name(state), width - numbered.size() - 1);
 }

@@ -27,7 +27,7 @@ using lagcheck::testing::matrixOfRows;
 
 // Every expected eigenvalue is matched by one found within tolerance, each
 // found one used once.
-void expectSpectrum(const SquareMatrix& matrix, std::vector<Eigenvalue> expected, double tolerance) {
+void expectSpectrum(const SquareMatrix& matrix, const std::vector<Eigenvalue>& expected, double tolerance) {
   const auto found = eigenvaluesOf(matrix);
   ASSERT_TRUE(found.has_value());
   ASSERT_EQ(found->size(), expected.size());
@@ -133,6 +133,7 @@ TEST(Eigenvalues, CompanionMatricesHaveTheirRoots) {
   for (std::size_t j = 0; j < order; ++j) matrix(0, j) = -coefficients[j + 1];
   for (std::size_t i = 1; i < order; ++i) matrix(i, i - 1) = 1.0;
   std::vector<Eigenvalue> expected;
+  expected.reserve(roots.size());
   for (double root : roots) expected.push_back({root, 0.0});
   expectSpectrum(matrix, expected, 1e-12);
 }
