@@ -2,12 +2,14 @@
 // point is a point whatever the locale says.
 #include "lagcheck/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "cli/errors.h"
+#include "cli/state_list.h"
 #include "lagcheck/warnings/number_text.h"
 
 namespace lagcheck {
@@ -36,6 +38,22 @@ int digitCount(const std::string& text) {
   return value;
 }
 
+// "A:B", two disjoint lists of states, numbered from 1 as given.
+CommittorStates committorStates(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    throw cli::UsageError("option '--committor' needs two lists of states as A:B, such as 1:3-5, not '" + text + "'");
+  }
+  CommittorStates states{cli::parseStateList("committor", std::string_view(text).substr(0, colon)),
+                         cli::parseStateList("committor", std::string_view(text).substr(colon + 1))};
+  for (int state : states.from) {
+    if (std::binary_search(states.to.begin(), states.to.end(), state)) {
+      throw cli::UsageError("option '--committor': state " + std::to_string(state) + " is in both A and B");
+    }
+  }
+  return states;
+}
+
 }  // namespace
 
 const cli::ProgramInterface& lagcheckProgram() {
@@ -47,17 +65,25 @@ const cli::ProgramInterface& lagcheckProgram() {
       "wrong in it, and tells where the chain settles. The file is only read.\n",
       {
           {"tolerance", '\0', cli::ValueRule::REQUIRED, "X",
-           "largest distance of a row sum from 1 (default: N x 0.5 x 10^-d\n"
-           "for entries of d decimals, at least " +
+           "largest distance of a row sum from 1 (default:\n"
+           "N x 0.5 x 10^-d for d decimals, at least " +
                shortestText(DEFAULT_TOLERANCE) + ")"},
           {"epsilon", '\0', cli::ValueRule::REQUIRED, "X",
-           "largest distance of p(i,j) from its limit (default " + shortestText(DEFAULT_EPSILON) + ")"},
+           "largest distance of p(i,j) from its limit\n(default " + shortestText(DEFAULT_EPSILON) + ")"},
           {"digits", '\0', cli::ValueRule::REQUIRED, "D",
            "significant digits of pi, 1 to 17 (default " + std::to_string(DEFAULT_DIGITS) + ")"},
+          {"labels", '\0', cli::ValueRule::REQUIRED, "FILE", "the names of the states, from lagfit's state map"},
+          {"committor", '\0', cli::ValueRule::REQUIRED, "A:B",
+           "from each state, the chance of reaching the states B\n"
+           "before the states A (lists such as 1,3-5)"},
+          {"first-passage", '\0', cli::ValueRule::REQUIRED, "FILE",
+           "write the first-passage probabilities f_k(i,j) to\n"
+           "FILE, in the layout of lagtable's table (- for\n"
+           "standard output, in place of the report)"},
           {"quiet", 'q', cli::ValueRule::NONE, {}, "print only lagtable's report and the warnings"},
           {"json", '\0', cli::ValueRule::JOINED_ONLY, "FILE",
-           "write all findings as one JSON document to FILE, or to standard\n"
-           "output in place of the report"},
+           "write all findings as one JSON document to FILE,\n"
+           "or to standard output in place of the report"},
       },
       "Exit status: 0 when the file reads cleanly with no warning, 1 with\n"
       "warnings or when lagtable would fail on the file, 2 for a usage error.\n"};
@@ -83,6 +109,16 @@ CheckOptions checkOptionsFrom(const cli::ParsedArguments& arguments) {
     options.settings.tolerance.given = nonNegativeNumber("tolerance", *text);
   if (const auto text = arguments.value("digits")) options.digits = digitCount(*text);
   if (const auto text = arguments.value("epsilon")) options.settings.epsilon = nonNegativeNumber("epsilon", *text);
+  if (const auto text = arguments.value("committor")) options.committor = committorStates(*text);
+  options.labelsPath = arguments.value("labels");
+  if (options.labelsPath && options.labelsPath->empty()) throw cli::UsageError("option '--labels' needs a file name");
+  options.firstPassagePath = arguments.value("first-passage");
+  if (options.firstPassagePath && options.firstPassagePath->empty()) {
+    throw cli::UsageError("option '--first-passage' needs a file name");
+  }
+  if (options.firstPassagePath == cli::STANDARD_INPUT_OPERAND && options.json && !options.jsonPath) {
+    throw cli::UsageError("--first-passage - and --json both write to standard output: give one of them a file");
+  }
   return options;
 }
 

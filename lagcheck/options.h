@@ -7,16 +7,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/settling_report.h"
+#include "lagcheck/report/check_report.h"
 #include "lagtable/table_layout.h"
 
 namespace lagcheck {
 
 constexpr std::string_view DEFAULT_INPUT = lagtable::INPUT_FILE;
+
+// The states of --committor as given, numbered from 1.
+struct CommittorStates {
+  std::vector<int> from;  // A, ascending
+  std::vector<int> to;    // B, ascending
+};
 
 struct CheckOptions {
   std::string inputPath{DEFAULT_INPUT};
@@ -27,6 +34,11 @@ struct CheckOptions {
   bool json = false;
   std::optional<std::string> jsonPath;
   int digits = DEFAULT_DIGITS;
+  std::optional<CommittorStates> committor;
+  std::optional<std::string> labelsPath;  // lagfit's state map
+  // The first-passage table, to this file, or to standard output in place
+  // of the report for "-".
+  std::optional<std::string> firstPassagePath;
 };
 
 // lagcheck's name, synopsis, options and help.

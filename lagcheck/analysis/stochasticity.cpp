@@ -3,7 +3,14 @@
 
 #include <cmath>
 
+#include "lagcheck/analysis/compensated_arithmetic.h"
+
 namespace lagcheck {
+namespace {
+
+constexpr double ROUNDING_OF_AN_ENTRY = 0x1p-52;
+
+}  // namespace
 
 StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances) {
   StochasticityFindings findings;
@@ -15,7 +22,19 @@ StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTo
       sum += value;
     }
     const double tolerance = tolerances.ofRow(row);
-    if (!(std::fabs(sum - 1.0) <= tolerance)) findings.rowSumsOff.push_back({row, sum, tolerance});
+    // A chain leaves every state for somewhere, whatever the tolerance.
+    if (!(std::fabs(sum - 1.0) <= tolerance) || !(sum > 0.0)) findings.rowSumsOff.push_back({row, sum, tolerance});
+    CompensatedSum exact;
+    double magnitudes = 0.0;
+    for (std::size_t column = 0; column < matrix.order; ++column) {
+      exact.add(matrix(row, column));
+      magnitudes += std::fabs(matrix(row, column));
+    }
+    exact.add(-1.0);
+    const double rounding = static_cast<double>(matrix.order) * ROUNDING_OF_AN_ENTRY;
+    if (!(std::fabs(exact.value()) <= rounding * magnitudes)) {
+      findings.sumsNotOne.push_back({row, exact.value() + 1.0});
+    }
   }
   return findings;
 }

@@ -38,16 +38,31 @@ struct RowSumOff {
   double tolerance = 0.0;
 };
 
+// A row whose entries do not sum to 1 exactly, within the tolerance or not.
+struct RowSumNotOne {
+  std::size_t row = 0;
+  double sum = 0.0;  // the exact sum of the entries, rounded once
+};
+
 struct StochasticityFindings {
   std::vector<NegativeEntry> negativeEntries;
   std::vector<RowSumOff> rowSumsOff;
+  std::vector<RowSumNotOne> sumsNotOne;
 
   bool stochastic() const { return negativeEntries.empty() && rowSumsOff.empty(); }
+  // Stochastic, and every row sums to 1 as nearly as the rounding of its
+  // entries allows.
+  bool exactlyStochastic() const { return stochastic() && sumsNotOne.empty(); }
 };
 
-// A row is off when its sum differs from 1 by more than its tolerance; an
+// A row is off when its sum differs from 1 by more than its tolerance, or
+// is not above 0; an
 // entry that is not a number counts as negative, a row whose sum is not a
-// number as off.
+// number as off. A row's sum is not 1 when its exact sum differs from 1 by
+// more than N × 2^-52 times the sum of its magnitudes: entries whose
+// decimal texts sum to 1 come within 2^-53 of it, each read as the nearest
+// double, and a row computed in double arithmetic, divided by its sum and
+// written in full, within the rounding of its N terms.
 StochasticityFindings checkStochasticity(const SquareMatrix& matrix, const SumTolerances& tolerances);
 
 }  // namespace lagcheck

@@ -48,6 +48,8 @@ class TablePower {
   double operator()(std::size_t row, std::size_t column) const {
     return matrix_->at(static_cast<std::int32_t>(row) + 1, static_cast<std::int32_t>(column) + 1);
   }
+  // In lagtable's own layout, for its editing of the lag's fields.
+  const lagtable::TransitionMatrix& matrix() const { return *matrix_; }
 
  private:
   const lagtable::TransitionMatrix* matrix_;

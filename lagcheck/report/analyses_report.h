@@ -1,7 +1,8 @@
 // The sections of lagcheck's report after "Where the chain settles", for a
 // stochastic matrix: what kind each state is, where the transient states
 // end and when, the passage and recurrence times inside each closed class,
-// and the limit row of every state. Up to WHOLE_MATRIX_STATE_COUNT states
+// the limit row of every state, the hitting probabilities, the committor
+// when asked for, and the chain's summary numbers. Up to WHOLE_MATRIX_STATE_COUNT states
 // every matrix is shown whole; beyond, each is summarised by its smallest
 // and largest entry, and --json has them whole. Numbers are shown to the
 // given significant digits. Lines end with a line feed.
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/report/state_labels.h"
 
 namespace lagcheck {
 
 // The sections in their order, none for a matrix that was not analysed
 // (the settling section says why).
-std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits);
+std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits,
+                                                const StateLabels& labels = StateLabels());
 
 }  // namespace lagcheck

@@ -105,7 +105,7 @@ void writeCount(JsonWriter& json, std::string_view name, const FileReading& read
             reading.countsRead() ? std::optional<double>(value) : std::nullopt);
 }
 
-void writeReading(JsonWriter& json, const JsonFindings& findings) {
+void writeReading(JsonWriter& json, const CheckFindings& findings) {
   const FileReading& reading = *findings.reading;
   json.key("reading");
   json.beginObject();
@@ -130,7 +130,7 @@ void writeReading(JsonWriter& json, const JsonFindings& findings) {
   json.integer(static_cast<std::int64_t>(reading.rowsRead()));
   json.key("left_unread");
   json.beginArray();
-  for (const Leftover& leftover : findings.layout->leftovers) {
+  for (const Leftover& leftover : findings.layout.leftovers) {
     json.beginObject(JsonLayout::ONE_LINE);
     json.key("kind");
     json.string(leftoverName(leftover.kind));
@@ -163,23 +163,14 @@ void writeMessages(JsonWriter& json, const std::vector<Warning>& warnings, const
   json.endArray();
 }
 
-// Why the chain was not analysed, or nothing when it was.
-std::optional<std::string_view> skippedBecause(const JsonFindings& findings) {
-  if (findings.analysis == nullptr) return "lagtable fails on the file";
-  if (findings.analysis->order == 0) return "the matrix has no states";
-  if (!findings.analysis->analysed()) return "the matrix is not stochastic";
-  if (!findings.analysis->tableBounded()) return "lagtable's table grows out of its fields and shows no limit";
-  return std::nullopt;
-}
-
 // lagtable fails in its reading, or in the product of a lag with a trap.
-void writeOutcome(JsonWriter& json, const JsonFindings& findings) {
+void writeOutcome(JsonWriter& json, const CheckFindings& findings) {
   const FileReading& reading = *findings.reading;
-  const auto& trap = findings.analysis != nullptr ? findings.analysis->table.trap : std::nullopt;
+  const auto& trap = findings.analysis ? findings.analysis->table.trap : std::nullopt;
   json.key("outcome");
   json.beginObject();
   json.key("lagtable_fails");
-  json.boolean(reading.failed || trap);
+  json.boolean(findings.lagtableFails());
   json.key("trap_lag");
   trap ? json.integer(trap->lag) : json.null();
   json.key("lagtable_report");
@@ -192,11 +183,11 @@ void writeOutcome(JsonWriter& json, const JsonFindings& findings) {
   }
   json.key("clean");
   json.boolean(findings.clean);
-  const auto skipped = skippedBecause(findings);
+  const auto skipped = findings.skipped();
   json.key("analysed");
   json.boolean(!skipped);
   json.key("skipped_because");
-  skipped ? json.string(*skipped) : json.null();
+  skipped ? json.string(skipReasonText(*skipped)) : json.null();
   json.endObject();
 }
 
@@ -210,16 +201,27 @@ void writeClasses(JsonWriter& json, const ChainAnalysis& analysis) {
     json.integer(numbered(index));
     json.key("states");
     writeStateNumbers(json, found.states);
+    json.key("kind");
+    json.string(stateKindName(analysis.classKinds[index]));
     json.key("closed");
     json.boolean(found.closed);
     json.key("period");
     found.closed ? json.integer(static_cast<std::int64_t>(found.period)) : json.null();
+    // A closed class's own stationary distribution, over its states.
+    json.key("stationary");
+    if (found.closed) {
+      json.beginArray(JsonLayout::ONE_LINE);
+      for (std::size_t state : found.states) json.number(analysis.stationary[state]);
+      json.endArray();
+    } else {
+      json.null();
+    }
     json.endObject();
   }
   json.endArray();
 }
 
-void writeStates(JsonWriter& json, const ChainAnalysis& analysis) {
+void writeStates(JsonWriter& json, const ChainAnalysis& analysis, const std::vector<std::string>& names) {
   json.key("states");
   json.beginArray();
   for (std::size_t state = 0; state < analysis.order; ++state) {
@@ -227,6 +229,8 @@ void writeStates(JsonWriter& json, const ChainAnalysis& analysis) {
     json.beginObject(JsonLayout::ONE_LINE);
     json.key("state");
     json.integer(numbered(state));
+    json.key("name");
+    state < names.size() ? json.string(names[state]) : json.null();
     json.key("kind");
     json.string(stateKindName(role.kind));
     json.key("class");
@@ -240,6 +244,19 @@ void writeStates(JsonWriter& json, const ChainAnalysis& analysis) {
   json.endArray();
 }
 
+// Where lagtable's table shows the limit.
+std::string_view limitShownName(LimitShown shown) {
+  switch (shown) {
+    case LimitShown::ON_EVERY_ROW:
+      return "every row";
+    case LimitShown::ON_SETTLED_ROWS:
+      return "settled rows";
+    case LimitShown::NO_LAGS:
+      break;
+  }
+  return "no lags";
+}
+
 void writeSettling(JsonWriter& json, const ChainAnalysis& analysis) {
   json.key("settling");
   json.beginObject();
@@ -251,6 +268,8 @@ void writeSettling(JsonWriter& json, const ChainAnalysis& analysis) {
   json.beginArray(JsonLayout::ONE_LINE);
   for (const auto& lag : analysis.settledFrom) lag ? json.integer(*lag) : json.null();
   json.endArray();
+  json.key("limit_shown");
+  json.string(limitShownName(analysis.limitShown));
   json.endObject();
 }
 
@@ -292,37 +311,124 @@ void writePassageTimes(JsonWriter& json, const PassageTimes& passage) {
   json.endArray();
 }
 
-void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis) {
+std::string_view trendName(PowerTrend trend) {
+  switch (trend) {
+    case PowerTrend::GROW:
+      return "grow";
+    case PowerTrend::DECAY:
+      return "decay";
+    case PowerTrend::STEADY:
+      break;
+  }
+  return "neither";
+}
+
+// What lagtable's powers do, and which matrix the analyses are of.
+void writePowers(JsonWriter& json, const CheckFindings& findings) {
+  json.key("powers");
+  if (!findings.analysis || findings.analysis->order == 0) {
+    json.null();
+    return;
+  }
+  const ChainAnalysis& analysis = *findings.analysis;
+  const PowerDrift& drift = analysis.drift;
+  json.beginObject();
+  json.key("spectral_radius");
+  drift.spectralRadius ? json.number(*drift.spectralRadius) : json.null();
+  json.key("trend");
+  drift.spectralRadius ? json.string(trendName(drift.trend)) : json.null();
+  json.key("fourth_decimal_lag");
+  drift.fourthDecimalLag ? json.integer(*drift.fourthDecimalLag) : json.null();
+  json.key("rows_not_summing_to_1");
+  json.beginArray(JsonLayout::ONE_LINE);
+  for (const RowSumNotOne& row : analysis.stochasticity.sumsNotOne) json.integer(numbered(row.row));
+  json.endArray();
+  json.key("analyses_of");
+  if (!analysis.analysed()) {
+    json.null();
+  } else {
+    json.string(analysis.rowsDivided() ? "the matrix with each row divided by its sum" : "the matrix as read");
+  }
+  json.endObject();
+}
+
+void writeCommittor(JsonWriter& json, const ChainAnalysis& analysis) {
+  json.key("committor");
+  if (!analysis.settings.committor) {
+    json.null();
+    return;
+  }
+  json.beginObject();
+  json.key("from");
+  writeStateNumbers(json, analysis.settings.committor->from);
+  json.key("to");
+  writeStateNumbers(json, analysis.settings.committor->to);
+  json.key("probabilities");
+  writeNumbers(json, analysis.committor);
+  json.endObject();
+}
+
+void writeOptional(JsonWriter& json, std::string_view key, const std::optional<double>& value) {
+  json.key(key);
+  value ? json.number(*value) : json.null();
+}
+
+void writeSummary(JsonWriter& json, const ChainSummary& summary) {
+  json.key("summary");
+  json.beginObject();
+  writeOptional(json, "entropy_rate", summary.entropyRate);
+  writeOptional(json, "kemeny_constant", summary.kemenyConstant);
+  json.key("reversible");
+  summary.reversible ? json.boolean(*summary.reversible) : json.null();
+  writeOptional(json, "largest_violation", summary.largestViolation);
+  writeOptional(json, "second_eigenvalue_modulus", summary.secondEigenvalueModulus);
+  writeOptional(json, "spectral_gap", summary.spectralGap);
+  json.key("mixing_bound_lag");
+  summary.mixingBoundLag ? json.integer(*summary.mixingBoundLag) : json.null();
+  json.key("missing_because");
+  summary.gap ? json.string(summaryGapText(*summary.gap)) : json.null();
+  json.endObject();
+}
+
+void writeAnalysis(JsonWriter& json, const ChainAnalysis& analysis, const std::vector<std::string>& names) {
   writeClasses(json, analysis);
-  writeStates(json, analysis);
+  writeStates(json, analysis, names);
+  // The chain's stationary distribution when it has one; with several
+  // closed classes each has its own, under classes.
   json.key("stationary");
-  writeNumbers(json, analysis.stationary);
+  analysis.uniqueLimit() ? writeNumbers(json, analysis.stationary) : json.null();
   json.key("limits");
   writeMatrix(json, analysis.limits);
   writeSettling(json, analysis);
   writeAbsorption(json, analysis.absorption);
   writePassageTimes(json, analysis.passage);
+  json.key("hitting");
+  writeMatrix(json, analysis.hitting);
+  writeCommittor(json, analysis);
+  writeSummary(json, analysis.summary);
 }
 
 constexpr std::string_view ANALYSIS_KEYS[] = {"classes",  "states",     "stationary",    "limits",
-                                              "settling", "absorption", "passage_times", "recurrence_times"};
+                                              "settling", "absorption", "passage_times", "recurrence_times",
+                                              "hitting",  "committor",  "summary"};
 
 }  // namespace
 
-std::string formatJsonDocument(const JsonFindings& findings) {
+std::string formatJsonDocument(const CheckFindings& findings) {
   std::string text;
   JsonWriter json(text);
   json.beginObject();
   writeReading(json, findings);
-  writeMessages(json, *findings.warnings, *findings.notes);
+  writeMessages(json, findings.warnings, findings.notes);
   writeOutcome(json, findings);
-  if (skippedBecause(findings)) {
+  writePowers(json, findings);
+  if (findings.skipped()) {
     for (std::string_view key : ANALYSIS_KEYS) {
       json.key(key);
       json.null();
     }
   } else {
-    writeAnalysis(json, *findings.analysis);
+    writeAnalysis(json, *findings.analysis, findings.stateNames);
   }
   json.endObject();
   json.finish();

@@ -10,19 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "lagcheck/report/table_text.h"
 #include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/table_warnings.h"
+#include "lagcheck/warnings/warnings.h"
 
 namespace lagcheck {
 namespace {
-
-std::string padLeft(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string padRight(std::string text, std::size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
-}
 
 std::string stateNumber(std::size_t state) { return std::to_string(state + 1); }
 
@@ -30,36 +24,56 @@ const CommunicatingClass& onlyClosedClass(const ClassStructure& structure) {
   return *std::find_if(structure.classes.begin(), structure.classes.end(), [](const auto& c) { return c.closed; });
 }
 
-void appendClassTable(const ClassStructure& structure, std::string& out) {
-  std::vector<std::string> stateLists;
-  std::size_t listWidth = std::string_view("states").size();
-  for (const CommunicatingClass& found : structure.classes) {
-    stateLists.push_back(stateListText(found.states));
-    listWidth = std::max(listWidth, stateLists.back().size());
-  }
-  out += "  class  " + padRight("states", listWidth) + "  kind       period\n";
-  for (std::size_t at = 0; at < structure.classes.size(); ++at) {
-    const CommunicatingClass& found = structure.classes[at];
-    std::string line = "  " + padLeft(std::to_string(at + 1), 5) + "  " + padRight(stateLists[at], listWidth) + "  ";
-    line += found.closed ? "closed     " + padLeft(std::to_string(found.period), 6) : std::string("transient");
-    out += line + "\n";
-  }
+std::string paragraph(std::string_view text) { return wrappedWords(" ", text, "  "); }
+
+// Up to two rows named with their sums, and how many more there are.
+std::string rowsNotSummingToOne(const std::vector<RowSumNotOne>& rows) {
+  std::string text = "row " + stateNumber(rows[0].row) + " sums to " + sumText(rows[0].sum);
+  if (rows.size() > 1) text += ", row " + stateNumber(rows[1].row) + " to " + sumText(rows[1].sum);
+  if (rows.size() > 2) text += ", and " + std::to_string(rows.size() - 2) + " more";
+  return text;
 }
 
-// Whether the table shows the limit that the chain tends to.
-enum class LimitShown : std::uint8_t { ON_EVERY_ROW, ON_SETTLED_ROWS, NO_LAGS };
-
-constexpr std::string_view ROWS_SETTLED_BELOW =
-    "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
-
-LimitShown limitShown(const ChainAnalysis& analysis) {
-  if (analysis.lagCount < 1) return LimitShown::NO_LAGS;
-  const bool everyRow = std::all_of(analysis.settledFrom.begin(), analysis.settledFrom.end(),
-                                    [](const std::optional<int>& lag) { return lag.has_value(); });
-  return everyRow ? LimitShown::ON_EVERY_ROW : LimitShown::ON_SETTLED_ROWS;
+// What lagtable's powers do when the rows do not all sum to 1, and for
+// which matrix the results are given.
+void appendDrift(const ChainAnalysis& analysis, std::string& out) {
+  const PowerDrift& drift = analysis.drift;
+  std::string text;
+  if (!analysis.stochasticity.sumsNotOne.empty()) {
+    text = "The rows do not all sum to 1 (" + rowsNotSummingToOne(analysis.stochasticity.sumsNotOne) + ")";
+  } else {
+    text = "The matrix is not stochastic";
+  }
+  if (drift.spectralRadius) {
+    text += ", and lagtable's powers of the matrix " + powerTrendText(drift);
+    if (drift.trend == PowerTrend::DECAY) text += ": they tend to 0";
+    if (drift.trend == PowerTrend::GROW) text += ": they grow without bound";
+    if (drift.fourthDecimalLag && *drift.fourthDecimalLag <= analysis.lagCount) {
+      text +=
+          ", and from lag " + std::to_string(*drift.fourthDecimalLag) + " on that shows in the table's fourth decimal";
+    } else if (drift.fourthDecimalLag) {
+      text += ", and from lag " + std::to_string(*drift.fourthDecimalLag) +
+              " on, past the table's last lag, that would show in its fourth decimal";
+    }
+  }
+  text += ".";
+  if (analysis.rowsDivided())
+    text += " pi and every result below are those of the matrix with each row divided by its sum.";
+  out += paragraph(text);
 }
 
-void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::string& out) {
+std::string rowsSettledBelow(const ChainAnalysis& analysis) {
+  if (analysis.rowsDivided()) {
+    return "  the table comes within " + shortestText(analysis.settings.epsilon) +
+           " of pi(j) only on the rows settled below.\n";
+  }
+  return "  the table shows p(i,j) tending to pi(j) only on the rows settled below.\n";
+}
+
+void appendKindOfChain(const ChainAnalysis& analysis, std::string& out) {
+  const ClassStructure& structure = analysis.structure;
+  const LimitShown shown = analysis.limitShown;
+  const std::string settledBelow = rowsSettledBelow(analysis);
   if (structure.irreducible()) {
     const std::size_t period = structure.classes.front().period;
     if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
@@ -68,7 +82,7 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
     } else if (period == 1) {
       out += "  The chain is irreducible and aperiodic, with stationary distribution pi";
       out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
-      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+      if (shown != LimitShown::NO_LAGS) out += settledBelow;
     } else {
       out += "  The chain is irreducible with period " + std::to_string(period) + ": p(i,j) keeps cycling through " +
              std::to_string(period) + "\n";
@@ -78,8 +92,8 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
   }
   const std::size_t closedCount = structure.closedClassCount();
   out += "  The chain is reducible: " + std::to_string(structure.classes.size()) + " classes, " +
-         std::to_string(closedCount) + " of them closed.\n";
-  appendClassTable(structure, out);
+         std::to_string(closedCount) + " of them closed; the classes are listed\n";
+  out += "  under Kinds of states.\n";
   if (closedCount == 1) {
     const std::size_t period = onlyClosedClass(structure).period;
     if (period == 1 && shown == LimitShown::ON_EVERY_ROW) {
@@ -88,7 +102,7 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
     } else if (period == 1) {
       out += "  Every state ends in the closed class, and pi is 0 on the transient states";
       out += shown == LimitShown::NO_LAGS ? ".\n" : ";\n";
-      if (shown != LimitShown::NO_LAGS) out += ROWS_SETTLED_BELOW;
+      if (shown != LimitShown::NO_LAGS) out += settledBelow;
     } else {
       out +=
           "  Every state ends in the closed class, whose period " + std::to_string(period) + " keeps p(i,j) cycling:\n";
@@ -105,7 +119,7 @@ void appendKindOfChain(const ClassStructure& structure, LimitShown shown, std::s
   }
 }
 
-void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& out) {
+void appendStateTable(const ChainAnalysis& analysis, int digits, const StateLabels& labels, std::string& out) {
   const bool withLags = analysis.lagCount >= 1;
   const bool withClasses = !analysis.structure.irreducible();
   if (withLags) {
@@ -115,46 +129,54 @@ void appendStateTable(const ChainAnalysis& analysis, int digits, std::string& ou
   } else {
     out += "  The table has no lags after lag 0, so there is nothing to settle.\n";
   }
-  std::vector<std::string> piTexts;
-  std::size_t piWidth = 2;
-  for (double value : analysis.stationary) {
-    piTexts.push_back(significantText(value, digits));
-    piWidth = std::max(piWidth, piTexts.back().size());
+  TextTable table{{"state"}, {}, {false}};
+  if (labels.named()) {
+    table.heading.emplace_back("name");
+    table.leftAligned.push_back(true);
   }
-  const std::size_t stateWidth = std::max<std::size_t>(5, stateNumber(analysis.order - 1).size());
-  std::string heading = "  " + padLeft("state", stateWidth) + (withClasses ? "  class" : "") + "  ";
-  heading += withLags ? padRight("pi", piWidth) + "  settled" : "pi";
-  out += heading + "\n";
+  if (withClasses) {
+    table.heading.emplace_back("class");
+    table.leftAligned.push_back(false);
+  }
+  table.heading.emplace_back("pi");
+  if (withLags) table.heading.emplace_back("settled");
+  table.leftAligned.insert(table.leftAligned.end(), {true, true});
   for (std::size_t state = 0; state < analysis.order; ++state) {
-    std::string line = "  " + padLeft(stateNumber(state), stateWidth);
-    if (withClasses) line += "  " + padLeft(std::to_string(analysis.structure.classOfState[state] + 1), 5);
-    line += "  ";
+    std::vector<std::string> row{stateNumber(state)};
+    if (labels.named()) row.push_back(labels.shortName(state));
+    if (withClasses) row.push_back(std::to_string(analysis.structure.classOfState[state] + 1));
+    row.push_back(significantText(analysis.stationary[state], digits));
     if (withLags) {
       const auto& settled = analysis.settledFrom[state];
-      line += padRight(piTexts[state], piWidth) + "  " +
-              (settled ? "lag " + std::to_string(*settled) : "not by lag " + std::to_string(analysis.lagCount));
-    } else {
-      line += piTexts[state];
+      row.push_back(settled ? "lag " + std::to_string(*settled) : "not by lag " + std::to_string(analysis.lagCount));
     }
-    out += line + "\n";
+    table.rows.push_back(std::move(row));
   }
+  out += formatTextTable(table);
 }
 
 }  // namespace
 
-std::string formatSettlingReport(const ChainAnalysis& analysis, int digits) {
+std::string formatSettlingReport(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
   std::string out = "Where the chain settles\n";
-  if (analysis.order == 0) {
+  if (analysis.skipped == SkipReason::NO_STATES) {
     out += "  Skipped: the matrix has no states.\n";
-  } else if (!analysis.stochasticity.stochastic()) {
+  } else if (analysis.skipped == SkipReason::NOT_STOCHASTIC) {
     // The warnings before this section name each row and entry at fault.
     out += "  Skipped: the matrix is not stochastic (see the warnings).\n";
-  } else if (!analysis.tableBounded()) {
+    if (analysis.drift.spectralRadius)
+      out += paragraph("lagtable's powers of the matrix " + powerTrendText(analysis.drift) + ".");
+  } else if (analysis.skipped == SkipReason::TABLE_UNBOUNDED) {
     out += "  Skipped: lagtable's table grows out of its fields (see the warnings)\n";
     out += "  and shows no limit.\n";
+    if (analysis.drift.spectralRadius)
+      out += paragraph("lagtable's powers of the matrix " + powerTrendText(analysis.drift) + ".");
+  } else if (analysis.skipped == SkipReason::LAGTABLE_FAILS) {
+    out += "  Skipped: lagtable fails on the file.\n";
   } else {
-    appendKindOfChain(analysis.structure, limitShown(analysis), out);
-    appendStateTable(analysis, digits, out);
+    if (analysis.rowsDivided()) appendDrift(analysis, out);
+    appendKindOfChain(analysis, out);
+    appendStateTable(analysis, digits, labels, out);
   }
   return out;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lagcheck/report/state_labels.h"
+
 namespace lagcheck {
 
 // The chain's order up to which matrices are shown whole.
@@ -22,6 +24,15 @@ struct TextTable {
 
 // Every column aligned in the width of its widest cell, two spaces apart.
 std::string formatTextTable(const TextTable& table);
+
+// A square matrix over the states listed, rows i and columns j, each value
+// to the digits given; each column headed by its state's number, and its
+// name where the names are given, in the width of the column's values.
+std::string formatStateMatrix(const StateLabels& labels, const std::vector<std::size_t>& states,
+                              const std::vector<std::vector<double>>& values, int digits);
+
+// The rows of a matrix of order n stored row by row.
+std::vector<std::vector<double>> rowsOf(const std::vector<double>& entries, std::size_t order);
 
 // The smallest and the largest of the values, each with the place where it
 // first occurs, as "smallest V PLACE, largest V PLACE"; place(k) names the

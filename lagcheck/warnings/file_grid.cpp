@@ -38,20 +38,29 @@ void addCell(std::string_view data, std::size_t start, std::size_t end, bool com
   row.cells.push_back(cell);
 }
 
-GridRow rowOf(std::int64_t line, std::string_view data, CellSeparator separator) {
-  GridRow row{line, {}};
+CellSeparator separatorOf(std::string_view data) {
+  if (data.find(';') != std::string_view::npos) return CellSeparator::SEMICOLON;
+  if (data.find('\t') != std::string_view::npos) return CellSeparator::TAB;
+  return CellSeparator::BLANKS_AND_COMMAS;
+}
+
+// fileSeparator: the file's; where it is not blanks, commas are points.
+GridRow rowOf(std::int64_t line, std::string_view data, CellSeparator fileSeparator) {
+  GridRow row{line, {}, separatorOf(data)};
   if (data.find_first_not_of(" \t\r") == std::string_view::npos) return row;
-  if (separator == CellSeparator::BLANKS_AND_COMMAS) {
+  if (row.separator == CellSeparator::BLANKS_AND_COMMAS) {
+    const bool commaIsPoint = fileSeparator != CellSeparator::BLANKS_AND_COMMAS;
+    const std::string_view between = commaIsPoint ? " \r" : " \r,";
     for (std::size_t at = 0; at < data.size();) {
-      const std::size_t start = data.find_first_not_of(" \t\r,", at);
+      const std::size_t start = data.find_first_not_of(between, at);
       if (start == std::string_view::npos) break;
-      const std::size_t end = std::min(data.find_first_of(" \t\r,", start), data.size());
-      addCell(data, start, end, false, row);
+      const std::size_t end = std::min(data.find_first_of(between, start), data.size());
+      addCell(data, start, end, commaIsPoint, row);
       at = end;
     }
     return row;
   }
-  const char mark = separator == CellSeparator::SEMICOLON ? ';' : '\t';
+  const char mark = row.separator == CellSeparator::SEMICOLON ? ';' : '\t';
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(data.find(mark, start), data.size());
     addCell(data, start, end, true, row);

@@ -1,9 +1,10 @@
 // The whole file as a grid of cells, read leniently, the way a spreadsheet
 // would read it, whatever lagtable makes of it: one row of cells for each
-// record. Cells are separated by semicolons when the file has any, else by
-// tabs when it has any, else by blanks and commas. A cell is a number (a
-// decimal comma counts as a point where commas do not separate), a word,
-// or empty.
+// record. The cells of a record are separated by semicolons when it has
+// any, else by tabs when it has any, else by blanks, and by commas too in a
+// file with neither semicolons nor tabs, so that a header written one way
+// leaves the rows written another readable. A cell is a number (a decimal
+// comma counts as a point where commas do not separate), a word, or empty.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,11 @@ struct GridCell {
 struct GridRow {
   std::int64_t line = 0;
   std::vector<GridCell> cells;  // none for a record of blanks
+  CellSeparator separator = CellSeparator::BLANKS_AND_COMMAS;
 };
 
 struct FileGrid {
+  // Semicolons when the file has any, else tabs when it has any.
   CellSeparator separator = CellSeparator::BLANKS_AND_COMMAS;
   // The first semicolon or tab of the file, when it separates the cells.
   std::int64_t separatorLine = 0;

@@ -222,15 +222,14 @@ class GridRules {
 
   // Between two separators: a spreadsheet's empty cell.
   void emptyCells() {
-    if (grid_.separator == CellSeparator::BLANKS_AND_COMMAS) return;
     for (const GridRow& row : grid_.rows) {
-      if (hasWarningAt(found_, row.line, "empty cell")) continue;
+      if (row.separator == CellSeparator::BLANKS_AND_COMMAS || hasWarningAt(found_, row.line, "empty cell")) continue;
       std::size_t end = row.cells.size();
       while (end > 0 && row.cells[end - 1].text.empty()) --end;
       const auto empty = std::find_if(row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(end),
                                       [](const GridCell& cell) { return cell.text.empty(); });
       if (empty == row.cells.begin() + static_cast<std::ptrdiff_t>(end)) continue;
-      if (grid_.separator == CellSeparator::TAB) {
+      if (row.separator == CellSeparator::TAB) {
         // Inside what the reading went through, the reading's own rule speaks.
         if (inReadingSpan(layout_, row.line)) continue;
         add(row.line, empty->column,

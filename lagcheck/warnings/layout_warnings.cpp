@@ -12,10 +12,11 @@ namespace lagcheck {
 namespace {
 
 constexpr std::size_t LONGEST_WORD_SHOWN = 16;
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 void findByteOrderMark(const FileText& file, std::vector<Warning>& warnings) {
   const std::string_view bytes = file.bytes();
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
+  if (bytes.starts_with(UTF8_BYTE_ORDER_MARK)) {
     warnings.push_back({1, 1,
                         "the file starts with a UTF-8 byte-order mark (the bytes EF BB BF), which lagtable takes as "
                         "part of the first value"});
@@ -162,7 +163,8 @@ void findRecordsAfterMatrix(const ReadingLayout& layout, std::vector<Warning>& w
 }  // namespace
 
 std::optional<Warning> commentOrHeaderAt(std::int64_t line, std::string_view data) {
-  const std::size_t start = data.find_first_not_of(" \t");
+  // A byte-order mark has a warning of its own; the line goes on after it.
+  const std::size_t start = data.find_first_not_of(" \t", data.starts_with(UTF8_BYTE_ORDER_MARK) ? 3 : 0);
   if (start == std::string_view::npos) return std::nullopt;
   const std::string_view text = data.substr(start);
   const char c = text.front();

@@ -3,16 +3,20 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace lagcheck {
 namespace {
 
-constexpr std::size_t LINE_WIDTH = 79;
 constexpr std::string_view CONTINUATION = "    ";
 
-// The text after its lead, broken at blanks so that lines stay within
-// LINE_WIDTH where its words allow; continued lines are indented.
 std::string wrapped(std::string line, std::string_view text) {
+  return wrappedWords(std::move(line), text, CONTINUATION);
+}
+
+}  // namespace
+
+std::string wrappedWords(std::string line, std::string_view text, std::string_view continuation) {
   std::string out;
   std::size_t at = 0;
   bool lineHasWord = true;  // the lead
@@ -21,7 +25,7 @@ std::string wrapped(std::string line, std::string_view text) {
     const std::string_view word = text.substr(at, end - at);
     if (lineHasWord && line.size() + 1 + word.size() > LINE_WIDTH) {
       out += line + "\n";
-      line = CONTINUATION;
+      line = continuation;
       lineHasWord = false;
     }
     if (lineHasWord) line += ' ';
@@ -31,8 +35,6 @@ std::string wrapped(std::string line, std::string_view text) {
   }
   return out + line + "\n";
 }
-
-}  // namespace
 
 void sortWarnings(std::vector<Warning>& warnings) {
   std::stable_sort(warnings.begin(), warnings.end(), [](const Warning& a, const Warning& b) {

@@ -4,8 +4,10 @@
 // file, the notes section in the order found.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lagcheck {
@@ -31,5 +33,13 @@ using Note = std::string;
 
 // "Notes" and each of them, or nothing when there are none.
 std::string formatNotes(const std::vector<Note>& notes);
+
+// The lines of a report are at most this long where their words allow.
+constexpr std::size_t LINE_WIDTH = 79;
+
+// The text after its lead, broken at blanks so that lines stay within
+// LINE_WIDTH where its words allow; continued lines begin with
+// continuation. Each line ends with a line feed.
+std::string wrappedWords(std::string line, std::string_view text, std::string_view continuation);
 
 }  // namespace lagcheck

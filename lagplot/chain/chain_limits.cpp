@@ -74,8 +74,16 @@ ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& pa
     limits.withoutLimits = "the matrix is not stochastic (lagcheck " + path + " says where)";
     return limits;
   }
-  if (!analysis.tableBounded()) {
+  if (analysis.skipped == lagcheck::SkipReason::TABLE_UNBOUNDED) {
     limits.withoutLimits = "the table grows out of its fields and shows no limit";
+    return limits;
+  }
+  // Rows that do not sum to 1 make the powers drift away from any limit;
+  // where that shows within the table, the table contradicts the limits.
+  if (analysis.rowsDivided() && analysis.drift.fourthDecimalLag &&
+      *analysis.drift.fourthDecimalLag <= analysis.lagCount) {
+    limits.withoutLimits = "the rows of the matrix do not all sum to 1, and its powers drift away from a limit by lag " +
+                           std::to_string(*analysis.drift.fourthDecimalLag) + " (lagcheck " + path + " says more)";
     return limits;
   }
   if (analysis.lagCount < 1) {

@@ -62,14 +62,14 @@ lagcheck::SquareMatrix readChain(const std::string& path) {
       refuse(path, placeOf(statement.items[entry.column]) + entryName(row, entry.column) + " is " +
                        lagcheck::shortestText(entry.value) + ", below 0");
     }
+    bool drawable = false;
+    for (std::size_t column = 0; column < matrix.order; ++column) drawable = drawable || matrix(row, column) > 0.0;
+    if (!drawable) refuse(path, placeOf(statement.items.front()) + "row " + std::to_string(row + 1) + " is all 0");
     for (const lagcheck::RowSumOff& off : findings.rowSumsOff) {
       if (off.row != row) continue;
       refuse(path, placeOf(statement.items.front()) + "row " + std::to_string(row + 1) + " sums to " +
                        lagcheck::sumText(off.sum) + ", not 1 within " + lagcheck::shortestText(off.tolerance));
     }
-    bool drawable = false;
-    for (std::size_t column = 0; column < matrix.order; ++column) drawable = drawable || matrix(row, column) > 0.0;
-    if (!drawable) refuse(path, placeOf(statement.items.front()) + "row " + std::to_string(row + 1) + " is all 0");
   }
   return matrix;
 }

@@ -52,8 +52,32 @@ THREE_STATES_SETTLING = SETTLING_APERIODIC + """\
 """
 
 
-def irreducible_analyses(states, passage_times, limits):
+DIVIDED_LIMITS = """\
+  Row i: what p(i,j) of the matrix with each row divided by its sum tends to
+  as the lag grows; lagtable's own powers drift from it.
+"""
+
+
+IRREDUCIBLE_HITTING = """\
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  The chain is irreducible: from every state it reaches every state, with
+  chance 1.
+"""
+
+
+def summary_section(numbers, epsilon="0.0001"):
+    """The summary of a reversible aperiodic chain: its numbers' lines as the report aligns them."""
+    return "Summary of the chain\n" + numbers + f"""\
+  The violation is the largest |pi(i) p(i,j) - pi(j) p(j,i)|; settled, the
+  first lag from which every p(i,j) stays within {epsilon} of pi(j).
+"""
+
+
+def irreducible_analyses(states, passage_times, limits, summary, divided=False):
     """The sections after the settling lags for an aperiodic chain of one class."""
+    heading = DIVIDED_LIMITS if divided else "  Row i: what p(i,j) tends to as the lag grows.\n"
     return f"""\
 Kinds of states
   class  states  kind       period
@@ -69,12 +93,28 @@ Passage and recurrence times
   In class 1:
 {passage_times}
 Limit of each row
-  Row i: what p(i,j) tends to as the lag grows.
-{limits}"""
+{heading}{limits}
+{IRREDUCIBLE_HITTING}
+{summary}"""
 
 
 # The passage times are the textbook's: m(1,2) = 4, m(2,1) = 8/3, and the
-# recurrence times 5/2, 5, 5/2.
+# recurrence times 5/2, 5, 5/2; the eigenvalues 1 and ±1/4 give Kemeny's
+# constant 1/(3/4) + 1/(5/4) = 32/15, and the entropy rate in bits is
+# .4 × 1.5 + .2 × 1 + .4 × 1.5 = 1.4.
+def three_states_summary(bound_lag, settled_lag):
+    return f"""\
+  entropy rate                       1.4 bits a step
+  Kemeny's constant                  2.13333 steps
+  reversible                         yes (largest violation 0)
+  second-largest eigenvalue modulus  0.25
+  spectral gap                       0.75
+  settled by the spectral bound      lag {bound_lag}
+  settled in lagtable's table        lag {settled_lag}
+"""
+
+
+THREE_STATES_SUMMARY = three_states_summary(7, 7)
 THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
   i \\ j        1  2        3
       1      2.5  4  3.33333
@@ -85,7 +125,7 @@ THREE_STATES_ANALYSES = irreducible_analyses("1-3", """\
       1  0.4  0.2  0.4
       2  0.4  0.2  0.4
       3  0.4  0.2  0.4
-""")
+""", summary_section(THREE_STATES_SUMMARY))
 THREE_STATES_REPORT = THREE_STATES_READING + "\nNo warnings\n\n" + THREE_STATES_SETTLING + "\n" + THREE_STATES_ANALYSES
 TWO_STATES_ROWS = """\
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -93,6 +133,19 @@ TWO_STATES_ROWS = """\
     row 1, line 2:  .9 @1  .1 @4
     row 2, line 3:  .5 @1  .5 @4
 """
+def two_states_summary(entropy="0.557496", kemeny="1.66667", violation="2.68304e-17"):
+    return f"""\
+  entropy rate                       {entropy} bits a step
+  Kemeny's constant                  {kemeny} steps
+  reversible                         yes (largest violation {violation})
+  second-largest eigenvalue modulus  0.4
+  spectral gap                       0.6
+  settled by the spectral bound      lag 10
+  settled in lagtable's table        not by lag 2
+"""
+
+
+TWO_STATES_SUMMARY = two_states_summary()
 TWO_STATES_SETTLING = """\
 Where the chain settles
   The chain is irreducible and aperiodic, with stationary distribution pi;
@@ -111,7 +164,7 @@ TWO_STATES_ANALYSES = irreducible_analyses("1-2", """\
   i \\ j         1         2
       1  0.833333  0.166667
       2  0.833333  0.166667
-""")
+""", summary_section(TWO_STATES_SUMMARY))
 
 def twelve_states_six_decimals():
     """Row i: the twelfths (i + j mod 12 + 1) / 78 written with 6 decimals; every row sums to 1.000002."""
@@ -122,34 +175,53 @@ def twelve_states_six_decimals():
 # Twelve states are the most shown whole.
 TWELVE_STATES_ANALYSES = irreducible_analyses("1-12", """\
   i \\ j        1        2        3        4        5        6        7        8        9       10       11       12
-      1       12  12.2797  12.5779  12.8646   13.108   13.278  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059
-      2  12.0059       12  12.3041  12.6029  12.8646  13.0586  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585
-      3  11.9742  11.9742       12  12.3125  12.5945  12.8152  11.1016  11.2566  11.4545  11.6675  13.7117   13.822
-      4   11.906  11.9182  11.9576       12  12.3041  12.5535  10.8748    11.07  11.3126  13.4198  13.6245  13.7434
-      5   11.803  11.8334  11.8932  11.9576       12  12.2797  10.6375  10.8748  13.0104   13.278  13.4925  13.6245
-      6  11.6675  11.7219  11.8084  11.9016  11.9742       12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681
-      7  11.5027  11.5864  11.7053  11.8334  11.9426  12.0059       12  12.2797  12.5779  12.8646   13.108   13.278
-      8  11.3126  11.4301  11.5864  11.7548  11.9061  13.8585  12.0059       12  12.3041  12.6029  12.8646  13.0586
-      9  11.1016  11.2566  11.4545  11.6675  13.7117   13.822  11.9742  11.9742       12  12.3125  12.5945  12.8152
-     10  10.8748    11.07  11.3126  13.4198  13.6245  13.7434   11.906  11.9182  11.9576       12  12.3041  12.5535
-     11  10.6375  10.8748  13.0104   13.278  13.4925  13.6245   11.803  11.8334  11.8932  11.9576       12  12.2797
-     12  10.3954  12.5218  12.8152  13.0914   13.319  13.4681  11.6675  11.7219  11.8084  11.9016  11.9742  12.0003
+      1       12  12.2794  12.5776  12.8643  13.1077  13.2777  11.5025  11.5862  11.7051  11.8331  11.9423  12.0056
+      2  12.0056       12  12.3038  12.6026  12.8643  13.0583  11.3124  11.4298  11.5862  11.7545  11.9058  13.8582
+      3  11.9739   11.974       12  12.3122  12.5942  12.8149  11.1014  11.2563  11.4542  11.6672  13.7114  13.8217
+      4  11.9058  11.9179  11.9574       12  12.3038  12.5532  10.8746  11.0698  11.3124  13.4195  13.6241   13.743
+      5  11.8027  11.8331  11.8929  11.9574       12  12.2794  10.6373  10.8746  13.0101  13.2777  13.4922  13.6241
+      6  11.6672  11.7217  11.8081  11.9013   11.974       12  10.3952  12.5216  12.8149  13.0911  13.3187  13.4678
+      7  11.5025  11.5862  11.7051  11.8331  11.9423  12.0056       12  12.2794  12.5776  12.8643  13.1077  13.2777
+      8  11.3124  11.4298  11.5862  11.7545  11.9058  13.8582  12.0056       12  12.3038  12.6026  12.8643  13.0583
+      9  11.1014  11.2563  11.4542  11.6672  13.7114  13.8217  11.9739   11.974       12  12.3122  12.5942  12.8149
+     10  10.8746  11.0698  11.3124  13.4195  13.6241   13.743  11.9058  11.9179  11.9574       12  12.3038  12.5532
+     11  10.6373  10.8746  13.0101  13.2777  13.4922  13.6241  11.8027  11.8331  11.8929  11.9574       12  12.2794
+     12  10.3952  12.5216  12.8149  13.0911  13.3187  13.4678  11.6672  11.7217  11.8081  11.9013   11.974       12
 """, """\
   i \\ j          1          2          3          4          5          6          7          8          9         10         11         12
-      1  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      2  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      3  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      4  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      5  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      6  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      7  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      8  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-      9  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     10  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     11  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-     12  0.0833333  0.0833336  0.0833336  0.0833336  0.0833336  0.0833336  0.0833335  0.0833335  0.0833335  0.0833334  0.0833334  0.0833313
-""")
+      1  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      2  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      3  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      4  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      5  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      6  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      7  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      8  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+      9  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     10  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     11  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+     12  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333  0.0833333
+""", summary_section("""\
+  entropy rate                       3.35787 bits a step
+  Kemeny's constant                  11.2235 steps
+  reversible                         yes (largest violation 0)
+  second-largest eigenvalue modulus  0.297207
+  spectral gap                       0.702793
+  settled by the spectral bound      lag 8
+  settled in lagtable's table        lag 7
+"""), divided=True)
+GAMBLERS_RUIN = b"4 10\n1 0 0 0\n.5 0 .5 0\n0 .5 0 .5\n0 0 0 1\n"
+GAMBLERS_NAMES = "state 1 = broke\nstate 2 = one coin\nstate 3 = two coins of the whole pot\nstate 4 = gewonnen – alles\n".encode()
+FOUR_STATES_NEARLY_STOCHASTIC = b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n"
 NOT_STOCHASTIC = "Where the chain settles\n  Skipped: the matrix is not stochastic (see the warnings).\n"
+
+
+
+def not_stochastic(powers):
+    """The section for a matrix that is not stochastic, with what lagtable's powers of it do."""
+    return NOT_STOCHASTIC + "  lagtable's powers of the matrix " + powers + "\n"
+
+
 USAGE = "Run 'lagcheck --help' to see the options.\n"
 VERSION = object()  # standard output: "lagcheck " and the version the build was given
 FAILURE_LEAD = "lagtable stops with this report:\n"
@@ -184,7 +256,8 @@ Where the chain settles
       1  0.4  lag 3
       2  0.2  lag 4
       3  0.4  lag 3
-\n""" + THREE_STATES_ANALYSES),
+\n""" + THREE_STATES_ANALYSES.replace(summary_section(THREE_STATES_SUMMARY),
+                                      summary_section(three_states_summary(4, 4), "0.01"))),
     Case("tolerance", ["-q", "--tolerance=1e-4"], files={"TPM.TXT": b"2 3\n.5 .50001\n0 1\n"}),
     Case("not_stochastic", files={"TPM.TXT": b"2 3\n.5 .6\n-.5 1.5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
@@ -199,7 +272,7 @@ Warnings
   line 3, column 1: p(2,1) is -0.5, below 0
   line 3, column 5: p(2,2) is 1.5, above 1
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 1.0247^L, the spectral radius to\n  the power of the lag L.")),
     Case("not_stochastic_quiet", ["-q"], files={"TPM.TXT": b"1 3\n1.5\n"}, status=1, stdout="""\
 Warnings
   line 2, column 1: row 1 sums to 1.5, not 1 within 0.05
@@ -234,7 +307,7 @@ Warnings
   line 3, column 1: row 2 sums to 5, not 1 within 1e-06
   line 3, column 3: p(2,2) is 5, above 1
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 5^L, the spectral radius to the\n  power of the lag L.")),
     # Two decimals in rows of 3 states: a sum may be off 1 by 0.015 in rounding, not by 0.1.
     Case("row_sums_to_1_10", files={"TPM.TXT": b"3 5\n.50 .30 .30\n.20 .30 .50\n.10 .10 .80\n"}, status=1,
          stdout="""\
@@ -249,7 +322,7 @@ How lagtable reads TPM.TXT
 Warnings
   line 2, column 1: row 1 sums to 1.1, not 1 within 0.015
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("grow like 1.01888^L, the spectral radius to\n  the power of the lag L.")),
     Case("negative_entry", files={"TPM.TXT": b"2 4\n1.1 -.1\n.5 .5\n"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 4 (line 1, column 3)
@@ -262,7 +335,7 @@ Warnings
   line 2, column 1: p(1,1) is 1.1, above 1
   line 2, column 5: p(1,2) is -0.1, below 0
 
-""" + NOT_STOCHASTIC),
+""" + not_stochastic("neither grow nor decay: their spectral radius\n  is 1.")),
     Case("row_of_totals_after_the_matrix", files={"TPM.TXT": b"2 2\n.9 .1\n.5 .5\n1.4 .6\n"}, status=1,
          stdout="How lagtable reads TPM.TXT\n" + TWO_STATES_ROWS + """\
   Left unread:
@@ -369,6 +442,71 @@ Warnings
   line 6, column 1: this line looks like a row of totals (it begins with
     "total"), not a row of the matrix
 """),
+    # Every layout problem of a spreadsheet's export in one run, though
+    # lagtable's reading stops at the first byte: a byte-order mark, a
+    # comment, a header with semicolons, headers, a column of state numbers,
+    # decimal commas, tabs with an empty cell, a column and a row of totals,
+    # CR LF.
+    Case("every_layout_problem_behind_a_header",
+         files={"TPM.TXT": b"\xef\xbb\xbf# weather by day\r\nN;NLAG\r\n3 5\r\nfrom\tto 1\tto 2\tto 3\ttotal\r\n"
+                           b"1\t0,70\t0,20\t0,10\t1,00\r\n2\t0,10\t0,80\t0,10\t1,00\r\n3\t0,25\t\t0,75\t1,00\r\n"
+                           b"total\t1,05\t1,00\t0,95\t3,00\r\n\r\nwritten by hand\r\n"},
+         status=1, stdout="""\
+How lagtable reads TPM.TXT
+  N: "\\xEF\\xBB\\xBF#" (line 1, column 1), NLAG not read
+
+""" + FAILURE_LEAD + """\
+  run-time error F6101: READ(TPM.TXT)
+  - the number of states: '\\xEF\\xBB\\xBF#' is not an integer (line 1, column 1)
+
+Warnings
+  line 1, column 1: the file starts with a UTF-8 byte-order mark (the bytes EF
+    BB BF), which lagtable takes as part of the first value
+  line 1, column 4: this line looks like a comment (it begins with "#");
+    lagtable has no comments and reads it as values
+  line 2, column 1: this line looks like a header (it begins with "N");
+    lagtable reads it as values
+  line 2, column 2: the values are separated by semicolons, which lagtable
+    takes as part of a value: it reads "N;NLAG" as one; separate them with
+    blanks, tabs or commas
+  line 4, column 1: this line looks like a header (it begins with "from");
+    lagtable reads it as values
+  line 5, column 1: the first column looks like the numbers of the states (1 to
+    3), not probabilities
+  line 5, column 3: decimal commas ("0,70" and 14 more): lagtable takes a comma
+    for a separator between two values; write a decimal point, 0.70
+  line 5, column 18: the last column looks like the totals of the rows ("1,00"
+    is the sum of the values before it), not a column of the matrix
+  line 7, column 8: an empty cell between two tabs, which lagtable passes over
+    like a blank: the values after it move one place to the left
+  line 8, column 1: this line looks like a row of totals (it begins with
+    "total"), not a row of the matrix
+  line 10, column 1: this line looks like a header (it begins with "written");
+    lagtable reads it as values
+"""),
+    # And those that lagtable's reading meets when it reads through the
+    # file: a blank record and an empty cell inside the matrix, a decimal
+    # comma it reads as two values, a ragged row after the matrix and a
+    # comment.
+    Case("every_layout_problem_lagtable_reads_through", ["-q"],
+         files={"TPM.TXT": b"3 5\n.5 .25 .25\n\n.5\t\t.5 0\n0,25 .25 .5\n1 2 3 4\n// end\n"}, status=1, stdout="""\
+Warnings
+  line 3, column 1: a record inside the matrix that holds only blanks; lagtable
+    passes over it
+  line 4, column 4: an empty cell between two tabs, which lagtable passes over
+    like a blank: the values after it move one place to the left
+  line 5, column 1: likely a decimal comma: "0,25" is read as the two values 0
+    and 25 (25 is above 1, and line 5 holds 4 values for a row of 3)
+  line 5, column 1: row 3 sums to 25, not 1 within 0.015
+  line 5, column 1: 1 field of lagtable's table does not fit F7.4 and prints as
+    asterisks, the first at lag 5: p(3,2) = 165.723
+  line 5, column 3: p(3,2) is 25, above 1
+  line 6, column 1: the first of 2 records after the matrix, which lagtable
+    ignores (the last is line 7)
+  line 6, column 1: this row has 4 cells, and most rows of the matrix 3
+  line 7, column 1: this line looks like a comment (it begins with "//");
+    lagtable has no comments and reads it as values
+"""),
     Case("carriage_returns_alone", files={"TPM.TXT": b"2 2\r0.9 0.1\r0.5 0.5\r"}, status=1, stdout="""\
 How lagtable reads TPM.TXT
   N = 2 (line 1, column 1), NLAG = 2 (line 1, column 3)
@@ -394,7 +532,9 @@ Warnings
 """ + TWO_STATES_SETTLING + "\n" + TWO_STATES_ANALYSES),
     # lagcheck && lagtable on a clean chain of 12 states written with 6
     # decimals: the sums are within the rounding of their entries, and the
-    # labels that print as "*" are a note, not a warning.
+    # labels that print as "*" are a note, not a warning. The rows sum to
+    # 1.000002, so the results are those of the rows divided by their sums,
+    # and the growth of the powers would show only past the table's last lag.
     Case("twelve_states_six_decimals", files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0,
          stdout="""\
 How lagtable reads TPM.TXT
@@ -409,23 +549,121 @@ Notes
   The state labels in the header of lagtable's table are one digit wide: those
     of states 10-12 print as "*".
 
-""" + SETTLING_APERIODIC + """\
+Where the chain settles
+  The rows do not all sum to 1 (row 1 sums to 1.000002, row 2 to 1.000002, and
+  10 more), and lagtable's powers of the matrix grow like 1.000002^L, the
+  spectral radius to the power of the lag L: they grow without bound, and from
+  lag 300 on, past the table's last lag, that would show in its fourth decimal.
+  pi and every result below are those of the matrix with each row divided by
+  its sum.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table comes within 0.0001 of pi(j) only on the rows settled below.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
   for every j and every lag from L to 20.
   state  pi         settled
       1  0.0833333  lag 7
-      2  0.0833336  lag 7
-      3  0.0833336  lag 7
-      4  0.0833336  lag 7
-      5  0.0833336  lag 7
-      6  0.0833336  lag 7
-      7  0.0833335  lag 7
-      8  0.0833335  lag 7
-      9  0.0833335  lag 7
-     10  0.0833334  lag 7
-     11  0.0833334  lag 7
-     12  0.0833313  lag 7
+      2  0.0833333  lag 7
+      3  0.0833333  lag 7
+      4  0.0833333  lag 7
+      5  0.0833333  lag 7
+      6  0.0833333  lag 7
+      7  0.0833333  lag 7
+      8  0.0833333  lag 7
+      9  0.0833333  lag 7
+     10  0.0833333  lag 7
+     11  0.0833333  lag 7
+     12  0.0833333  lag 7
 
 """ + TWELVE_STATES_ANALYSES),
+    # Rows written with two decimals that sum to 1.00, 1.01, 0.99 and 1.00,
+    # each within the tolerance: the powers decay like the spectral radius,
+    # 0.999976, to the power of the lag, which shows in the table's fourth
+    # decimal from lag 9 on (a warning), and the results are those of the
+    # rows divided by their sums. No limit is claimed: the table's rows
+    # never settle near that matrix's pi.
+    Case("rows_summing_nearly_to_1", files={"TPM.TXT": FOUR_STATES_NEARLY_STOCHASTIC}, status=1, lagtable_status=0,
+         stdout="""\
+How lagtable reads TPM.TXT
+  N = 4 (line 1, column 1), NLAG = 1000 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  .26 @1  .25 @5  .24 @9  .25 @13
+    row 2, line 3:  .25 @1  .24 @5  .26 @9  .26 @13
+    row 3, line 4:  .26 @1  .24 @5  .26 @9  .23 @13
+    row 4, line 5:  .25 @1  .26 @5  .24 @9  .25 @13
+  Left unread: nothing
+
+Warnings
+  line 3, column 1: the rows do not all sum to 1 (row 2 sums to 1.01):
+    lagtable's powers of the matrix decay like 0.999976^L, the spectral radius
+    to the power of the lag L, and from lag 9 on that shows in the fourth
+    decimal of its table
+
+Notes
+  The lag numbers of lagtable's table are three digits wide: lag 1000 prints as
+    "***".
+
+Where the chain settles
+  The rows do not all sum to 1 (row 2 sums to 1.01, row 3 to 0.99), and
+  lagtable's powers of the matrix decay like 0.999976^L, the spectral radius to
+  the power of the lag L: they tend to 0, and from lag 9 on that shows in the
+  table's fourth decimal. pi and every result below are those of the matrix
+  with each row divided by its sum.
+  The chain is irreducible and aperiodic, with stationary distribution pi;
+  the table comes within 0.0001 of pi(j) only on the rows settled below.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)
+  for every j and every lag from L to 1000.
+  state  pi        settled
+      1  0.255094  not by lag 1000
+      2  0.247517  not by lag 1000
+      3  0.249969  not by lag 1000
+      4  0.247419  not by lag 1000
+
+Kinds of states
+  class  states  kind       period
+      1  1-4     recurrent       1
+
+Where the transient states end
+  There are no transient states: every state is recurrent.
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1:
+  i \\ j        1        2        3        4
+      1  3.92012  3.99048  4.09255    4.042
+      2  3.96851  4.04012   4.0221  4.01362
+      3  3.90849  4.02213   4.0005  4.11533
+      4   3.9598  3.95058  4.09184  4.04172
+
+Limit of each row
+  Row i: what p(i,j) of the matrix with each row divided by its sum tends to
+  as the lag grows; lagtable's own powers drift from it.
+  i \\ j         1         2         3         4
+      1  0.255094  0.247517  0.249969  0.247419
+      2  0.255094  0.247517  0.249969  0.247419
+      3  0.255094  0.247517  0.249969  0.247419
+      4  0.255094  0.247517  0.249969  0.247419
+
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  The chain is irreducible: from every state it reaches every state, with
+  chance 1.
+
+Summary of the chain
+  entropy rate                       1.99902 bits a step
+  Kemeny's constant                  3.01079 steps
+  reversible                         no (largest violation 0.00442576)
+  second-largest eigenvalue modulus  0.0176426
+  spectral gap                       0.982357
+  settled by the spectral bound      -
+  settled in lagtable's table        not by lag 1000
+  The violation is the largest |pi(i) p(i,j) - pi(j) p(j,i)|; settled, the
+  first lag from which every p(i,j) stays within 0.0001 of pi(j).
+  -: the chain is not reversible: its eigenvalues give the rate at which the
+  powers approach their limit, but bound no lag.
+"""),
     Case("twelve_states_six_decimals_quiet", ["-q"], files={"TPM.TXT": twelve_states_six_decimals()}, lagtable_status=0),
     # The same rows read with a tolerance of 1e-6: each warning says what would do.
     Case("sums_off_by_rounding", ["-q", "--tolerance", "1e-6"], files={"TPM.TXT": b"2 1\n.5 .500002\n.5 .5\n"},
@@ -446,7 +684,7 @@ Warnings
   i \\ j               1               2
       1  0.833333333333  0.166666666667
       2  0.833333333333  0.166666666667
-""")),
+""", summary_section(two_states_summary("0.557496327991", "1.66666666667", "2.68303897618e-17")))),
     # lagtable's whole outcome: an overflow in the product of a lag ends its
     # run before any table, with the report lagcheck shows and the lag.
     Case("overflow_in_a_product", files={"TPM.TXT": b"2 2\n1e308 1e308\n1e308 1e308\n"}, status=1, stdout="""\
@@ -505,7 +743,98 @@ Notes
 Where the chain settles
   Skipped: lagtable's table grows out of its fields (see the warnings)
   and shows no limit.
+  lagtable's powers of the matrix grow like 1.01^L, the spectral radius to the
+  power of the lag L.
 """),
+    # A gambler's ruin with the names of lagfit's state map beside the
+    # numbers, long ones shortened where a column is narrow; its one class
+    # table says absorbing, transient, absorbing; the hitting probabilities
+    # and the committor from ruin to the win.
+    Case("names_beside_the_numbers", ["--labels", "states.txt", "--committor", "1:4"],
+         files={"TPM.TXT": GAMBLERS_RUIN, "states.txt": GAMBLERS_NAMES}, stdout="""\
+How lagtable reads TPM.TXT
+  N = 4 (line 1, column 1), NLAG = 10 (line 1, column 3)
+  Rows, each value @column (@line:column where a row spans lines):
+    row 1, line 2:  1 @1  0 @3  0 @5  0 @7
+    row 2, line 3:  .5 @1  0 @4  .5 @6  0 @9
+    row 3, line 4:  0 @1  .5 @3  0 @6  .5 @8
+    row 4, line 5:  0 @1  0 @3  0 @5  1 @7
+  Left unread: nothing
+
+No warnings
+
+Where the chain settles
+  The chain is reducible: 3 classes, 2 of them closed; the classes are listed
+  under Kinds of states.
+  Each closed class has a stationary distribution of its own (pi below, 0
+  outside the class), and the limit of p(i,j) depends on the starting state:
+  from a transient state i it is pi(j) times the chance of ending in the
+  class of j.
+  Settled: the first lag L from which p(i,j) stays within 0.0001 of its limit
+  for every j and every lag from L to 10.
+  state  name              class  pi  settled
+      1  broke                 1  1   lag 1
+      2  one coin              2  0   not by lag 10
+      3  two coins of th…      2  0   not by lag 10
+      4  gewonnen – alles      3  1   lag 1
+
+Kinds of states
+  class  states  kind       period
+      1  1       absorbing       1
+      2  2-3     transient       -
+      3  4       absorbing       1
+
+Where the transient states end
+  From each transient state: the chance of ending in each closed class,
+  the expected number of steps until the chain enters one, and its variance.
+  state  name               class 1   class 3  steps  variance
+      2  one coin          0.666667  0.333333      2         2
+      3  two coins of th…  0.333333  0.666667      2         2
+  Expected visits to j from i, the start counted as one (N = (I - Q)^-1):
+  i \\ j               2 one c…  3 two c…
+  2 one coin           1.33333  0.666667
+  3 two coins of th…  0.666667   1.33333
+
+Passage and recurrence times
+  m(i,j): the expected number of steps from i until the chain first
+  stands on j, for i and j in one closed class; m(j,j) is the mean
+  recurrence time, 1/pi(j).
+  In class 1, state 1 (broke) is absorbing: m = 1.
+  In class 3, state 4 (gewonnen – alles) is absorbing: m = 1.
+
+Limit of each row
+  Row i: what p(i,j) tends to as the lag grows; from a transient state,
+  the chance of ending in each closed class times that class's pi.
+  i \\ j                1 broke  2  3  4 gewon…
+  1 broke                    1  0  0         0
+  2 one coin          0.666667  0  0  0.333333
+  3 two coins of th…  0.333333  0  0  0.666667
+  4 gewonnen – alles         0  0  0         1
+
+Hitting probabilities
+  h(i,j): the chance that the chain started in i ever stands on j, at a step
+  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.
+  i \\ j                1 broke  2 o…  3 t…  4 gewon…
+  1 broke                    1     0     0         0
+  2 one coin          0.666667  0.25   0.5  0.333333
+  3 two coins of th…  0.333333   0.5  0.25  0.666667
+  4 gewonnen – alles         0     0     0         1
+
+Committor from A = 1 to B = 4
+  q(i): the chance that the chain started in i reaches B before A; 0 on A,
+  1 on B.
+  state  name                     q
+      1  broke                    0
+      2  one coin          0.333333
+      3  two coins of th…  0.666667
+      4  gewonnen – alles         1
+
+Summary of the chain
+  Skipped: the chain is reducible; they are defined for an irreducible chain.
+"""),
+    Case("names_that_do_not_fit", ["-q", "--labels", "states.txt"],
+         files={"TPM.TXT": GAMBLERS_RUIN, "states.txt": b"state 1 = broke\nstate 2 = one coin\n"}, status=1,
+         stderr="lagcheck: states.txt: the map has no line for state 3 of the table's 4\n"),
     Case("missing_file", files={}, status=1, stderr="lagcheck: cannot open TPM.TXT: No such file or directory\n"),
     Case("folder", files={"TPM.TXT": None}, status=1, stdout=FAILURE_LEAD + """\
   run-time error F6414: OPEN(TPM.TXT)
@@ -519,6 +848,8 @@ Where the chain settles
     Case("missing_value", ["--tolerance", "-q"], status=2, stderr="lagcheck: option '--tolerance' needs a value\n" + USAGE),
     Case("standard_input", ["-"], status=2,
          stderr="lagcheck: standard input cannot be checked: name the file (a file named - as ./-)\n" + USAGE),
+    Case("committor_beyond_the_chain", ["--committor", "1:4"], status=2,
+         stderr="lagcheck: option '--committor' names state 4, and the chain has 3 states\n" + USAGE),
     Case("bad_epsilon", ["--epsilon", "0,01"], status=2,
          stderr="lagcheck: option '--epsilon' needs a number of 0 or more, not '0,01'\n" + USAGE),
 ]

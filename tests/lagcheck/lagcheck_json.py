@@ -6,7 +6,9 @@ other files (an absorbing chain, a periodic class, a chain of 13 states,
 a matrix that is not stochastic, a reading that fails, a product that
 overflows, one with warnings and bytes left unread) must each fit the
 schema: every member it lists, in its order, of its type, and no member it
-does not list. --json=FILE writes the same document to the file and leaves
+does not list; some must also say what their chain is (the stationary
+distribution of each closed class, or no analyses at all for a table that
+grows into asterisks). --json=FILE writes the same document to the file and leaves
 the report on standard output.
 
     lagcheck_json.py --binary PATH --page man/lagcheck.1 --example examples/TPM.TXT
@@ -37,6 +39,54 @@ OTHER_FILES = {
     "product_overflows": b"2 10\n1e200 1e200\n1e200 1e200\n",
     "no_states": b"0 5\n",
     "warnings_and_leftovers": b"2 2\n.9 .1 extra\n.5 .5\n\n1 1\n",
+    "grows_into_asterisks": b"1 10\n1.9\n",
+    "rows_summing_nearly_to_1": b"4 1000\n.26 .25 .24 .25\n.25 .24 .26 .26\n.26 .24 .26 .23\n.25 .26 .24 .25\n",
+}
+# Arguments beside --json, where a file needs them.
+ARGUMENTS = {"grows_into_asterisks": ["--tolerance", "1"], "gamblers_ruin": ["--committor", "1:6"]}
+ANALYSIS_KEYS = ["classes", "states", "stationary", "limits", "settling", "absorption", "passage_times",
+                 "recurrence_times", "hitting", "committor", "summary"]
+
+
+def stationary_of_classes(document):
+    """stationary is the chain's one distribution, or null; each closed class has its own."""
+    closed = [c for c in document["classes"] if c["closed"]]
+    if any(c["stationary"] is None or len(c["stationary"]) != len(c["states"]) for c in closed):
+        return "a closed class without its own stationary distribution"
+    if any(c["stationary"] is not None for c in document["classes"] if not c["closed"]):
+        return "a transient class with a stationary distribution"
+    if len(closed) > 1:
+        return None if document["stationary"] is None else "stationary given for a chain of several closed classes"
+    if abs(sum(document["stationary"]) - 1) > 1e-12:
+        return "stationary does not sum to 1"
+    return None
+
+
+def not_analysed(document):
+    """lagtable's table grows into asterisks: no analysis is stated."""
+    if document["outcome"]["analysed"] is not False:
+        return "analysed is not false"
+    if any(document[key] is not None for key in ANALYSIS_KEYS):
+        return "an analysis key is not null"
+    return None
+
+
+def committor_of_ruin(document):
+    """From each stake, reaching 5 coins before 0 is ending in the top: the hitting chance of the last state."""
+    committor = document["committor"]
+    if committor["from"] != [1] or committor["to"] != [6]:
+        return "the committor's sets are not 1 and 6"
+    if committor["probabilities"] != [row[5] for row in document["hitting"]]:
+        return "the committor is not the chance of hitting state 6"
+    return None
+
+
+# What the documents of some files must say, beyond the schema.
+CONTENT_CHECKS = {
+    "example": [stationary_of_classes],
+    "gamblers_ruin": [stationary_of_classes, committor_of_ruin],
+    "periodic_class": [stationary_of_classes],
+    "grows_into_asterisks": [not_analysed],
 }
 
 
@@ -189,17 +239,24 @@ def main():
         documents = {"example": result.stdout}
         for name, content in OTHER_FILES.items():
             Path(folder, "TPM.TXT").write_bytes(content)
-            documents[name] = run(options.binary, folder, ["--json"]).stdout
-            report = run(options.binary, folder, [])
-            to_file = run(options.binary, folder, ["--json=out.json"])
+            arguments = ARGUMENTS.get(name, [])
+            documents[name] = run(options.binary, folder, ["--json"] + arguments).stdout
+            report = run(options.binary, folder, arguments)
+            to_file = run(options.binary, folder, ["--json=out.json"] + arguments)
             if Path(folder, "out.json").read_bytes() != documents[name] or to_file.stdout != report.stdout or \
                     to_file.returncode != report.returncode:
                 failures.append(f"{name}: --json=FILE is not the document beside the report")
         for name, document in documents.items():
             try:
-                schema.check_object(json.loads(document), "")
+                parsed = json.loads(document)
+                schema.check_object(parsed, "")
             except (AssertionError, ValueError) as error:
                 failures.append(f"{name}: {error}")
+                continue
+            for check in CONTENT_CHECKS.get(name, []):
+                problem = check(parsed)
+                if problem:
+                    failures.append(f"{name}: {problem}")
     for failure in failures:
         print(failure, file=sys.stderr)
     sys.exit(1 if failures else 0)

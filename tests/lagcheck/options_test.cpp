@@ -75,6 +75,14 @@ TEST(CommandLine, JsonGoesToTheFileJoinedToIt) {
   }
 }
 
+TEST(CommandLine, CommittorTakesTwoListsOfStates) {
+  const auto options = parse({"--committor", "1,3-4:6"});
+  ASSERT_TRUE(options.committor.has_value());
+  EXPECT_EQ(options.committor->from, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(options.committor->to, (std::vector<int>{6}));
+  EXPECT_FALSE(parse({}).committor.has_value());
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const std::pair<std::vector<std::string_view>, std::string> cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -95,6 +103,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--digits", "0"}, "option '--digits' needs a whole number from 1 to 17, not '0'"},
       {{"--digits", "18"}, "option '--digits' needs a whole number from 1 to 17, not '18'"},
       {{"--digits=6.5"}, "option '--digits' needs a whole number from 1 to 17, not '6.5'"},
+      {{"--committor", "1,2"}, "option '--committor' needs two lists of states as A:B, such as 1:3-5, not '1,2'"},
+      {{"--committor", "1:"}, "option '--committor' needs states such as 1,3-5, not ''"},
+      {{"--committor", "1-3:3"}, "option '--committor': state 3 is in both A and B"},
+      {{"--labels="}, "option '--labels' needs a file name"},
+      {{"--first-passage", "-", "--json"},
+       "--first-passage - and --json both write to standard output: give one of them a file"},
   };
   for (const auto& [arguments, error] : cases) {
     try {
@@ -109,12 +123,27 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
 TEST(CommandLine, HelpListsTheOptionsWithTheirDefaults) {
   const std::string help = cli::helpText(lagcheckProgram());
   EXPECT_TRUE(help.starts_with("Usage: lagcheck [OPTIONS] [TPM.TXT]\n")) << help;
-  EXPECT_NE(help.find("  --tolerance X  largest distance of a row sum from 1 (default: N x 0.5 x 10^-d\n"
-                      "                 for entries of d decimals, at least 1e-06)\n"),
+  EXPECT_NE(help.find("  --tolerance X         largest distance of a row sum from 1 (default:\n"
+                      "                        N x 0.5 x 10^-d for d decimals, at least 1e-06)\n"),
             std::string::npos)
       << help;
-  EXPECT_NE(help.find("  --digits D     significant digits of pi, 1 to 17 (default 6)\n"), std::string::npos) << help;
-  EXPECT_NE(help.find("  -q, --quiet    print only lagtable's report and the warnings\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("  --digits D            significant digits of pi, 1 to 17 (default 6)\n"), std::string::npos)
+      << help;
+  EXPECT_NE(help.find("  -q, --quiet           print only lagtable's report and the warnings\n"), std::string::npos)
+      << help;
+  // Every line fits 80 columns.
+  for (std::size_t start = 0; start < help.size();) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 80U) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(CommandLine, FilesOfTheLabelsAndTheFirstPassageTable) {
+  const auto options = parse({"--labels", "states.txt", "--first-passage=f.txt"});
+  EXPECT_EQ(options.labelsPath, "states.txt");
+  EXPECT_EQ(options.firstPassagePath, "f.txt");
+  EXPECT_FALSE(parse({}).labelsPath.has_value());
 }
 
 }  // namespace

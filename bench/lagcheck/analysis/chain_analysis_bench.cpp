@@ -1,11 +1,14 @@
 // The cost of lagcheck's analyses at the largest order, 80 states, beside
 // the cost of lagtable's whole run on the same file. The analyses (classes,
 // pi, each state's kind, absorption, passage and recurrence times, limit
-// rows) are meant to take less time than that run even at NLAG = 1, the
-// cheapest run lagtable makes of an 80-state file. The files are made
-// here: a dense random chain (one closed class, 80 passage-time systems of
-// order 79), a gambler's ruin over 80 stakes (78 transient states), and a
-// chain of two nearly separate halves.
+// rows, hitting probabilities, and for an irreducible chain its summary
+// numbers with all its eigenvalues) are meant to take less time than that
+// run even at NLAG = 1, the cheapest run lagtable makes of an 80-state
+// file; apart, the eigenvalues alone, a committor, and the first-passage
+// table of 1000 lags with its file's text. The files are made here: a
+// dense random chain (one closed class, 80 passage-time systems of order
+// 79), a gambler's ruin over 80 stakes (78 transient states), and a chain
+// of two nearly separate halves.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,7 +20,9 @@
 #include <string>
 
 #include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/analysis/eigenvalues.h"
 #include "lagcheck/reading/file_reading.h"
+#include "lagcheck/report/first_passage_file.h"
 
 namespace {
 
@@ -106,6 +111,37 @@ void analyses(benchmark::State& state) {
   state.SetLabel(CHAIN_NAMES[state.range(0)]);
 }
 BENCHMARK(analyses)->ArgName("chain")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void eigenvalues(benchmark::State& state) {
+  const ScratchFile file(static_cast<int>(state.range(0)), 1);
+  const lagcheck::FileReading reading = lagcheck::readAsLagtable((file.folder() / "TPM.TXT").string());
+  for (auto _ : state) benchmark::DoNotOptimize(lagcheck::eigenvaluesOf(reading.matrix));
+  state.SetLabel(CHAIN_NAMES[state.range(0)]);
+}
+BENCHMARK(eigenvalues)->ArgName("chain")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// From the first state to the last: a system of the 78 states between.
+void committor(benchmark::State& state) {
+  const ScratchFile file(static_cast<int>(state.range(0)), 1);
+  const lagcheck::FileReading reading = lagcheck::readAsLagtable((file.folder() / "TPM.TXT").string());
+  const lagcheck::CommittorSets sets{{0}, {STATES - 1}};
+  for (auto _ : state) benchmark::DoNotOptimize(lagcheck::committorOf(reading.matrix, sets));
+  state.SetLabel(CHAIN_NAMES[state.range(0)]);
+}
+BENCHMARK(committor)->ArgName("chain")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The first-passage table of 1000 lags, formed and written as text.
+void firstPassageTable(benchmark::State& state) {
+  const ScratchFile file(0, 1000);
+  const lagcheck::FileReading reading = lagcheck::readAsLagtable((file.folder() / "TPM.TXT").string());
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    lagcheck::writeFirstPassageTable(reading.matrix, reading.lagCount,
+                                     [&bytes](std::string_view record) { bytes += record.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(firstPassageTable)->Unit(benchmark::kMillisecond);
 
 // lagtable itself, as a process, in the folder of the file.
 void lagtableRun(benchmark::State& state) {

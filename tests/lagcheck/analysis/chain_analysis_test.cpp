@@ -169,7 +169,7 @@ TEST(SettlingLags, FirstLagWithinEpsilonForGood) {
       {0.25, 20, 1},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(swapQuarter, c.lagCount, {{lagcheck::DEFAULT_TOLERANCE, {}}, c.epsilon});
+    const auto analysis = analyseChain(swapQuarter, c.lagCount, {{lagcheck::DEFAULT_TOLERANCE, {}}, c.epsilon, {}});
     EXPECT_EQ(analysis.settledFrom, Lags(2, c.settled)) << "epsilon " << c.epsilon << ", lags " << c.lagCount;
   }
 }
@@ -202,8 +202,8 @@ TEST(SettlingLags, ANonDyadicChainSettlesAtTheLagOfLagtablesOwnRounding) {
   for (std::size_t j = 0; j < 3; ++j) {
     deviation = std::max(deviation, std::fabs(power->at(1, static_cast<std::int32_t>(j) + 1) - limit[j]));
   }
-  EXPECT_EQ(analyseChain(chain, 40, {{}, deviation}).settledFrom[0], LAG);
-  EXPECT_EQ(analyseChain(chain, 40, {{}, std::nextafter(deviation, 0.0)}).settledFrom[0], LAG + 1);
+  EXPECT_EQ(analyseChain(chain, 40, {{}, deviation, {}}).settledFrom[0], LAG);
+  EXPECT_EQ(analyseChain(chain, 40, {{}, std::nextafter(deviation, 0.0), {}}).settledFrom[0], LAG + 1);
 }
 
 // Every lag up to the last counts, not only the first one within epsilon:
@@ -234,7 +234,7 @@ TEST(Stochasticity, MatricesThatAreNotStochasticStopTheAnalysis) {
       {"tolerance 0", matrixOfRows({{.5, .500002}, {.5, .5}}), 0, 0, {0}},
   };
   for (const auto& c : cases) {
-    const auto analysis = analyseChain(c.matrix, 5, {{c.tolerance, {}}, 1e-4});
+    const auto analysis = analyseChain(c.matrix, 5, {{c.tolerance, {}}, 1e-4, {}});
     EXPECT_EQ(analysis.stochasticity.negativeEntries.size(), c.negativeEntries) << c.name;
     std::vector<std::size_t> rowsOff;
     for (const auto& row : analysis.stochasticity.rowSumsOff) rowsOff.push_back(row.row);

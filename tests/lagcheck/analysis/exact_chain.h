@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,17 @@ struct ExactChain {
   std::vector<double> stepVariance;
   std::vector<double> expectedVisits;                 // transient × transient
   std::vector<std::vector<double>> meanFirstPassage;  // per closed class, its states × its states
+  std::vector<double> hitting;                        // state × state
+  std::vector<double> committor;                      // from the first state (A) to the last (B)
+  std::vector<std::vector<double>> firstPassage;      // f_k(i,j) for k = 1 … 6, state × state
+  // The summary numbers, for an irreducible chain.
+  bool irreducible;
+  double entropyRate;  // bits
+  double kemenyConstant;
+  bool reversible;
+  double largestViolation;
+  double secondEigenvalueModulus;
+  std::int64_t mixingBoundLag;  // 0: none
 };
 
 // Test names and failures show the chain by its name.

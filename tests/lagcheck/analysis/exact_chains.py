@@ -2,7 +2,11 @@
 """The table of chains for lagcheck's analyses, with every expected result
 worked out in exact rational arithmetic and rounded once to the nearest
 double: the classes and each state's kind, pi, the limit rows, where the
-transient states end and when, and the passage and recurrence times.
+transient states end and when, the passage and recurrence times, the
+hitting probabilities and the committor from the first state to the last,
+the first-passage probabilities of the first six steps, and for an
+irreducible chain its summary numbers: the entropy rate and
+the eigenvalues, which are not rational, worked to 50 digits with mpmath.
 Every entry is a binary fraction, so that the matrix lagcheck reads is the
 matrix worked here, and every row sums to 1 exactly.
 
@@ -17,7 +21,12 @@ import sys
 from fractions import Fraction as F
 from pathlib import Path
 
+import mpmath as mp
+
+mp.mp.dps = 50
+
 EPSILON = F(1, 2**30)
+FIRST_PASSAGE_LAGS = 6
 
 
 def gamblers_ruin(stakes, win):
@@ -57,6 +66,21 @@ CHAINS = [
         [F(1, 4), F(3, 4) - EPSILON, 0, EPSILON],
         [EPSILON, 0, F(3, 8), F(5, 8) - EPSILON],
         [0, EPSILON, F(1, 8), F(7, 8) - EPSILON],
+    ]),
+    ("birth and death", [
+        [F(1, 2), F(1, 2), 0, 0],
+        [F(1, 4), F(1, 2), F(1, 4), 0],
+        [0, F(1, 4), F(1, 2), F(1, 4)],
+        [0, 0, F(1, 2), F(1, 2)],
+    ]),
+    ("rotation", [
+        [F(1, 2), F(1, 2), 0],
+        [0, F(1, 2), F(1, 2)],
+        [F(1, 2), 0, F(1, 2)],
+    ]),
+    ("alternation", [
+        [0, F(1)],
+        [F(1), 0],
     ]),
     ("nearly closed transient states", [
         [F(1, 2), F(1, 2) - EPSILON, EPSILON, 0],
@@ -168,9 +192,88 @@ def analyse(rows):
     assert all(sum(row) == 1 for row in limits)
     assert all(sum(limits[i][k] * rows[k][j] for k in range(n)) == limits[i][j] for i in range(n) for j in range(n))
     assert all(sum(rows[i][k] * limits[k][j] for k in range(n)) == limits[i][j] for i in range(n) for j in range(n))
+    hitting = [[F(0)] * n for _ in range(n)]
+    for j in range(n):
+        others = [i for i in range(n) if i != j and reached[i][j]]
+        values = dict(zip(others, solve(identity_minus(rows, others), [[rows[i][j] for i in others]])[0])) \
+            if others else {}
+        for i in others:
+            hitting[i][j] = values[i]
+        hitting[j][j] = rows[j][j] + sum(rows[j][k] * values[k] for k in others)
     return dict(classes=classes, closed=closed, periods=periods, kinds=kinds, average=average, pi=pi,
                 limits=limits, transient=transient, closed_classes=closed_classes, absorption=absorption,
-                steps=steps, variance=variance, visits=visits, passage=passage)
+                steps=steps, variance=variance, visits=visits, passage=passage, hitting=hitting,
+                committor=committor(rows, [0], [n - 1]), first_passage=first_passage(rows, FIRST_PASSAGE_LAGS))
+
+
+def first_passage(rows, lags):
+    """f_k(i,j) for k = 1 … lags: the walks from i that stand on j first at step k."""
+    n = len(rows)
+    tables = [[row[:] for row in rows]]
+    for _ in range(1, lags):
+        before = tables[-1]
+        tables.append([[sum(rows[i][l] * before[l][j] for l in range(n) if l != j) for j in range(n)]
+                       for i in range(n)])
+    return tables
+
+
+def committor(rows, a, b):
+    """The chance of reaching b before a: 1 on b, 0 on a, by first-step analysis between them."""
+    n = len(rows)
+    between = set()
+    frontier = list(b)
+    while frontier:
+        target = frontier.pop()
+        for i in range(n):
+            if i not in a and i not in b and i not in between and rows[i][target] > 0:
+                between.add(i)
+                frontier.append(i)
+    between = sorted(between)
+    q = [F(1) if i in b else F(0) for i in range(n)]
+    if between:
+        (values,) = solve(identity_minus(rows, between), [[sum(rows[i][k] for k in b) for i in between]])
+        for i, value in zip(between, values):
+            q[i] = value
+    return q
+
+
+def to_mp(value):
+    return mp.mpf(value.numerator) / value.denominator
+
+
+def eigenvalues(rows):
+    return mp.eig(mp.matrix([[to_mp(x) for x in row] for row in rows]), left=False, right=False)
+
+
+def summary(rows, r):
+    """The summary numbers of an irreducible chain: the entropy rate in bits and the second-largest
+    eigenvalue modulus to 50 digits, Kemeny's constant, reversibility and its largest violation
+    exactly, and the lag of the spectral bound for epsilon = 1e-4 (the double)."""
+    n = len(rows)
+    if len(r["classes"]) != 1:
+        return None
+    pi = r["pi"]
+    entropy = -mp.fsum(to_mp(pi[i]) * mp.fsum(to_mp(p) * mp.log(to_mp(p), 2) for p in rows[i] if p > 0)
+                       for i in range(n))
+    times = r["passage"][0]
+    kemeny = [sum(pi[j] * times[i][j] for j in range(n)) - 1 for i in range(n)]
+    assert len(set(kemeny)) == 1
+    violation = max((abs(pi[i] * rows[i][j] - pi[j] * rows[j][i]) for i in range(n) for j in range(n)), default=F(0))
+    values = eigenvalues(rows)
+    perron = min(range(n), key=lambda k: abs(values[k] - 1))
+    others = [values[k] for k in range(n) if k != perron]
+    assert abs(mp.fsum(1 / (1 - value) for value in others).real - to_mp(kemeny[0])) < mp.mpf(10) ** -30
+    modulus = F(1) if r["periods"][0] > 1 else max((abs(value) for value in others), default=mp.mpf(0))
+    lag = 0
+    if violation == 0 and r["periods"][0] == 1:
+        epsilon = mp.mpf(1e-4)
+        smallest = to_mp(min(pi))
+        factor = max(mp.sqrt(to_mp(x) * (1 - to_mp(x))) for x in pi) * mp.sqrt((1 - smallest) / smallest)
+        lag = 1
+        while factor * mp.mpf(modulus) ** lag > epsilon:
+            lag += 1
+    return dict(entropy=entropy, kemeny=kemeny[0], reversible=violation == 0, violation=violation,
+                modulus=modulus, lag=lag)
 
 
 def check_by_fundamental_matrix(rows, states, pi, times):
@@ -191,6 +294,12 @@ def check_known_answers(results):
         at = ruin["transient"].index(i)
         assert ruin["absorption"][at][0] == (ratio**i - ratio**top) / (1 - ratio**top)
         assert ruin["steps"][at] == (i - top * (1 - ratio**i) / (1 - ratio**top)) / (F(3, 4) - F(1, 4))
+    for i in range(1, top):
+        assert ruin["hitting"][i][top] == ruin["absorption"][ruin["transient"].index(i)][1] == ruin["committor"][i]
+    # A fair ruin's chance of a return to its stake 1 of 2: 1/2 (down at once) + 1/2 * 1/2 (up, then down).
+    fair = analyse(gamblers_ruin(2, F(1, 2)))
+    assert fair["hitting"][1][1] == 0
+    assert analyse(gamblers_ruin(3, F(1, 2)))["hitting"][1][1] == F(1, 4)
     weather = results["weather of three kinds"]
     assert weather["pi"] == [F(2, 5), F(1, 5), F(2, 5)]
     assert weather["passage"][0] == [[F(5, 2), 4, F(10, 3)], [F(8, 3), 5, F(8, 3)], [F(10, 3), 4, F(5, 2)]]
@@ -229,7 +338,16 @@ def header():
             doubles(flat(r["absorption"])), doubles(r["steps"]), doubles(r["variance"]),
             doubles(flat(r["visits"])),
             "{" + ", ".join(doubles(flat(p)) for p in r["passage"]) + "}",
+            doubles(flat(r["hitting"])), doubles(r["committor"]),
+            "{" + ", ".join(doubles(flat(table)) for table in r["first_passage"]) + "}",
         ]
+        numbers = summary(rows, r)
+        if numbers:
+            fields += ["true", repr(float(numbers["entropy"])), repr(float(numbers["kemeny"])),
+                       "true" if numbers["reversible"] else "false", repr(float(numbers["violation"])),
+                       repr(float(numbers["modulus"])), str(numbers["lag"])]
+        else:
+            fields += ["false", "0.0", "0.0", "false", "0.0", "0.0", "0"]
         out.append("      {" + ",\n       ".join(fields) + "},")
     out += ["  };", "  return chains;", "}", "", "}  // namespace lagcheck::testing", ""]
     return "\n".join(out)

@@ -3,11 +3,14 @@
 // transient states between them, a periodic class, the three-state chain
 // whose passage times are the textbook's, and two chains that nearly fall
 // apart. Every result must lie within a few units in the last place of the
-// exact one, and be exactly 0 where the exact result is.
+// exact one, and be exactly 0 where the exact result is; so must the
+// first-passage probabilities of the first steps.
 #include "lagcheck/analysis/chain_analysis.h"
+#include "lagcheck/analysis/first_passage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -52,12 +55,57 @@ std::vector<double> flat(const std::vector<std::vector<double>>& rows) {
   return values;
 }
 
+// The summary numbers: the rational ones and the entropy (rational in bits
+// for chances that are powers of 2, worked to 50 digits otherwise) within a
+// few units in the last place; Kemeny's constant equal to
+// sum_j pi(j) m(i,j) − 1 from every state i, formed here from the
+// analyses' own pi and m; the violation of detailed balance within the
+// rounding of pi; the eigenvalue modulus within 4 N units of 2^-53 of the
+// value worked to 50 digits, and the lag of the spectral bound.
+void expectSummary(const lagcheck::ChainAnalysis& details, const ExactChain& chain) {
+  const lagcheck::ChainSummary& summary = details.summary;
+  if (!chain.irreducible) {
+    EXPECT_EQ(summary.gap, lagcheck::SummaryGap::REDUCIBLE);
+    EXPECT_FALSE(summary.entropyRate || summary.kemenyConstant || summary.secondEigenvalueModulus);
+    return;
+  }
+  ASSERT_TRUE(summary.entropyRate && summary.kemenyConstant && summary.reversible && summary.largestViolation &&
+              summary.secondEigenvalueModulus && summary.spectralGap);
+  expectNearlyExact({*summary.entropyRate}, {chain.entropyRate}, "entropy rate");
+  expectNearlyExact({*summary.kemenyConstant}, {chain.kemenyConstant}, "Kemeny's constant");
+  const lagcheck::ClassPassageTimes& times = details.passage.classes.front();
+  for (std::size_t i = 0; i < chain.order; ++i) {
+    long double fromI = -1.0L;
+    for (std::size_t j = 0; j < chain.order; ++j) {
+      fromI += static_cast<long double>(details.stationary[j]) * times.meanFirstPassage[i][j];
+    }
+    EXPECT_LE(unitsApart(*summary.kemenyConstant, static_cast<double>(fromI)), MOST_UNITS_IN_THE_LAST_PLACE)
+        << "Kemeny's constant from state " << i << ": " << static_cast<double>(fromI);
+  }
+  EXPECT_EQ(*summary.reversible, chain.reversible);
+  double largestFlux = 0.0;
+  for (std::size_t i = 0; i < chain.order; ++i) {
+    for (std::size_t j = 0; j < chain.order; ++j) {
+      largestFlux = std::max(largestFlux, details.stationary[i] * chain.entries[i * chain.order + j]);
+    }
+  }
+  EXPECT_NEAR(*summary.largestViolation, chain.largestViolation, 8 * 0x1p-53 * largestFlux);
+  // Eigenvalues are exact for a matrix within a few units of 2^-53 of the
+  // one given, times its order.
+  EXPECT_NEAR(*summary.secondEigenvalueModulus, chain.secondEigenvalueModulus,
+              4 * static_cast<double>(chain.order) * 0x1p-53);
+  EXPECT_EQ(*summary.spectralGap, 1.0 - *summary.secondEigenvalueModulus);
+  EXPECT_EQ(summary.mixingBoundLag.value_or(0), chain.mixingBoundLag);
+}
+
 class ExactChainTable : public ::testing::TestWithParam<ExactChain> {};
 
 TEST_P(ExactChainTable, AnalysesAgreeWithExactArithmetic) {
   const ExactChain& chain = GetParam();
   const lagcheck::SquareMatrix matrix{chain.order, chain.entries};
-  const lagcheck::ChainAnalysis details = lagcheck::analyseChain(matrix, 0, {});
+  lagcheck::AnalysisSettings settings;
+  settings.committor = lagcheck::CommittorSets{{0}, {chain.order - 1}};
+  const lagcheck::ChainAnalysis details = lagcheck::analyseChain(matrix, 0, settings);
   ASSERT_TRUE(details.analysed());
   const lagcheck::ClassStructure& structure = details.structure;
   ASSERT_EQ(structure.classes.size(), chain.classStates.size());
@@ -91,6 +139,22 @@ TEST_P(ExactChainTable, AnalysesAgreeWithExactArithmetic) {
     }
   }
   for (std::size_t state : chain.transientStates) EXPECT_FALSE(details.passage.recurrenceTimes[state]);
+  expectNearlyExact(details.hitting.entries, chain.hitting, "hitting probabilities");
+  expectNearlyExact(details.committor, chain.committor, "committor");
+  expectSummary(details, chain);
+  std::vector<std::vector<double>> firstPassage;
+  lagcheck::formFirstPassageTable(matrix, static_cast<int>(chain.firstPassage.size()),
+                                  [&](int, const lagcheck::TablePower& power) {
+                                    firstPassage.emplace_back();
+                                    for (std::size_t i = 0; i < chain.order; ++i) {
+                                      for (std::size_t j = 0; j < chain.order; ++j)
+                                        firstPassage.back().push_back(power(i, j));
+                                    }
+                                  });
+  ASSERT_EQ(firstPassage.size(), chain.firstPassage.size());
+  for (std::size_t k = 0; k < firstPassage.size(); ++k) {
+    expectNearlyExact(firstPassage[k], chain.firstPassage[k], "f_" + std::to_string(k + 1));
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<ExactChain>& chain) {

@@ -2,7 +2,8 @@
 // that a transient state feeds, shown whole, with its rows marked as
 // averages; a fair gambler's ruin of 13 states, whose matrices are
 // summarised by their extremes (the variance from stake i of 12 is
-// i (12 − i) ((12 − i)² + i² − 2) / 3: 440 from stake 1, 840 from 5 and 6);
+// i (12 − i) ((12 − i)² + i² − 2) / 3: 440 from stake 1, 840 from 5 and 6,
+// and the chance of a return to stake i is 1 − 6/(i (12 − i)));
 // and a matrix that is not stochastic, which gets none of them.
 #include "lagcheck/report/analyses_report.h"
 
@@ -63,7 +64,19 @@ TEST(AnalysesReport, PeriodicClassFedByATransientState) {
             "      3  0  0.125  0.5  0.375\n"
             "      4  0  0.125  0.5  0.375\n"
             "  Rows 1-4 reach a class whose period is above 1: they keep cycling\n"
-            "  and have no limit; shown is the limit of their average over a period.\n");
+            "  and have no limit; shown is the limit of their average over a period.\n"
+            "\n"
+            "Hitting probabilities\n"
+            "  h(i,j): the chance that the chain started in i ever stands on j, at a step\n"
+            "  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.\n"
+            "  i \\ j    1  2  3  4\n"
+            "      1  0.5  1  1  1\n"
+            "      2    0  1  1  1\n"
+            "      3    0  1  1  1\n"
+            "      4    0  1  1  1\n"
+            "\n"
+            "Summary of the chain\n"
+            "  Skipped: the chain is reducible; they are defined for an irreducible chain.\n");
 }
 
 TEST(AnalysesReport, ThirteenStatesAreSummarised) {
@@ -72,7 +85,7 @@ TEST(AnalysesReport, ThirteenStatesAreSummarised) {
   matrix(0, 0) = matrix(ORDER - 1, ORDER - 1) = 1.0;
   for (std::size_t i = 1; i + 1 < ORDER; ++i) matrix(i, i - 1) = matrix(i, i + 1) = 0.5;
   const std::vector<std::string> sections = formatAnalysesSections(analyseChain(matrix, 3, {}), 6);
-  ASSERT_EQ(sections.size(), 4U);
+  ASSERT_EQ(sections.size(), 6U);
   EXPECT_EQ(sections[1],
             "Where the transient states end\n"
             "  11 transient states; each table's smallest and largest entry\n"
@@ -98,6 +111,15 @@ TEST(AnalysesReport, ThirteenStatesAreSummarised) {
             "  the chance of ending in each closed class times that class's pi.\n"
             "  Smallest and largest entry (the rows in full are in --json):\n"
             "    smallest 0 at i = 1, j = 2, largest 1 at i = 1, j = 1\n");
+  // A return to stake i of a fair ruin: down, and then up again with chance
+  // 1 - 1/i, or up, and then down again with chance 1 - 1/(12 - i): 5/11
+  // from stake 1 (state 2), 5/6 from stake 6 (state 7).
+  EXPECT_EQ(sections[4],
+            "Hitting probabilities\n"
+            "  h(i,j): the chance that the chain started in i ever stands on j, at a step\n"
+            "  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.\n"
+            "  The chance of a return to a transient state (the rows in full are in --json):\n"
+            "    smallest 0.454545 to 2, largest 0.833333 to 7\n");
 }
 
 TEST(AnalysesReport, NothingForAMatrixThatIsNotStochastic) {

@@ -40,11 +40,8 @@ TEST(SettlingReport, OtherKindsOfChain) {
   const ReportCase cases[] = {
       {"two closed classes and a transient state", lagcheck::testing::twoClosedClassesAndATransientState(), 6,
        "Where the chain settles\n"
-       "  The chain is reducible: 3 classes, 2 of them closed.\n"
-       "  class  states  kind       period\n"
-       "      1  1-2     closed          1\n"
-       "      2  3       transient\n"
-       "      3  4       closed          1\n"
+       "  The chain is reducible: 3 classes, 2 of them closed; the classes are listed\n"
+       "  under Kinds of states.\n"
        "  Each closed class has a stationary distribution of its own (pi below, 0\n"
        "  outside the class), and the limit of p(i,j) depends on the starting state:\n"
        "  from a transient state i it is pi(j) times the chance of ending in the\n"
@@ -58,10 +55,8 @@ TEST(SettlingReport, OtherKindsOfChain) {
        "      4      3  1    lag 1\n"},
       {"one closed class with period 2", matrixOfRows({{0, 1, 0}, {1, 0, 0}, {0, .5, .5}}), 4,
        "Where the chain settles\n"
-       "  The chain is reducible: 2 classes, 1 of them closed.\n"
-       "  class  states  kind       period\n"
-       "      1  1-2     closed          2\n"
-       "      2  3       transient\n"
+       "  The chain is reducible: 2 classes, 1 of them closed; the classes are listed\n"
+       "  under Kinds of states.\n"
        "  Every state ends in the closed class, whose period 2 keeps p(i,j) cycling:\n"
        "  it does not settle; pi(j) is its average over a cycle, 0 on transient states.\n"
        "  Settled: the first lag L from which p(i,j) stays within 0.0001 of pi(j)\n"
@@ -90,7 +85,9 @@ TEST(SettlingReport, OtherKindsOfChain) {
        "      3  0.4\n"},
       {"not stochastic", matrixOfRows({{.5, .6, -.1}, {.6, .5, 0}, {-1, 1, 1.1}}), 10,
        "Where the chain settles\n"
-       "  Skipped: the matrix is not stochastic (see the warnings).\n"},
+       "  Skipped: the matrix is not stochastic (see the warnings).\n"
+       "  lagtable's powers of the matrix grow like 1.17823^L, the spectral radius to\n"
+       "  the power of the lag L.\n"},
       {"no states", SquareMatrix{}, 5,
        "Where the chain settles\n"
        "  Skipped: the matrix has no states.\n"},

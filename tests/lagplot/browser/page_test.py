@@ -361,7 +361,8 @@ def page_is_self_contained_and_holds_the_table(s):
     expect(limits["source"] == "TPM.TXT" and limits["sameFromEveryRow"], f"limits {limits}")
     pi = lagcheck_pi(s)
     expect(all(row["values"] == pi for row in limits["rows"]), f"limits {limits['rows']}, lagcheck's pi {pi}")
-    settled = [int(lag) for lag in re.findall(r"  lag (\d+)$", s.run("lagcheck")[1].decode(), re.M)]
+    # The rows of where the chain settles: state, limit, lag.
+    settled = [int(lag) for lag in re.findall(r"^ +\d+ +\S+ +lag (\d+)$", s.run("lagcheck")[1].decode(), re.M)]
     expect([row["settledFrom"] for row in limits["rows"]] == settled, f"settled {limits['rows']} not {settled}")
 
 
