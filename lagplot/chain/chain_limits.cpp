@@ -82,8 +82,9 @@ ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& pa
   // where that shows within the table, the table contradicts the limits.
   if (analysis.rowsDivided() && analysis.drift.fourthDecimalLag &&
       *analysis.drift.fourthDecimalLag <= analysis.lagCount) {
-    limits.withoutLimits = "the rows of the matrix do not all sum to 1, and its powers drift away from a limit by lag " +
-                           std::to_string(*analysis.drift.fourthDecimalLag) + " (lagcheck " + path + " says more)";
+    limits.withoutLimits =
+        "the rows of the matrix do not all sum to 1, and its powers drift away from a limit by lag " +
+        std::to_string(*analysis.drift.fourthDecimalLag) + " (lagcheck " + path + " says more)";
     return limits;
   }
   if (analysis.lagCount < 1) {
