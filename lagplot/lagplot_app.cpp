@@ -2,7 +2,6 @@
 // that nothing is written unless the table reads and the options fit it.
 #include "lagplot/lagplot_app.h"
 
-#include <new>
 #include <optional>
 #include <string>
 
@@ -51,8 +50,6 @@ TransitionTable readNamedTable(const std::string& path, std::istream& in) {
   } catch (const TableFormatError& error) {
     throw cli::RunFailure(name + ':' + std::to_string(error.line) + ':' + std::to_string(error.column) + ": " +
                           error.what());
-  } catch (const std::bad_alloc&) {
-    throw cli::RunFailure("not enough memory for " + name);
   }
 }
 
