@@ -304,22 +304,46 @@ def full_device(programs: Programs):
 KILLS = 50
 
 
+def write_window(programs: Programs, run: Run, folder: Path, old: Dict[str, bytes]):
+    """When, from its start, a run first changes its folder, and when it ends: the folder is watched for a new
+    name or an output whose size or time changes."""
+    def state():
+        return {entry.name: (entry.stat().st_size, entry.stat().st_mtime_ns) for entry in os.scandir(folder)}
+    before = state()
+    started = time.monotonic()
+    process = programs.start(run.program, run.arguments, folder)
+    first = None
+    while process.poll() is None:
+        if first is None:
+            try:
+                if state() != before:
+                    first = time.monotonic() - started
+            except FileNotFoundError:  # a temporary file renamed while it was looked at
+                first = time.monotonic() - started
+        time.sleep(0.0005)
+    ended = time.monotonic() - started
+    expect(process.returncode == 0, f"{run.name}: status {process.returncode}")
+    for name, data in old.items():
+        (folder / name).write_bytes(data)
+    return (first if first is not None else ended), ended
+
+
 @case
 def killed_at_random_moments(programs: Programs):
-    """A large lagfit run killed at random moments, half of them late in the run: each output is its old file
-    or the whole new one; a kill may leave temporary files and the commit lock, nothing else."""
+    """A large lagfit run killed at random moments, two in three of them while it writes its outputs: each
+    output is its old file or the whole new one; a kill may leave temporary files and the commit lock, nothing
+    else."""
     needs_posix(programs, "a kill at a chosen moment")
-    run = lagfit_run(sequence(5, 100000, 80), sequence(6, 100000, 80), lags="100")
-    started = time.monotonic()
+    run = lagfit_run(sequence(5, 40000, 80), sequence(6, 40000, 80), lags="100")
     new = reference(programs, run)
-    length = time.monotonic() - started
     generator = random.Random(7)
     seen = {"old": 0, "new": 0, "some of each": 0}
     with scratch() as folder:
         folder = Path(folder)
         old = prepare(programs, run, folder)
+        writing, length = write_window(programs, run, folder, old)
         for trial in range(KILLS):
-            moment = generator.uniform(0, 1.1 * length) if trial % 2 else generator.uniform(0.7, 1.05) * length
+            moment = generator.uniform(0, length) if trial % 3 == 0 else generator.uniform(0.9 * writing, length)
             process = programs.start("lagfit", run.arguments, folder)
             time.sleep(moment)
             process.kill()
@@ -339,8 +363,8 @@ def killed_at_random_moments(programs: Programs):
                 (folder / name).unlink()
             for name, data in old.items():
                 (folder / name).write_bytes(data)
-    print(f"{KILLS} kills in runs of {length:.2f} s: the outputs were old {seen['old']} times, new {seen['new']} "
-          f"times, some of each {seen['some of each']} times")
+    print(f"{KILLS} kills in runs of {length:.3f} s that write from {writing:.3f} s: the outputs were old "
+          f"{seen['old']} times, new {seen['new']} times, some of each {seen['some of each']} times")
 
 
 def exists_message(name: str) -> re.Pattern:
