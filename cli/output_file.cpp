@@ -64,6 +64,15 @@ std::string randomMark() {
   return mark;
 }
 
+// The names of devices and of the process's own open files (/dev/stdout,
+// /dev/fd/3, /proc/self/fd/1): what they stand for is a descriptor of the
+// run, to be written as it is, not a file to be replaced beside it.
+bool isSystemName(const std::string& name) {
+  std::error_code error;
+  const std::string absolute = fs::absolute(fs::path(name), error).lexically_normal().generic_string();
+  return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
+}
+
 }  // namespace
 
 std::string reasonOf(FailureCause cause) {
@@ -100,6 +109,11 @@ void refuseExisting(const std::string& path) {
 OutputFile::OutputFile(std::string path, ExistingOutput existing) : path_(std::move(path)), target_(path_) {
   std::error_code error;
   fs::file_status status = fs::symlink_status(fs::path(path_), error);
+  if (isSystemName(path_) && fs::exists(fs::status(fs::path(path_), error))) {
+    if (existing == ExistingOutput::REFUSE) refuseExisting(path_);
+    streamed_ = true;
+    return;
+  }
   if (fs::is_symlink(status)) {
     status = fs::status(fs::path(path_), error);
     if (!fs::exists(status)) fail(FailureCause::LINK_TO_NOTHING);
@@ -144,6 +158,9 @@ void OutputFile::open() {
     const auto opened = platform.openFile(target_.c_str(), AccessMode::WRITE, Disposition::OPEN_EXISTING);
     if (!opened.succeeded()) fail(opened.failure);
     handle_ = opened.value;
+    // A file behind a name such as /dev/stdout is cut, as a file opened to be
+    // written anew; a device or a pipe has no length to cut.
+    platform.truncateAtPosition(handle_);
     return;
   }
   const std::string leaf = target_.substr(folder_.size());

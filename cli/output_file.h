@@ -6,7 +6,8 @@
 // ".NAME.XXXXXXXXXXXX.tmp", made at the first write; complete() puts them on
 // the device and closes it, place() moves it over the name in one step.
 // A device or a FIFO, which no rename can replace, is written directly, as a
-// stream. A file that is never placed leaves nothing: its temporary file is
+// stream, and so is every name under /dev and /proc (/dev/stdout stands for
+// the run's own standard output, whatever that is). A file that is never placed leaves nothing: its temporary file is
 // removed.
 #pragma once
 

@@ -58,8 +58,9 @@ class OutputSet;
 // write), which finish() puts on the device and renames over the name in one
 // step, so that a reader finds the old file or the whole new one, and a run
 // that fails or ends early leaves the old one. A symbolic link stands for
-// the file at its end, which is the one replaced. A device or a FIFO is
-// written directly, as standard output is. The name is looked at in the
+// the file at its end, which is the one replaced. A device, a FIFO and a
+// name under /dev or /proc (/dev/stdout) are written directly, as standard
+// output is. The name is looked at in the
 // constructor: a folder, a link to nothing, a name in a folder that does not
 // exist, a write-protected file, and under REFUSE any name that exists, are
 // RunFailure there, before anything is written. Throws RunFailure, with the

@@ -535,7 +535,7 @@ def standard_output_closed_early(programs: Programs):
 @case
 def links_folders_and_devices(programs: Programs):
     """A folder as the output has one report on every system; a link's end is replaced, the link stays; a link
-    to nothing is refused; a FIFO is written as a stream."""
+    to nothing is refused; a FIFO and /dev/stdout are written as streams."""
     for run in runs(programs):
         name = run.outputs[0]
         what = f"{run.name}, {name}"
@@ -582,6 +582,20 @@ def links_folders_and_devices(programs: Programs):
         reader.join(timeout=60)
         expect(status == 0 and err == b"", f"a FIFO: status {status}, {err!r}")
         expect(received == [new["grid.svg"]], "a FIFO: the reader got other bytes")
+        # /dev/stdout is the run's own standard output: a pipe, or a file that is written, not replaced.
+        arguments = run.with_output("grid.svg", "/dev/stdout")
+        process = programs.start(run.program, arguments, folder, stdout=subprocess.PIPE)
+        out, err = process.communicate(timeout=60)
+        expect((process.returncode, out, err) == (0, new["grid.svg"], b""),
+               f"/dev/stdout on a pipe: status {process.returncode}, {len(out)} bytes, {err!r}")
+        (folder / "out.svg").write_bytes(b"an old drawing, longer than the new one " * 1000)
+        inode = (folder / "out.svg").stat().st_ino
+        with open(folder / "out.svg", "r+b") as out:
+            process = programs.start(run.program, arguments, folder, stdout=out)
+            status, err = process.wait(timeout=60), process.stderr.read()
+        expect(status == 0 and err == b"", f"/dev/stdout on a file: status {status}, {err!r}")
+        expect((folder / "out.svg").stat().st_ino == inode, "/dev/stdout on a file: the file was replaced")
+        expect((folder / "out.svg").read_bytes() == new["grid.svg"], "/dev/stdout on a file: other bytes")
 
 
 @case
