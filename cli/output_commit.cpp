@@ -118,7 +118,7 @@ void commitOutputs(const std::vector<OutputFile*>& files, ExistingOutput existin
   std::sort(lockNames.begin(), lockNames.end());
   lockNames.erase(std::unique(lockNames.begin(), lockNames.end()), lockNames.end());
   std::optional<CommitLocks> locks;
-  if (moved.size() > 1) locks.emplace(std::move(lockNames));
+  if (!moved.empty()) locks.emplace(std::move(lockNames));
 
   const bool replace = existing == ExistingOutput::REPLACE;
   std::vector<OutputFile*> placed;

@@ -12,8 +12,9 @@
 // run before it removed the lock file on leaving), it gives up every lock
 // and starts again. The last run to leave removes the lock file
 // (releaseLockFile). A folder whose lock file cannot be made or locked is
-// committed without its lock. A single file needs no lock: one move is
-// already one step.
+// committed without its lock. A single file takes the lock too: one move is
+// one step, but Windows refuses to replace a file while another run's move
+// of it is under way.
 //
 // Without replacing, a move that finds its name taken by a file that
 // appeared during the run removes the files this commit has placed and

@@ -111,7 +111,9 @@ struct PlatformServices {
   // part of either. With replace, a file of that name is replaced (a symbolic
   // link itself, not its target); without, the move fails with cause EXISTS
   // when the name is taken, also by a link to nothing. The new name is on
-  // the device when the call returns.
+  // the device when the call returns. Where the system refuses to replace a
+  // file that another process holds open (Win32), the move is tried again
+  // for a while before it fails with cause ACCESS.
   FailureCause (*moveFile)(const char* from, const char* to, bool replace);
   // Gives up the writers' lock of a file that serves as a lock and nothing
   // else, closes its handle and removes its name where that cannot take a

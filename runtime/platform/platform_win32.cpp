@@ -237,10 +237,22 @@ FailureCause flushToDisk(FileHandle handle) {
 }
 
 // The A form of the call, as for CreateFileA, so that a name stands for the
-// same file in both.
+// same file in both. A file that another process holds open (a reader, a
+// scanner of the system's) cannot be replaced; the move is tried again for
+// a while, then refused for access.
+constexpr int MOVE_ATTEMPTS = 40;
+constexpr DWORD MOVE_PAUSE_MILLISECONDS = 25;
+
 FailureCause moveFile(const char* from, const char* to, bool replace) {
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  return MoveFileExA(from, to, flags) ? FailureCause::NONE : lastErrorCause();
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from, to, flags)) return FailureCause::NONE;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == MOVE_ATTEMPTS) {
+      return causeOf(error);
+    }
+    Sleep(MOVE_PAUSE_MILLISECONDS);
+  }
 }
 
 // A file that another process holds open, waiting for its lock, was opened

@@ -95,8 +95,9 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 bool linksCanBeMade() {
   std::error_code error;
   fs::create_symlink("probe-target", "probe-link", error);
+  if (error) return false;
   fs::remove("probe-link", error);
-  return !error;
+  return true;
 }
 
 const std::string LARGE(300000, 'n');  // more than one buffer of the output
@@ -138,7 +139,8 @@ TEST(OutputFiles, AFailedWriteFlushOrMoveLeavesTheOldFileAndNothingElse) {
          p.writeCause = FailureCause::FILE_TOO_LARGE;
        },
        "cannot write out.txt: File too large"},
-      {[](StandInPlatform& p) { p.flushCause = FailureCause::DISK_FULL; }, "cannot write out.txt: No space left on device"},
+      {[](StandInPlatform& p) { p.flushCause = FailureCause::DISK_FULL; },
+       "cannot write out.txt: No space left on device"},
       {[](StandInPlatform& p) { p.moveCause = FailureCause::ACCESS; }, "cannot write out.txt: Permission denied"},
   };
   for (const Fault& fault : faults) {
@@ -182,8 +184,8 @@ TEST(OutputFiles, NamesThatCannotBeOutputsAreRefusedBeforeAnythingIsWritten) {
   };
   if (linksCanBeMade()) {
     fs::create_symlink("nothing", "dangling");
-    refusals.push_back(
-        {"dangling", cli::ExistingOutput::REPLACE, "cannot write dangling: it is a link to a file that does not exist"});
+    refusals.push_back({"dangling", cli::ExistingOutput::REPLACE,
+                        "cannot write dangling: it is a link to a file that does not exist"});
   }
   std::ostringstream standardOutput;
   for (const Refusal& refusal : refusals) {
