@@ -194,7 +194,9 @@ TEST(OutputFiles, NamesThatCannotBeOutputsAreRefusedBeforeAnythingIsWritten) {
   }
   EXPECT_EQ(readFile("kept.txt"), "kept\n");
   EXPECT_EQ(readFile("protected.txt"), "protected\n");
-  EXPECT_EQ(namesIn("."), (std::vector<std::string>{"dangling", "file", "folder", "kept.txt", "protected.txt"}));
+  std::vector<std::string> names{"file", "folder", "kept.txt", "protected.txt"};
+  if (fs::is_symlink(fs::symlink_status("dangling"))) names.insert(names.begin(), "dangling");
+  EXPECT_EQ(namesIn("."), names);
   fs::permissions("protected.txt", fs::perms::owner_write, fs::perm_options::add);
 }
 
