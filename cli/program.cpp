@@ -1,11 +1,13 @@
-// The help, the version, and the handling of a run's end that every
-// companion shares.
+// The help, the version, and the handling of a run's start and end that
+// every companion shares.
 #include "cli/program.h"
 
 #include <algorithm>
+#include <new>
 
 #include "cli/errors.h"
 #include "cli/exit_status.h"
+#include "runtime/platform/platform.h"
 
 namespace cli {
 namespace {
@@ -74,6 +76,7 @@ void reportUsageError(const ProgramInterface& program, std::string_view message,
 
 int runProgram(const ProgramInterface& program, const std::vector<std::string_view>& arguments, std::ostream& out,
                std::ostream& err, const std::function<int(const ParsedArguments&)>& body) {
+  runtime::platform::activePlatform().prepareProcess();
   int status = STATUS_SUCCESS;
   try {
     const ParsedArguments parsed = parseArguments(program.options, arguments);
@@ -93,6 +96,9 @@ int runProgram(const ProgramInterface& program, const std::vector<std::string_vi
     return STATUS_USAGE;
   } catch (const RunFailure& error) {
     err << program.name << ": " << error.what() << '\n';
+    return STATUS_FAILURE;
+  } catch (const std::bad_alloc&) {
+    err << program.name << ": not enough memory\n";
     return STATUS_FAILURE;
   }
   out.flush();

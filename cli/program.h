@@ -1,7 +1,12 @@
 // The frame of a companion's run: its help and version texts, and
-// runProgram, which parses the command line, answers --help and --version,
-// runs the program's body and turns what the body throws into the message
-// and the exit status (exit_status.h, errors.h).
+// runProgram, which readies the process, parses the command line, answers
+// --help and --version, runs the program's body and turns what the body
+// throws into the message and the exit status (exit_status.h, errors.h).
+// Readying the process is the platform layer's prepareProcess, as for
+// lagtable: a standard channel the process was started without is opened
+// on the null device (so that no file the run opens takes its number), and
+// a write to a pipe whose reader has gone or past the file-size limit fails
+// as a write rather than ending the process by a signal.
 //
 // A program describes itself once:
 //
@@ -26,6 +31,8 @@
 //   usage error    "NAME: MESSAGE\n" and "Run 'NAME --help' to see the
 //                  options.\n" on standard error, status 2;
 //   run failure    "NAME: MESSAGE\n" on standard error, status 1;
+//   out of memory  (std::bad_alloc anywhere in the run)
+//                  "NAME: not enough memory\n", status 1;
 //   standard output that cannot be written (checked after the body):
 //                  "NAME: cannot write standard output\n", status 1
 //                  (unless the body already ended with a greater status).
@@ -61,8 +68,8 @@ std::string versionText(const ProgramInterface& program);  // "NAME 1.0.0\n"
 void reportUsageError(const ProgramInterface& program, std::string_view message, std::ostream& err);
 
 // The body gets the parsed command line (request RUN) and returns the exit
-// status; it may throw UsageError or RunFailure. Anything else it throws
-// passes through. out and err are the standard streams (or the test's).
+// status; it may throw UsageError, RunFailure or std::bad_alloc. Anything
+// else it throws passes through. out and err are the standard streams (or the test's).
 int runProgram(const ProgramInterface& program, const std::vector<std::string_view>& arguments, std::ostream& out,
                std::ostream& err, const std::function<int(const ParsedArguments&)>& body);
 

@@ -1,15 +1,21 @@
-// Files and standard streams. This is the one file of the companions that
-// may ask the system for more than the standard library gives: the binary
-// mode of the standard streams on Windows.
+// Files and standard streams: the reasons of failures, inputs read whole,
+// and outputs, whose files are output_file.h's. Besides the platform layer's
+// services under the output files, this is the one file of the companions
+// that may ask the system for more than the standard library gives: the
+// binary mode of the standard streams on Windows.
 #include "cli/streams.h"
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "cli/errors.h"
 #include "cli/option_parser.h"
+#include "cli/output_commit.h"
+#include "cli/output_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -29,12 +35,14 @@ constexpr std::array REASONS{
     ReasonText{EACCES, "Permission denied"},
     ReasonText{EISDIR, "Is a directory"},
     ReasonText{ENOTDIR, "Not a directory"},
+    ReasonText{EEXIST, "File exists"},
     ReasonText{ENOSPC, "No space left on device"},
     ReasonText{EFBIG, "File too large"},
     ReasonText{EROFS, "Read-only file system"},
     ReasonText{EMFILE, "Too many open files"},
     ReasonText{EPIPE, "Broken pipe"},
     ReasonText{EIO, "Input/output error"},
+    ReasonText{EINVAL, "Invalid argument"},
 };
 
 bool isStandardStream(std::string_view path) { return path == STANDARD_INPUT_OPERAND; }
@@ -88,40 +96,71 @@ std::string readWholeInput(const std::string& path, std::istream& standardInput)
   return text;
 }
 
-OutputDestination::OutputDestination(std::optional<std::string> path, std::ostream& standardOutput)
-    : path_(path && !isStandardStream(*path) ? std::move(path) : std::nullopt), standardOutput_(standardOutput) {}
+OutputDestination::OutputDestination(std::optional<std::string> path, std::ostream& standardOutput,
+                                     ExistingOutput existing)
+    : OutputDestination(std::move(path), standardOutput, existing, nullptr) {}
 
-OutputDestination::~OutputDestination() {
-  if (file_ != nullptr) std::fclose(file_);
+OutputDestination::OutputDestination(std::optional<std::string> path, std::ostream& standardOutput,
+                                     ExistingOutput existing, OutputSet* set)
+    : standardOutput_(standardOutput), existing_(existing), set_(set) {
+  if (path && !isStandardStream(*path)) file_ = std::make_unique<OutputFile>(std::move(*path), existing);
 }
 
+OutputDestination::~OutputDestination() = default;
+
 void OutputDestination::write(std::string_view bytes) {
-  if (!path_) {
-    standardOutput_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!standardOutput_) throw RunFailure("cannot write standard output");
+  if (file_) {
+    file_->write(bytes);
     return;
   }
-  if (file_ == nullptr) {
-    errno = 0;
-    file_ = std::fopen(path_->c_str(), "wb");
-    if (file_ == nullptr) throw RunFailure("cannot write " + *path_ + ": " + systemReason(errno));
-  }
-  errno = 0;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    throw RunFailure("cannot write " + *path_ + ": " + systemReason(errno));
-  }
+  standardOutput_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!standardOutput_) throw RunFailure("cannot write standard output");
 }
 
 void OutputDestination::finish() {
-  if (!path_) {
+  if (!file_) {
     standardOutput_.flush();
     if (!standardOutput_) throw RunFailure("cannot write standard output");
     return;
   }
-  if (file_ == nullptr) write({});  // an empty output is still a file
-  errno = 0;
-  std::FILE* const file = std::exchange(file_, nullptr);
-  if (std::fclose(file) != 0) throw RunFailure("cannot write " + *path_ + ": " + systemReason(errno));
+  if (!file_->completed()) file_->complete();
+  if (set_ == nullptr) commitOutputs({file_.get()}, existing_);
+}
+
+OutputSet::OutputSet(ExistingOutput existing) : existing_(existing) {}
+
+OutputSet::~OutputSet() = default;
+
+OutputDestination& OutputSet::add(std::optional<std::string> path, std::ostream& standardOutput) {
+  std::string given = path.value_or(std::string(STANDARD_INPUT_OPERAND));
+  std::unique_ptr<OutputDestination> destination(
+      new OutputDestination(std::move(path), standardOutput, existing_, this));
+  if (destination->file_) {
+    const auto key = destination->file_->placeKey();
+    for (const auto& [name, other] : outputs_) {
+      if (other->file_ && other->file_->placeKey() == key) {
+        throw RunFailure("'" + destination->file_->path() + "' is named for two outputs; nothing was written");
+      }
+    }
+  }
+  outputs_.emplace_back(std::move(given), std::move(destination));
+  return *outputs_.back().second;
+}
+
+OutputDestination& OutputSet::output(std::string_view path) {
+  for (auto& [name, destination] : outputs_) {
+    if (name == path) return *destination;
+  }
+  throw std::logic_error("no output " + std::string(path) + " in the set");
+}
+
+void OutputSet::commit() {
+  std::vector<OutputFile*> files;
+  for (auto& [name, destination] : outputs_) {
+    destination->finish();
+    if (destination->file_) files.push_back(destination->file_.get());
+  }
+  commitOutputs(files, existing_);
 }
 
 }  // namespace cli

@@ -39,18 +39,14 @@ std::vector<std::string> outputsOf(const FitOptions& options) {
   return outputs;
 }
 
-void refuseExistingOutputs(const FitOptions& options) {
-  if (options.force) return;
-  for (const auto& path : outputsOf(options)) {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::path(path), error)) {
-      throw cli::RunFailure("'" + path + "' exists; nothing was written (--force overwrites it)");
-    }
-  }
+// Every output is named before the counting pass, so that one that exists
+// (without --force) or cannot be an output stops the run before it reads.
+void addOutputs(const FitOptions& options, cli::OutputSet& outputs, std::ostream& out) {
+  for (const auto& path : outputsOf(options)) outputs.add(path, out);
 }
 
-void writeFile(const std::string& path, const std::string& bytes, std::ostream& out) {
-  cli::OutputDestination destination(path, out);
+void writeFile(cli::OutputSet& outputs, const std::string& path, const std::string& bytes) {
+  cli::OutputDestination& destination = outputs.output(path);
   destination.write(bytes);
   destination.finish();
 }
@@ -104,7 +100,8 @@ std::vector<std::string> labelsInOrder(const StateLabels& labels, const std::vec
 }  // namespace
 
 int runFit(const FitOptions& options, std::ostream& out) {
-  refuseExistingOutputs(options);
+  cli::OutputSet outputs(options.force ? cli::ExistingOutput::REPLACE : cli::ExistingOutput::REFUSE);
+  addOutputs(options, outputs, out);
   StateLabels labels(options.states);
   const Tallies counted = countInput(options, labels);
   if (counted.observations == 0) throw cli::RunFailure(cli::inputName(options.input) + " holds no observations");
@@ -144,15 +141,16 @@ int runFit(const FitOptions& options, std::ostream& out) {
   result.labelFile = options.labelFile;
   result.observedFile = options.observedFile;
 
-  writeFile(options.output, transitionFileText(estimates.probabilities, states, options.lags), out);
+  writeFile(outputs, options.output, transitionFileText(estimates.probabilities, states, options.lags));
   if (options.labelFile) {
     std::string map;
     for (std::size_t state = 0; state < states; ++state) map += stateMapLine(result, state) + "\n";
-    writeFile(*options.labelFile, map, out);
+    writeFile(outputs, *options.labelFile, map);
   }
   if (options.observedFile)
-    writeFile(*options.observedFile, observedTableText(tallies.counts, states, options.lags), out);
-  if (options.json && options.jsonFile) writeFile(*options.jsonFile, jsonDocument(result), out);
+    writeFile(outputs, *options.observedFile, observedTableText(tallies.counts, states, options.lags));
+  if (options.json && options.jsonFile) writeFile(outputs, *options.jsonFile, jsonDocument(result));
+  outputs.commit();
   if (options.json && !options.jsonFile) {
     out << jsonDocument(result);
   } else {

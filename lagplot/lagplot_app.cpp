@@ -5,7 +5,6 @@
 // whose TPM.TXT lies beside it must reach that file's last lag.
 #include "lagplot/lagplot_app.h"
 
-#include <new>
 #include <optional>
 #include <string>
 
@@ -116,8 +115,6 @@ TransitionTable readNamedTable(const std::string& path, std::istream& in) {
   } catch (const TableFormatError& error) {
     throw cli::RunFailure(name + ':' + std::to_string(error.line) + ':' + std::to_string(error.column) + ": " +
                           error.what());
-  } catch (const std::bad_alloc&) {
-    throw cli::RunFailure("not enough memory for " + name);
   }
 }
 

@@ -110,6 +110,25 @@ struct PlatformServices {
   Outcome<bool> (*writersLockHeld)(FileHandle handle, bool wait);
   // Closes the handle; the result is not examined.
   void (*closeFile)(FileHandle handle);
+  // Waits until the bytes written through the handle are on the device.
+  FailureCause (*flushToDisk)(FileHandle handle);
+  // Gives the file named from the name to, both in one folder, in one step:
+  // a reader of to finds the file it found before or the moved one, never a
+  // part of either. With replace, a file of that name is replaced (a symbolic
+  // link itself, not its target); without, the move fails with cause EXISTS
+  // when the name is taken, also by a link to nothing. The new name is on
+  // the device when the call returns. Where the system refuses to replace a
+  // file that another process holds open (Win32), the move is tried again
+  // for a while before it fails with cause ACCESS.
+  FailureCause (*moveFile)(const char* from, const char* to, bool replace);
+  // Gives up the writers' lock of a file that serves as a lock and nothing
+  // else, closes its handle and removes its name where that cannot take a
+  // lock file from under another process: while the lock is held where
+  // another process may still open the name (POSIX, whose next holder finds
+  // the name gone and starts again), after the close where the system
+  // refuses to remove a file that another process holds open (Win32).
+  // Failures are ignored: a lock file left behind serves the next run.
+  void (*releaseLockFile)(FileHandle handle, const char* name);
 
   // Memory for connections and statements; null when none can be obtained.
   void* (*obtainMemory)(std::size_t size);

@@ -2,13 +2,17 @@
 // descriptors held open, the signals of failed writes ignored), descriptors
 // for handles, stat identity (device and inode), open(2) with the three
 // dispositions and accesses of the unit layer, errno turned into the
-// portable failure causes, and threads.
+// portable failure causes, the flush, rename and lock files of the
+// companions' outputs, and threads.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -272,6 +276,52 @@ Outcome<bool> writersLockHeld(FileHandle handle, bool wait) {
 
 void closeFile(FileHandle handle) { ::close(descriptorOf(handle)); }
 
+FailureCause flushToDisk(FileHandle handle) {
+  int result = -1;
+  do {
+    result = ::fsync(descriptorOf(handle));
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? FailureCause::NONE : writingFailure(handle, errno);
+}
+
+// A name that a rename or link made is durable once its folder is flushed
+// too; a folder that cannot be opened or flushed leaves the name where the
+// system's own writing puts it.
+void flushFolderOf(const char* name) {
+  const char* const slash = std::strrchr(name, '/');
+  const std::string folder = slash == nullptr ? "." : slash == name ? "/" : std::string(name, slash);
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  while (::fsync(descriptor) < 0 && errno == EINTR) {
+  }
+  ::close(descriptor);
+}
+
+// A rename that refuses a name that is taken, in one step where the system
+// has it; else a second name for the file, made only where the name is free,
+// and the first removed.
+int moveWithoutReplacing(const char* from, const char* to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  if (::link(from, to) != 0) return errno;
+  ::unlink(from);
+  return 0;
+}
+
+FailureCause moveFile(const char* from, const char* to, bool replace) {
+  const int error = replace ? (::rename(from, to) == 0 ? 0 : errno) : moveWithoutReplacing(from, to);
+  if (error != 0) return causeOfError(error);
+  flushFolderOf(to);
+  return FailureCause::NONE;
+}
+
+void releaseLockFile(FileHandle handle, const char* name) {
+  ::unlink(name);
+  ::close(descriptorOf(handle));
+}
+
 void* obtainMemory(std::size_t size) { return std::malloc(size); }
 
 void releaseMemory(void* memory) { std::free(memory); }
@@ -456,6 +506,9 @@ constexpr PlatformServices POSIX_SERVICES{
     .lockForWriting = lockForWriting,
     .writersLockHeld = writersLockHeld,
     .closeFile = closeFile,
+    .flushToDisk = flushToDisk,
+    .moveFile = moveFile,
+    .releaseLockFile = releaseLockFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,

@@ -1,7 +1,8 @@
 // The platform layer on Win32: handles from CreateFileA, identity from the
 // volume serial number and file index, the three open attempts with read
 // and write sharing, raw WriteFile to the standard handles, the system's
-// last-error codes turned into the portable failure causes, and threads.
+// last-error codes turned into the portable failure causes, the flush,
+// move and lock files of the companions' outputs, and threads.
 // This is the only file that includes <windows.h>.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -245,6 +246,36 @@ void closeFile(FileHandle handle) {
   CloseHandle(systemHandle(handle));
 }
 
+FailureCause flushToDisk(FileHandle handle) {
+  return FlushFileBuffers(systemHandle(handle)) ? FailureCause::NONE : lastErrorCause();
+}
+
+// The A form of the call, as for CreateFileA, so that a name stands for the
+// same file in both. A file that another process holds open (a reader, a
+// scanner of the system's) cannot be replaced; the move is tried again for
+// a while, then refused for access.
+constexpr int MOVE_ATTEMPTS = 40;
+constexpr DWORD MOVE_PAUSE_MILLISECONDS = 25;
+
+FailureCause moveFile(const char* from, const char* to, bool replace) {
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from, to, flags)) return FailureCause::NONE;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == MOVE_ATTEMPTS) {
+      return causeOf(error);
+    }
+    Sleep(MOVE_PAUSE_MILLISECONDS);
+  }
+}
+
+// A file that another process holds open, waiting for its lock, was opened
+// without delete sharing, so the removal fails then and the file stays.
+void releaseLockFile(FileHandle handle, const char* name) {
+  closeFile(handle);
+  DeleteFileA(name);
+}
+
 void* obtainMemory(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 
 void releaseMemory(void* memory) {
@@ -358,6 +389,9 @@ constexpr PlatformServices WIN32_SERVICES{
     .lockForWriting = lockForWriting,
     .writersLockHeld = writersLockHeld,
     .closeFile = closeFile,
+    .flushToDisk = flushToDisk,
+    .moveFile = moveFile,
+    .releaseLockFile = releaseLockFile,
     .obtainMemory = obtainMemory,
     .releaseMemory = releaseMemory,
     .preferLargePages = preferLargePages,

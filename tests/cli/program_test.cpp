@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -77,6 +78,10 @@ TEST(Program, EachEndHasItsMessageAndStatus) {
   const Ended failure = run({}, [](const cli::ParsedArguments&) -> int { throw cli::RunFailure("cannot open x"); });
   EXPECT_EQ(failure.status, cli::STATUS_FAILURE);
   EXPECT_EQ(failure.err, "lagx: cannot open x\n");
+
+  const Ended outOfMemory = run({}, [](const cli::ParsedArguments&) -> int { throw std::bad_alloc(); });
+  EXPECT_EQ(outOfMemory.status, cli::STATUS_FAILURE);
+  EXPECT_EQ(outOfMemory.err, "lagx: not enough memory\n");
 
   const Ended findings = run({"-o", "f"}, [](const cli::ParsedArguments& parsed) {
     return parsed.value("output") == "f" ? cli::STATUS_FAILURE : cli::STATUS_USAGE;

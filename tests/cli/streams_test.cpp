@@ -1,6 +1,6 @@
 // Inputs read whole and outputs to a file or standard output: bytes kept as
-// they are, a file made only at the first write, and the messages of the
-// failures.
+// they are, and the messages of the failures (output_files_test.cpp has the
+// outputs written whole).
 #include "cli/streams.h"
 
 #include <gtest/gtest.h>
@@ -43,12 +43,11 @@ TEST(Streams, InputIsReadWholeFromAFileOrStandardInput) {
   EXPECT_EQ(cli::inputName("a.txt"), "a.txt");
 }
 
-TEST(Streams, AnOutputFileIsMadeAtTheFirstWrite) {
+TEST(Streams, AnOutputGoesToItsFileOrToStandardOutput) {
   const ScratchDirectory scratch;
   std::ostringstream standardOutput;
   {
     cli::OutputDestination output(std::string("out.svg"), standardOutput);
-    EXPECT_FALSE(std::filesystem::exists("out.svg"));
     output.write("one\r\n");
     output.write("two\n");
     output.finish();
@@ -65,13 +64,6 @@ TEST(Streams, AnOutputFileIsMadeAtTheFirstWrite) {
     output.finish();
   }
   EXPECT_EQ(standardOutput.str(), "to standard output\nto standard output\n");
-}
-
-TEST(Streams, FailuresNameTheOutput) {
-  const ScratchDirectory scratch;
-  std::ostringstream standardOutput;
-  cli::OutputDestination intoNoFolder(std::string("no-folder/out.svg"), standardOutput);
-  EXPECT_EQ(failureOf([&] { intoNoFolder.write("x"); }), "cannot write no-folder/out.svg: No such file or directory");
   standardOutput.setstate(std::ios::badbit);
   cli::OutputDestination closed(std::nullopt, standardOutput);
   EXPECT_EQ(failureOf([&] { closed.write("x"); }), "cannot write standard output");
@@ -81,6 +73,8 @@ TEST(Streams, ReasonsReadTheSameOnEverySystem) {
   EXPECT_EQ(cli::systemReason(ENOENT), "No such file or directory");
   EXPECT_EQ(cli::systemReason(EACCES), "Permission denied");
   EXPECT_EQ(cli::systemReason(ENOSPC), "No space left on device");
+  EXPECT_EQ(cli::systemReason(EISDIR), "Is a directory");
+  EXPECT_EQ(cli::systemReason(EEXIST), "File exists");
   EXPECT_FALSE(cli::systemReason(EDOM).empty());
 }
 
