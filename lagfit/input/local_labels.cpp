@@ -1,13 +1,7 @@
-// Numbering of new labels; past the limit, the texts are still collected
-// (up to a cap) so that the error can give how many there are.
+// Numbering of new labels, up to the limit.
 #include "lagfit/input/local_labels.h"
 
 namespace lagfit {
-
-namespace {
-// Labels beyond the limit are collected up to this many in all.
-constexpr std::size_t LABEL_TEXT_CAP = 100000;
-}  // namespace
 
 LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536, NO_LOCAL_ID) {}
 
@@ -20,7 +14,6 @@ void LocalLabels::clear() {
     }
   }
   longer_.clear();
-  beyondLimit_.clear();
   labels_.clear();
   firstLines_.clear();
 }
@@ -29,8 +22,8 @@ LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   std::string text(label);
   if (const auto known = longer_.find(text); known != longer_.end()) return known->second;
   if (labels_.size() >= limit_) {
-    if (labels_.size() < LABEL_TEXT_CAP && beyondLimit_.emplace(text, true).second) {
-      labels_.push_back(text);
+    if (labels_.size() == limit_) {
+      labels_.push_back(std::move(text));
       firstLines_.push_back(line);
     }
     return NO_LOCAL_ID;

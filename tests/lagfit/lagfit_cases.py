@@ -159,18 +159,18 @@ CASES = [
          {"s.txt": b"a\nb\na\n"}, stdout_has=["state 1 (c) has no departures; its row is absorbing"],
          after={"TPM.TXT": tpm(10, [unit(3, 0), unit(3, 2), unit(3, 1)])}),
     Case("label_outside_the_states", ["s.txt", "--states", "a,b"], {"s.txt": b"a\nb\nq\n"}, status=1,
-         stderr="lagfit: s.txt: line 3: 'q' is not one of the states given by --states\n", after={"TPM.TXT": None}),
+         stderr="lagfit: s.txt: line 3: \"q\" is not one of the states given by --states\n", after={"TPM.TXT": None}),
     # Of two faults, a label outside the states (line 3) and a line too short
     # for the column (line 4), the earlier is reported, as in any cut of blocks.
     Case("earlier_of_two_faults", ["wells.csv", "--column", "rock", "--states", "sand,clay"],
          {"wells.csv": b"well,depth,rock\nw1,1,sand\nw1,2,q\nw1\nw1,4,sand\n"}, status=1,
-         stderr="lagfit: wells.csv: line 3: 'q' is not one of the states given by --states\n",
+         stderr="lagfit: wells.csv: line 3: \"q\" is not one of the states given by --states\n",
          after={"TPM.TXT": None}),
     Case("missing_value_breaks_the_sequence", ["s.txt", "--missing", "NA"], {"s.txt": b"a\nb\nNA\nb\na\na\n"},
          stdout_has=["sequences 1, observations 5, missing values 1, transitions 3"],
          after={"TPM.TXT": tpm(10, [[F(1, 2), F(1, 2)], [F(1), F(0)]])}),
     Case("empty_row_is_an_error", ["s.txt"], {"s.txt": b"a\nb\n"}, status=1,
-         stderr="lagfit: s.txt: the state 'b' has no departures (seen only at the end of a sequence, or never), so "
+         stderr="lagfit: s.txt: the state \"b\" has no departures (seen only at the end of a sequence, or never), so "
                 "its row cannot be estimated; --empty absorbing or --empty uniform says what to do\n",
          after={"TPM.TXT": None}),
     Case("empty_row_uniform", ["s.txt", "--empty", "uniform"], {"s.txt": b"a\nb\n"},
@@ -188,8 +188,9 @@ CASES = [
     Case("column_not_in_the_header", ["wells.csv", "--column", "colour"], {"wells.csv": WELLS}, status=1,
          stderr="lagfit: wells.csv: the header has no column 'colour' (--column)\n"),
     Case("eighty_one_labels", ["s.txt"], {"s.txt": "".join(f"s{i}\n" for i in range(81)).encode()}, status=1,
-         stderr="lagfit: s.txt: 81 different labels, more than the 80 states lagtable can take; the first are "
-                "'s0', 's1', 's2', 's3', 's4', 's5', 's6', 's7', 's8', 's9', ...\n", after={"TPM.TXT": None}),
+         stderr="lagfit: s.txt: line 81: \"s80\" would be state 81, more than the 80 lagtable can take; the first "
+                "labels are \"s0\", \"s1\", \"s2\", \"s3\", \"s4\", \"s5\", \"s6\", \"s7\", \"s8\", \"s9\", ...\n",
+         after={"TPM.TXT": None}),
     Case("eighty_labels_fit", ["s.txt", "--bootstrap", "0", "--empty", "absorbing", "--order", "seen"],
          {"s.txt": "".join(f"s{i}\n" for i in range(80)).encode()},
          after={"TPM.TXT": tpm(10, [unit(80, i + 1) for i in range(79)] + [unit(80, 79)])}),
