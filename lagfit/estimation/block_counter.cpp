@@ -43,6 +43,8 @@ void BlockCounter::observeOneByOne(StateId state) {
 }
 
 void BlockCounter::settle() {
+  // Every count of a run is spread, and cleared, by the settle after it.
+  if (packedSinceSettle_ == 0) return;
   const std::size_t window = counts_.window;
   const std::uint32_t stateMask = PACKED_STATES - 1;
   std::size_t states[LARGEST_PACKED_WINDOW + 1];
@@ -76,7 +78,8 @@ void BlockCounter::reset() {
     }
   }
   std::fill_n(counts_.visits.data(), counts_.visits.size(), 0U);
-  std::fill(grams_.begin(), grams_.end(), 0U);
+  if (packedSinceSettle_ > 0) std::fill(grams_.begin(), grams_.end(), 0U);
+  packedSinceSettle_ = 0;
   gramCode_ = 0;
   packedLimit_ = grams_.empty() ? 0 : PACKED_STATES;
   position_ = 0;

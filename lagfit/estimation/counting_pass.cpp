@@ -263,6 +263,7 @@ bool readMore(std::FILE* stream, std::string& buffer, std::size_t wanted) {
 // returns the bytes of it that were used.
 std::uint64_t readInputStart(std::FILE* stream, std::string& rest, bool& more, Pass& pass, const InputLayout& layout) {
   std::uint64_t used = 0;
+  while (more && rest.size() < BYTE_ORDER_MARK.size()) more = readMore(stream, rest, BYTE_ORDER_MARK.size());
   if (rest.starts_with(BYTE_ORDER_MARK)) {
     rest.erase(0, BYTE_ORDER_MARK.size());
     used += BYTE_ORDER_MARK.size();
