@@ -82,7 +82,10 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
   });
   if (!empty.empty()) {
     std::string names;
-    for (const auto& label : empty) names += (names.empty() ? "" : ", ") + labelInMessage(label);
+    for (const auto& label : empty) {
+      if (!names.empty()) names += ", ";
+      names += labelInMessage(label);
+    }
     throw InputError(std::string(empty.size() == 1 ? "the state " : "the states ") + names +
                      (empty.size() == 1 ? " has" : " have") +
                      " no departures (seen only at the end of a sequence, or never), so " +
