@@ -3,14 +3,14 @@
 
 namespace lagfit {
 
-LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536, NO_LOCAL_ID) {}
+LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536) {}
 
 void LocalLabels::clear() {
   for (const auto& label : labels_) {
     if (label.size() == 1) {
       single_[static_cast<unsigned char>(label[0])] = NO_LOCAL_ID;
     } else if (label.size() == 2) {
-      pair_[pairIndex(label)] = NO_LOCAL_ID;
+      pair_[pairIndex(label)] = 0;
     }
   }
   longer_.clear();
@@ -34,7 +34,7 @@ LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   if (label.size() == 1) {
     single_[static_cast<unsigned char>(label[0])] = id;
   } else if (label.size() == 2) {
-    pair_[pairIndex(label)] = id;
+    pair_[pairIndex(label)] = static_cast<LocalId>(id + 1);
   }
   longer_.emplace(std::move(text), id);
   return id;

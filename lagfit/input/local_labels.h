@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lagfit/input/zeroed_table.h"
+
 namespace lagfit {
 
 using LocalId = std::uint16_t;
@@ -34,7 +36,7 @@ class LocalLabels {
       if (known != NO_LOCAL_ID) return known;
     } else if (label.size() == 2) {
       const LocalId known = pair_[pairIndex(label)];
-      if (known != NO_LOCAL_ID) return known;
+      if (known != 0) return static_cast<LocalId>(known - 1);
     }
     return findSlowly(label, line);
   }
@@ -59,7 +61,8 @@ class LocalLabels {
 
   std::size_t limit_;
   std::vector<LocalId> single_;
-  std::vector<LocalId> pair_;
+  // The number + 1 of each label of two bytes, 0 for those not met yet.
+  ZeroedTable<LocalId> pair_;
   std::unordered_map<std::string, LocalId> longer_;
   std::vector<std::string> labels_;
   std::vector<std::uint64_t> firstLines_;
