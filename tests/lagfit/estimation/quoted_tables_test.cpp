@@ -50,14 +50,14 @@ QuotedTable quotedTable(std::size_t rows, std::uint32_t seed) {
       continue;
     }
     const std::string& note = NOTES[random() % NOTES.size()];
-    const std::string siteCell = "s" + std::to_string(site);
+    table.csv.append("s").append(std::to_string(site)).append(",").append(note).append(",");
     if (draw < 9) {
-      table.csv += siteCell + "," + note + ",\r\n";
+      table.csv += "\r\n";
       table.plain += "NA\n";
       continue;
     }
     const std::size_t rock = random() % ROCKS.size();
-    table.csv += siteCell + "," + note + "," + ROCKS[rock].first + "\n";
+    table.csv.append(ROCKS[rock].first).append("\n");
     table.plain += "L" + std::to_string(rock) + "\n";
   }
   return table;
