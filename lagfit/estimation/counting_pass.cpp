@@ -276,9 +276,9 @@ std::uint64_t readInputStart(std::FILE* stream, std::string& rest, bool& more, P
   table.table = true;
   for (;;) {
     header.clear();
-    const TableRecord record =
-        scanRecord(rest, !more, layout.delimiter, layout.maxLabel, std::numeric_limits<std::size_t>::max(), scratch,
-                   [&](std::size_t, std::string_view value, bool) { header.emplace_back(value); });
+    const TableRecord record = scanRecord(
+        rest, rest.find('"'), !more, layout.delimiter, layout.maxLabel, std::numeric_limits<std::size_t>::max(),
+        scratch, [&](std::size_t, std::string_view value, bool) { header.emplace_back(value); });
     if (record.fault != RecordFault::NONE) {
       const FaultKind kind = record.fault == RecordFault::TOO_LONG           ? FaultKind::TOO_LONG
                              : record.fault == RecordFault::TEXT_AFTER_QUOTE ? FaultKind::TEXT_AFTER_QUOTE

@@ -75,6 +75,18 @@ std::size_t parseRecords(std::string_view text, std::size_t last, bool atEnd, co
     parse.fault = {kind, faultLine, cells};
     parse.finished = true;
   };
+  // The next double quote at or after `at` in a table, or the text's end:
+  // searched again only once a record reaches past it.
+  const char* quote = data;
+  bool quoteSought = false;
+  auto quoteAhead = [&] {
+    if (!quoteSought || quote < at) {
+      quoteSought = true;
+      quote = static_cast<const char*>(std::memchr(at, '"', static_cast<std::size_t>(end - at)));
+      if (quote == nullptr) quote = end;
+    }
+    return static_cast<std::size_t>(quote - at);
+  };
   // Lines of one character that is not a blank, the commonest case of
   // all, skip the search for the line's end.
   const bool shortLines = !columns.table && !(hasMissing && missing.size() == 1);
@@ -128,15 +140,16 @@ std::size_t parseRecords(std::string_view text, std::size_t last, bool atEnd, co
     if (columns.table) {
       std::string_view labelCell;
       std::string_view byCell;
-      const TableRecord record =
-          scanRecord(std::string_view(at, static_cast<std::size_t>(end - at)), atEnd, layout.delimiter, layout.maxLabel,
-                     columns.cellsNeeded, scratch, [&](std::size_t index, std::string_view value, bool fromScratch) {
-                       if (index == columns.column)
-                         labelCell = fromScratch ? std::string_view(labelCopy.assign(value)) : value;
-                       if (columns.byColumn && index == *columns.byColumn) {
-                         byCell = fromScratch ? std::string_view(byCopy.assign(value)) : value;
-                       }
-                     });
+      const TableRecord record = scanRecord(std::string_view(at, static_cast<std::size_t>(end - at)), quoteAhead(),
+                                            atEnd, layout.delimiter, layout.maxLabel, columns.cellsNeeded, scratch,
+                                            [&](std::size_t index, std::string_view value, bool fromScratch) {
+                                              if (index == columns.column)
+                                                labelCell =
+                                                    fromScratch ? std::string_view(labelCopy.assign(value)) : value;
+                                              if (columns.byColumn && index == *columns.byColumn) {
+                                                byCell = fromScratch ? std::string_view(byCopy.assign(value)) : value;
+                                              }
+                                            });
       if (record.fault != RecordFault::NONE) {
         const FaultKind kind = record.fault == RecordFault::TOO_LONG           ? FaultKind::TOO_LONG
                                : record.fault == RecordFault::TEXT_AFTER_QUOTE ? FaultKind::TEXT_AFTER_QUOTE

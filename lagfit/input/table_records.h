@@ -34,7 +34,10 @@ struct TableRecord {
   std::size_t faultLine = 0;  // the line of the fault, from 0 within the record
 };
 
-// Reads the record at the start of text; atEnd: no input follows the text.
+// Reads the record at the start of text; atEnd: no input follows the text;
+// firstQuote: where the first double quote of the text is, or any place at
+// or past its end when it holds none (so that a caller that reads record
+// after record searches the text for quotes once, not each line).
 // onCell(index, value, fromScratch) is called for each of the first
 // cellsWanted cells as it is read; a value with a doubled quote in it is
 // spelled out in scratch (fromScratch), to be copied before the next cell.
@@ -42,8 +45,8 @@ struct TableRecord {
 // `longest` bytes of it are there already: records longer than that, line
 // feed aside, are TOO_LONG as soon as that is known.
 template <typename OnCell>
-TableRecord scanRecord(std::string_view text, bool atEnd, char delimiter, std::size_t longest, std::size_t cellsWanted,
-                       std::string& scratch, OnCell&& onCell) {
+TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd, char delimiter, std::size_t longest,
+                       std::size_t cellsWanted, std::string& scratch, OnCell&& onCell) {
   TableRecord record;
   const char* const data = text.data();
   const std::size_t size = text.size();
@@ -55,7 +58,7 @@ TableRecord scanRecord(std::string_view text, bool atEnd, char delimiter, std::s
   const auto* feed = static_cast<const char*>(std::memchr(data, '\n', size));
   const std::size_t lineEnd = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
   if (lineEnd > longest) return fault(RecordFault::TOO_LONG, 0);
-  if (std::memchr(data, '"', lineEnd) == nullptr) {
+  if (firstQuote >= lineEnd) {
     if (feed == nullptr && !atEnd) return record;
     record.complete = true;
     record.length = feed != nullptr ? lineEnd + 1 : size;

@@ -19,7 +19,7 @@ struct Scan {
 Scan scan(std::string_view text, bool atEnd = false, std::size_t longest = 64) {
   Scan result;
   std::string scratch;
-  result.record = scanRecord(text, atEnd, ',', longest, 100, scratch,
+  result.record = scanRecord(text, text.find('"'), atEnd, ',', longest, 100, scratch,
                              [&](std::size_t, std::string_view value, bool) { result.cells.emplace_back(value); });
   return result;
 }
