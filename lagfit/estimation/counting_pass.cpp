@@ -279,12 +279,9 @@ std::uint64_t readInputStart(std::FILE* stream, std::string& rest, bool& more, P
     const TableRecord record = scanRecord(
         rest, rest.find('"'), !more, layout.delimiter, layout.maxLabel, std::numeric_limits<std::size_t>::max(),
         scratch, [&](std::size_t, std::string_view value, bool) { header.emplace_back(value); });
-    if (record.fault != RecordFault::NONE) {
-      const FaultKind kind = record.fault == RecordFault::TOO_LONG           ? FaultKind::TOO_LONG
-                             : record.fault == RecordFault::TEXT_AFTER_QUOTE ? FaultKind::TEXT_AFTER_QUOTE
-                                                                             : FaultKind::UNCLOSED_QUOTE;
+    if (record.fault != FaultKind::NONE) {
       InputFault fault;
-      fault.kind = kind;
+      fault.kind = record.fault;
       throw InputError(faultMessage(fault, 1 + record.faultLine, table, layout));
     }
     if (record.complete) {
@@ -449,7 +446,9 @@ Tallies countObservations(std::FILE* stream, const CountingSettings& settings, S
       buffer.erase(0, static_cast<std::size_t>(pass.expectedStart));
     }
     if (!more) break;
-    more = readMore(stream, buffer, roundBytes);
+    // A long record left over is read on with as much again, so that it is
+    // scanned a few times at most.
+    more = readMore(stream, buffer, std::max(roundBytes, buffer.size()));
   }
   return pass.finish();
 }

@@ -87,6 +87,16 @@ std::size_t parseRecords(std::string_view text, std::size_t last, bool atEnd, co
     }
     return static_cast<std::size_t>(quote - at);
   };
+  // The cells of a record that are read; a cell spelled out in the
+  // scratch is copied before the next is read.
+  std::string_view labelCell;
+  std::string_view byCell;
+  auto keepCell = [&](std::size_t index, std::string_view value, bool fromScratch) {
+    if (index == columns.column) labelCell = fromScratch ? std::string_view(labelCopy.assign(value)) : value;
+    if (columns.byColumn && index == *columns.byColumn) {
+      byCell = fromScratch ? std::string_view(byCopy.assign(value)) : value;
+    }
+  };
   // Lines of one character that is not a blank, the commonest case of
   // all, skip the search for the line's end.
   const bool shortLines = !columns.table && !(hasMissing && missing.size() == 1);
@@ -138,23 +148,13 @@ std::size_t parseRecords(std::string_view text, std::size_t last, bool atEnd, co
       }
     }
     if (columns.table) {
-      std::string_view labelCell;
-      std::string_view byCell;
-      const TableRecord record = scanRecord(std::string_view(at, static_cast<std::size_t>(end - at)), quoteAhead(),
-                                            atEnd, layout.delimiter, layout.maxLabel, columns.cellsNeeded, scratch,
-                                            [&](std::size_t index, std::string_view value, bool fromScratch) {
-                                              if (index == columns.column)
-                                                labelCell =
-                                                    fromScratch ? std::string_view(labelCopy.assign(value)) : value;
-                                              if (columns.byColumn && index == *columns.byColumn) {
-                                                byCell = fromScratch ? std::string_view(byCopy.assign(value)) : value;
-                                              }
-                                            });
-      if (record.fault != RecordFault::NONE) {
-        const FaultKind kind = record.fault == RecordFault::TOO_LONG           ? FaultKind::TOO_LONG
-                               : record.fault == RecordFault::TEXT_AFTER_QUOTE ? FaultKind::TEXT_AFTER_QUOTE
-                                                                               : FaultKind::UNCLOSED_QUOTE;
-        stop(kind, line + 1 + record.faultLine);
+      labelCell = {};
+      byCell = {};
+      const TableRecord record =
+          scanRecord(std::string_view(at, static_cast<std::size_t>(end - at)), quoteAhead(), atEnd, layout.delimiter,
+                     layout.maxLabel, columns.cellsNeeded, scratch, keepCell);
+      if (record.fault != FaultKind::NONE) {
+        stop(record.fault, line + 1 + record.faultLine);
         break;
       }
       if (!record.complete) break;

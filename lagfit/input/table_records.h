@@ -15,11 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "lagfit/input/input_fault.h"
 #include "lagfit/input/input_layout.h"
 
 namespace lagfit {
-
-enum class RecordFault { NONE, TOO_LONG, TEXT_AFTER_QUOTE, UNCLOSED_QUOTE };
 
 struct TableRecord {
   // The record's end is in the text, or the text is the end of the input.
@@ -30,7 +29,8 @@ struct TableRecord {
   std::size_t lines = 0;   // the lines it spans
   // Its cells: all of them, or at least the number wanted.
   std::size_t cells = 0;
-  RecordFault fault = RecordFault::NONE;
+  // TOO_LONG, TEXT_AFTER_QUOTE or UNCLOSED_QUOTE, if any.
+  FaultKind fault = FaultKind::NONE;
   std::size_t faultLine = 0;  // the line of the fault, from 0 within the record
 };
 
@@ -50,14 +50,14 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
   TableRecord record;
   const char* const data = text.data();
   const std::size_t size = text.size();
-  auto fault = [&](RecordFault kind, std::size_t line) {
+  auto fault = [&](FaultKind kind, std::size_t line) {
     record.fault = kind;
     record.faultLine = line;
     return record;
   };
   const auto* feed = static_cast<const char*>(std::memchr(data, '\n', size));
   const std::size_t lineEnd = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
-  if (lineEnd > longest) return fault(RecordFault::TOO_LONG, 0);
+  if (lineEnd > longest) return fault(FaultKind::TOO_LONG, 0);
   if (firstQuote >= lineEnd) {
     if (feed == nullptr && !atEnd) return record;
     record.complete = true;
@@ -78,7 +78,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
   }
   // Somewhere in the line is a quote: every cell is read byte by byte, to
   // the record's true end.
-  auto incomplete = [&] { return size > longest ? fault(RecordFault::TOO_LONG, 0) : record; };
+  auto incomplete = [&] { return size > longest ? fault(FaultKind::TOO_LONG, 0) : record; };
   std::size_t line = 0;
   std::size_t at = 0;
   for (;;) {
@@ -95,7 +95,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
         const auto* quote = static_cast<const char*>(std::memchr(data + position, '"', size - position));
         const std::size_t stop = quote != nullptr ? static_cast<std::size_t>(quote - data) : size;
         line += static_cast<std::size_t>(std::count(data + position, data + stop, '\n'));
-        if (quote == nullptr) return atEnd ? fault(RecordFault::UNCLOSED_QUOTE, openLine) : incomplete();
+        if (quote == nullptr) return atEnd ? fault(FaultKind::UNCLOSED_QUOTE, openLine) : incomplete();
         // Whether the quote closes the cell or is the first of two, the
         // next byte tells.
         if (stop + 1 == size && !atEnd) return incomplete();
@@ -121,7 +121,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
       }
       while (after < size && isBlank(data[after]) && data[after] != delimiter) ++after;
       if (after < size && data[after] != delimiter && data[after] != '\n') {
-        return fault(RecordFault::TEXT_AFTER_QUOTE, line);
+        return fault(FaultKind::TEXT_AFTER_QUOTE, line);
       }
     } else {
       while (after < size && data[after] != delimiter && data[after] != '\n') ++after;
@@ -134,7 +134,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
       at = after + 1;
       continue;
     }
-    if (after > longest) return fault(RecordFault::TOO_LONG, 0);
+    if (after > longest) return fault(FaultKind::TOO_LONG, 0);
     record.complete = true;
     record.length = after < size ? after + 1 : size;
     record.lines = line + 1;

@@ -47,7 +47,7 @@ TEST(TableRecords, CellsAsRfc4180ReadsThem) {
   for (const Case& expected : cases) {
     const Scan result = scan(expected.text);
     EXPECT_TRUE(result.record.complete) << expected.text;
-    EXPECT_EQ(result.record.fault, RecordFault::NONE) << expected.text;
+    EXPECT_EQ(result.record.fault, FaultKind::NONE) << expected.text;
     EXPECT_EQ(result.cells, expected.cells) << expected.text;
     EXPECT_EQ(result.record.cells, expected.cells.size()) << expected.text;
     EXPECT_EQ(result.record.length, expected.length) << expected.text;
@@ -59,15 +59,15 @@ TEST(TableRecords, MalformedQuotesAreFaultsAtTheirLine) {
   struct Case {
     std::string text;
     bool atEnd;
-    RecordFault fault;
+    FaultKind fault;
     std::size_t line;
   };
   const Case cases[] = {
-      {"\"sand\"junk\n", false, RecordFault::TEXT_AFTER_QUOTE, 0},
-      {"a,\"sa\nnd\" x,b\n", false, RecordFault::TEXT_AFTER_QUOTE, 1},
-      {"1,\"sand\n2,clay\n", true, RecordFault::UNCLOSED_QUOTE, 0},
-      {"1,\n\"", true, RecordFault::NONE, 0},  // the line ends before the quote
-      {"a,\"b", true, RecordFault::UNCLOSED_QUOTE, 0},
+      {"\"sand\"junk\n", false, FaultKind::TEXT_AFTER_QUOTE, 0},
+      {"a,\"sa\nnd\" x,b\n", false, FaultKind::TEXT_AFTER_QUOTE, 1},
+      {"1,\"sand\n2,clay\n", true, FaultKind::UNCLOSED_QUOTE, 0},
+      {"1,\n\"", true, FaultKind::NONE, 0},  // the line ends before the quote
+      {"a,\"b", true, FaultKind::UNCLOSED_QUOTE, 0},
   };
   for (const Case& expected : cases) {
     const Scan result = scan(expected.text, expected.atEnd);
@@ -80,16 +80,16 @@ TEST(TableRecords, AnIncompleteRecordWaitsForMoreUntilItIsTooLong) {
   for (const std::string text : {"a,b", "a,\"b\nc", "a,\"b\"", "\"b\"  "}) {
     const Scan waiting = scan(text);
     EXPECT_FALSE(waiting.record.complete) << text;
-    EXPECT_EQ(waiting.record.fault, RecordFault::NONE) << text;
-    EXPECT_EQ(scan(text, false, 2).record.fault, RecordFault::TOO_LONG) << text;
+    EXPECT_EQ(waiting.record.fault, FaultKind::NONE) << text;
+    EXPECT_EQ(scan(text, false, 2).record.fault, FaultKind::TOO_LONG) << text;
     const Scan ended = scan(text, true);
-    EXPECT_TRUE(ended.record.complete || ended.record.fault == RecordFault::UNCLOSED_QUOTE) << text;
+    EXPECT_TRUE(ended.record.complete || ended.record.fault == FaultKind::UNCLOSED_QUOTE) << text;
   }
   // The limit counts the record's bytes without its line feed.
-  EXPECT_EQ(scan("abc\n", false, 3).record.fault, RecordFault::NONE);
-  EXPECT_EQ(scan("abcd\n", false, 3).record.fault, RecordFault::TOO_LONG);
-  EXPECT_EQ(scan("\"a\nb\"\n", false, 5).record.fault, RecordFault::NONE);
-  EXPECT_EQ(scan("\"a\nbc\"\n", false, 5).record.fault, RecordFault::TOO_LONG);
+  EXPECT_EQ(scan("abc\n", false, 3).record.fault, FaultKind::NONE);
+  EXPECT_EQ(scan("abcd\n", false, 3).record.fault, FaultKind::TOO_LONG);
+  EXPECT_EQ(scan("\"a\nb\"\n", false, 5).record.fault, FaultKind::NONE);
+  EXPECT_EQ(scan("\"a\nbc\"\n", false, 5).record.fault, FaultKind::TOO_LONG);
 }
 
 }  // namespace
