@@ -30,6 +30,7 @@ struct Outcome {
   std::string error;
 };
 
+// The named file of each input, removed once it is counted.
 const std::string& scratchPath() {
   static const std::string path = "/tmp/counting_pass_fuzz_" + std::to_string(getpid()) + ".txt";
   return path;
@@ -115,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkSame(reference, countOnce(text, settings, false));
   settings.pieceBytes = (cutting & 64U) != 0 ? 1 + (cutting >> 4U) : settings.pieceBytes;
   checkSame(reference, countOnce(text, settings, true));
+  std::remove(scratchPath().c_str());
   return 0;
 }
