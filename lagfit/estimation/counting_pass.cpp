@@ -323,7 +323,8 @@ void countRoundBlock(BlockWork& block, std::string_view round, std::uint64_t fro
   }
   const std::size_t last =
       block.stretchEnd >= round.size() ? std::string_view::npos : static_cast<std::size_t>(block.stretchEnd - 1 - from);
-  const std::size_t taken = block.countRecords(round.substr(from), last, atEnd, columns, layout);
+  const std::size_t taken =
+      block.countRecords(round.substr(static_cast<std::size_t>(from)), last, atEnd, columns, layout);
   block.counter.settle();
   block.endOffset = from + taken;
 }
