@@ -69,7 +69,7 @@ TEST(JsonWriter, EscapesStringsAndKeepsValidUtf8) {
       {std::string("\0\x01\x1F\x7F", 4), "\"\\u0000\\u0001\\u001F\x7F\""},
       {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
       {"\xFF", R"("\uDCFF")"},
-      {"\x80" "a\xC3\xA9", "\"\\uDC80a\xC3\xA9\""},               // beside valid UTF-8
+      {"\x80\x61\xC3\xA9", "\"\\uDC80a\xC3\xA9\""},           // beside valid UTF-8
       {"\xC3", R"("\uDCC3")"},                                // cut short at the end
       {"\xC3(", R"("\uDCC3(")"},                              // not followed by a continuation byte
       {"\xC0\xAF", R"("\uDCC0\uDCAF")"},                      // overlong
