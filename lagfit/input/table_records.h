@@ -43,7 +43,9 @@ struct TableRecord {
 // spelled out in scratch (fromScratch), to be copied before the next cell.
 // A record that is not complete in the text has no fault unless more than
 // `longest` bytes of it are there already: records longer than that, line
-// feed aside, are TOO_LONG as soon as that is known.
+// feed aside, are TOO_LONG as soon as that is known, whatever else is wrong
+// with them, so that the fault does not hang on how much of the input the
+// text holds.
 template <typename OnCell>
 TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd, char delimiter, std::size_t longest,
                        std::size_t cellsWanted, std::string& scratch, OnCell&& onCell) {
@@ -95,7 +97,8 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
         const auto* quote = static_cast<const char*>(std::memchr(data + position, '"', size - position));
         const std::size_t stop = quote != nullptr ? static_cast<std::size_t>(quote - data) : size;
         line += static_cast<std::size_t>(std::count(data + position, data + stop, '\n'));
-        if (quote == nullptr) return atEnd ? fault(FaultKind::UNCLOSED_QUOTE, openLine) : incomplete();
+        if (quote == nullptr)
+          return atEnd && size <= longest ? fault(FaultKind::UNCLOSED_QUOTE, openLine) : incomplete();
         // Whether the quote closes the cell or is the first of two, the
         // next byte tells.
         if (stop + 1 == size && !atEnd) return incomplete();
@@ -121,7 +124,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
       }
       while (after < size && isBlank(data[after]) && data[after] != delimiter) ++after;
       if (after < size && data[after] != delimiter && data[after] != '\n') {
-        return fault(FaultKind::TEXT_AFTER_QUOTE, line);
+        return after > longest ? fault(FaultKind::TOO_LONG, 0) : fault(FaultKind::TEXT_AFTER_QUOTE, line);
       }
     } else {
       while (after < size && data[after] != delimiter && data[after] != '\n') ++after;

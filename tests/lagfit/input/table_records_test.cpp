@@ -90,6 +90,10 @@ TEST(TableRecords, AnIncompleteRecordWaitsForMoreUntilItIsTooLong) {
   EXPECT_EQ(scan("abcd\n", false, 3).record.fault, FaultKind::TOO_LONG);
   EXPECT_EQ(scan("\"a\nb\"\n", false, 5).record.fault, FaultKind::NONE);
   EXPECT_EQ(scan("\"a\nbc\"\n", false, 5).record.fault, FaultKind::TOO_LONG);
+  // Too long wins over what else is wrong, as it does before the rest is read.
+  EXPECT_EQ(scan("\"abcdef", true, 5).record.fault, FaultKind::TOO_LONG);
+  EXPECT_EQ(scan("\"a\nbcdef\"x\n", false, 5).record.fault, FaultKind::TOO_LONG);
+  EXPECT_EQ(scan("\"a\nb\"x\n", false, 5).record.fault, FaultKind::TEXT_AFTER_QUOTE);
 }
 
 }  // namespace
