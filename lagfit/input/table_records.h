@@ -43,9 +43,10 @@ struct TableRecord {
 // spelled out in scratch (fromScratch), to be copied before the next cell.
 // A record that is not complete in the text has no fault unless more than
 // `longest` bytes of it are there already: records longer than that, line
-// feed aside, are TOO_LONG as soon as that is known, whatever else is wrong
-// with them, so that the fault does not hang on how much of the input the
-// text holds.
+// feed aside, are TOO_LONG as soon as that is known. Of two faults the one
+// that the fewest bytes show is reported, so that the fault does not hang
+// on how much of the input the text holds: text after a closing quote
+// within the first `longest` bytes, or else TOO_LONG.
 template <typename OnCell>
 TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd, char delimiter, std::size_t longest,
                        std::size_t cellsWanted, std::string& scratch, OnCell&& onCell) {
@@ -59,8 +60,8 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
   };
   const auto* feed = static_cast<const char*>(std::memchr(data, '\n', size));
   const std::size_t lineEnd = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
-  if (lineEnd > longest) return fault(FaultKind::TOO_LONG, 0);
   if (firstQuote >= lineEnd) {
+    if (lineEnd > longest) return fault(FaultKind::TOO_LONG, 0);
     if (feed == nullptr && !atEnd) return record;
     record.complete = true;
     record.length = feed != nullptr ? lineEnd + 1 : size;

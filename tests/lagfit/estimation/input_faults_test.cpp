@@ -47,6 +47,8 @@ TEST(InputFaults, EachIsReportedAtItsLineForEveryCut) {
        "the record on line 5 is longer than 8 bytes, the most that --max-label lets a label and its record have"},
       {"an unclosed quote in a record too long", "k,v\n1,a\n2,\"b\nbbbbbbbbbbbb\n", "v", 8,
        "the record on line 3 is longer than 8 bytes, the most that --max-label lets a label and its record have"},
+      {"text after a closing quote on a line too long", "k,v\n1,a\n2,\"b\"ccccccccccc\n", "v", 8,
+       "line 3: text after the closing quote of a cell (a quote inside a quoted cell is written twice)"},
       {"text after a closing quote", "k,v\n1,\"a\nb\",a\n2,\"c\" d\n3,a\n", "v", DEFAULT_MAX_LABEL,
        "line 4: text after the closing quote of a cell (a quote inside a quoted cell is written twice)"},
       {"an unclosed quote", "k,v\n1,a\n2,b\n3,\"c\n4,a\n5,b\n", "v", DEFAULT_MAX_LABEL,

@@ -94,6 +94,7 @@ TEST(TableRecords, AnIncompleteRecordWaitsForMoreUntilItIsTooLong) {
   EXPECT_EQ(scan("\"abcdef", true, 5).record.fault, FaultKind::TOO_LONG);
   EXPECT_EQ(scan("\"a\nbcdef\"x\n", false, 5).record.fault, FaultKind::TOO_LONG);
   EXPECT_EQ(scan("\"a\nb\"x\n", false, 5).record.fault, FaultKind::TEXT_AFTER_QUOTE);
+  EXPECT_EQ(scan("\"a\"bcdefgh\n", false, 5).record.fault, FaultKind::TEXT_AFTER_QUOTE);
 }
 
 }  // namespace
