@@ -23,7 +23,7 @@ std::size_t resolveColumn(const std::string& wanted, const std::vector<std::stri
 
 }  // namespace
 
-std::string_view trimmed(std::string_view text) {
+std::string_view withoutBlanksAtTheEnds(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;

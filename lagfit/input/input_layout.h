@@ -39,10 +39,15 @@ struct ColumnChoice {
 // when the header has no such column.
 ColumnChoice chooseColumns(const InputLayout& layout, const std::vector<std::string>& header);
 
-// Blanks, tabs and the carriage return of a CR LF line end.
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks, tabs and the carriage return of a CR LF line end: the space,
+// and the controls from tab to carriage return but the line feed.
+inline bool isBlank(char c) { return c == ' ' || (static_cast<unsigned char>(c - '\t') <= '\r' - '\t' && c != '\n'); }
 
-// Blanks off both ends.
-std::string_view trimmed(std::string_view text);
+// Blanks off both ends: most texts have none, and are returned at once.
+std::string_view withoutBlanksAtTheEnds(std::string_view text);
+inline std::string_view trimmed(std::string_view text) {
+  if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back())) return text;
+  return withoutBlanksAtTheEnds(text);
+}
 
 }  // namespace lagfit

@@ -67,7 +67,7 @@ TableRecord scanRecord(std::string_view text, std::size_t firstQuote, bool atEnd
     record.length = feed != nullptr ? lineEnd + 1 : size;
     record.lines = 1;
     const std::string_view line(data, lineEnd);
-    record.blank = trimmed(line).empty();
+    record.blank = line.empty() || (isBlank(line.front()) && trimmed(line).empty());
     if (record.blank) return record;
     std::size_t at = 0;
     while (record.cells < cellsWanted) {
