@@ -75,7 +75,11 @@ std::string jsonString(std::string_view text) {
     } else if ((length = utf8SequenceLength(text)) != 0) {
       quoted += text.substr(0, length);
     } else {
-      quoted += "\\uFFFD";
+      // The byte as a lone low surrogate, U+DC80 to U+DCFF: no valid UTF-8
+      // gives one, so a reader maps it back to the byte.
+      quoted += "\\uDC";
+      quoted += HEX_DIGITS[byte >> 4U];
+      quoted += HEX_DIGITS[byte & 15U];
       length = 1;
     }
     text.remove_prefix(length);

@@ -27,10 +27,13 @@
 //   string    between double quotes; '"', '\\' and the bytes below 0x20
 //             escaped (\b \f \n \r \t, the others \u00XX with upper-case
 //             hexadecimal digits); valid UTF-8 passes as it stands, and each
-//             byte that is not part of a valid UTF-8 sequence becomes
-//             \uFFFD, so that the document is valid UTF-8 whatever the
-//             bytes. To keep raw file bytes exact, quote them first
-//             (byte_quoting.h) and write the quoted text.
+//             byte B that is not part of a valid UTF-8 sequence becomes the
+//             lone surrogate \uDCBB (U+DC80 to U+DCFF, BB the byte in
+//             upper-case hexadecimal digits), so that the document is valid
+//             UTF-8 whatever the bytes and the bytes can be had back: no
+//             valid UTF-8 holds a surrogate, and a reader that takes such
+//             escapes as the bytes they stand for (Python's
+//             "surrogateescape") gives the text exactly.
 //   integer   decimal digits, with a minus for negative values;
 //   number    a double as the shortest decimal that reads back as the same
 //             double (0.1 as 0.1, 1e-6 as 1e-06, 3.0 as 3, -0.0 as -0);

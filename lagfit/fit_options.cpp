@@ -146,6 +146,8 @@ const cli::ProgramInterface& lagfitProgram() {
           {"delimiter", '\0', ValueRule::REQUIRED, "C", "the table's separator (default ,)"},
           {"by", '\0', ValueRule::REQUIRED, "NAME|K", "start a new sequence wherever this column changes"},
           {"missing", '\0', ValueRule::REQUIRED, "LABEL", "a missing value, as is an empty cell"},
+          {"max-label", '\0', ValueRule::REQUIRED, "BYTES",
+           "the longest label, and line or record, read\n(default 65536)"},
           {"order", '\0', ValueRule::REQUIRED, "natural|seen",
            "natural (the default): numbers by value, then\nlabels; seen: as first seen"},
           {"states", '\0', ValueRule::REQUIRED, "A,B,...", "the states, in order, including any never observed"},
@@ -194,7 +196,14 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   if (arguments.given("delimiter") && !options.layout.column) {
     throw cli::UsageError("option '--delimiter' needs '--column'");
   }
-  options.layout.missingLabel = arguments.value("missing");
+  if (const auto text = arguments.value("missing")) {
+    const std::string_view label = trimmed(*text);
+    if (label.empty()) throw cli::UsageError("option '--missing' needs a label, not '" + *text + "'");
+    options.layout.missingLabel = std::string(label);
+  }
+  if (const auto text = arguments.value("max-label")) {
+    options.layout.maxLabel = static_cast<std::size_t>(wholeNumber("max-label", *text, 1, LARGEST_MAX_LABEL));
+  }
   if (const auto text = arguments.value("order")) {
     if (*text == "seen") {
       options.order = StateOrder::SEEN;

@@ -26,6 +26,8 @@ inline constexpr double LARGEST_PRIOR = 1e6;
 inline constexpr std::uint64_t DEFAULT_SEED = 1;
 inline constexpr double DEFAULT_CONFIDENCE = 0.95;
 inline constexpr char DEFAULT_OUTPUT[] = "TPM.TXT";
+// --max-label: a line held whole may take this much memory on each thread.
+inline constexpr std::size_t LARGEST_MAX_LABEL = std::size_t{1} << 30U;
 
 struct FitOptions {
   std::string input{cli::STANDARD_INPUT_OPERAND};

@@ -15,6 +15,7 @@
 #include "lagfit/estimation/reordering.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/markov_check/markov_check.h"
+#include "lagfit/output/input_notes.h"
 #include "lagfit/output/json_document.h"
 #include "lagfit/output/observed_table.h"
 #include "lagfit/output/report.h"
@@ -62,6 +63,10 @@ struct InputFile {
 Tallies countInput(const FitOptions& options, StateLabels& labels) {
   InputFile input;
   const bool named = options.input != cli::STANDARD_INPUT_OPERAND;
+  std::error_code folder;
+  if (named && std::filesystem::is_directory(std::filesystem::path(options.input), folder)) {
+    throw cli::RunFailure("cannot open " + options.input + ": " + cli::systemReason(EISDIR));
+  }
   if (!named) {
     input.file = stdin;
   } else {
@@ -111,6 +116,7 @@ int runFit(const FitOptions& options, std::ostream& out) {
   FitResult result;
   result.inputName = cli::inputName(options.input);
   result.labels = labelsInOrder(labels, order);
+  result.notes = inputNotes(tallies, result.labels, options.layout.missingLabel.has_value());
   const std::size_t states = result.labels.size();
   Estimates estimates;
   try {

@@ -18,7 +18,7 @@ BlockCounter::BlockCounter(std::size_t window)
     : counts_(window), ring_(ringSize(window)), ringMask_(ringSize(window) - 1) {
   if (window <= LARGEST_PACKED_WINDOW) {
     const unsigned bits = GRAM_BITS * static_cast<unsigned>(window + 1);
-    grams_.assign(std::size_t{1} << bits, 0U);
+    grams_ = ZeroedTable<std::uint32_t>(std::size_t{1} << bits);
     gramMask_ = static_cast<std::uint32_t>((std::uint64_t{1} << bits) - 1U);
     packedLimit_ = PACKED_STATES;
   }
@@ -43,6 +43,8 @@ void BlockCounter::observeOneByOne(StateId state) {
 }
 
 void BlockCounter::settle() {
+  // Every count of a run is spread, and cleared, by the settle after it.
+  if (packedSinceSettle_ == 0) return;
   const std::size_t window = counts_.window;
   const std::uint32_t stateMask = PACKED_STATES - 1;
   std::size_t states[LARGEST_PACKED_WINDOW + 1];
@@ -76,9 +78,10 @@ void BlockCounter::reset() {
     }
   }
   std::fill_n(counts_.visits.data(), counts_.visits.size(), 0U);
-  std::fill(grams_.begin(), grams_.end(), 0U);
+  if (packedSinceSettle_ > 0) std::fill_n(grams_.data(), grams_.size(), 0U);
+  packedSinceSettle_ = 0;
   gramCode_ = 0;
-  packedLimit_ = grams_.empty() ? 0 : PACKED_STATES;
+  packedLimit_ = grams_.size() == 0 ? 0 : PACKED_STATES;
   position_ = 0;
   statesUsed_ = 0;
   stretchFirst_ = 0;

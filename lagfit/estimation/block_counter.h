@@ -14,6 +14,7 @@
 
 #include "lagfit/estimation/transition_counts.h"
 #include "lagfit/input/state_numbers.h"
+#include "lagfit/input/zeroed_table.h"
 
 namespace lagfit {
 
@@ -136,7 +137,7 @@ class BlockCounter {
   // 32-bit counts keep the table small; they are spread before they can
   // overflow.
   static constexpr std::uint64_t SETTLE_EVERY = std::uint64_t{1} << 31U;
-  std::vector<std::uint32_t> grams_;
+  ZeroedTable<std::uint32_t> grams_{0};
   std::uint64_t packedSinceSettle_ = 0;
   std::uint32_t gramCode_ = 0;
   std::uint32_t gramMask_ = 0;

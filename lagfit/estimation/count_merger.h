@@ -19,6 +19,8 @@ struct Tallies {
   std::uint64_t observations = 0;
   std::uint64_t missingValues = 0;
   std::uint64_t sequences = 0;
+  // The input began with a UTF-8 byte-order mark, which was skipped.
+  bool byteOrderMark = false;
 };
 
 class CountMerger {

@@ -1,27 +1,37 @@
-// Rounds of text: in a stream, the part after the last line feed waits for
-// the next round; in a file, each block starts at the first line that
-// begins inside its stretch of bytes and ends with the line that holds its
-// last byte. Either way every block holds whole lines. A table's header is
-// the first line and is read before the first round.
+// Rounds of text: in a stream, what follows the last record complete in a
+// round waits for the next round; in a file, each block starts at the
+// first record that begins inside its stretch of bytes and ends with the
+// record that holds its last byte. A block is cut at a line feed and read
+// as though no quoted cell were open there; the merge, which knows where
+// the records before it end, counts a block again from there in the rare
+// case that the cut fell inside a quoted cell of a table. The input's
+// byte-order mark, if any, and a table's header are read before the
+// first round.
 #include "lagfit/estimation/counting_pass.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "cli/streams.h"
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/input/block_parser.h"
 #include "lagfit/input/input_error.h"
+#include "lagfit/input/input_fault.h"
 #include "lagfit/input/local_labels.h"
+#include "lagfit/input/table_records.h"
 #include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
@@ -30,6 +40,7 @@ namespace {
 
 constexpr std::size_t LINE_SEARCH_BYTES = std::size_t{1} << 16U;
 constexpr std::size_t RUN_ON_BYTES = 4096;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // What a thread reads a file's blocks with: the file open once and the
 // bytes of its current block, read over by each block it takes, so that
@@ -51,7 +62,14 @@ struct BlockReader {
 
 struct BlockWork {
   explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
-  std::string_view lines;
+  // The stretch of bytes whose records are the block's, in the file or the
+  // round, and where its records begin and end; empty when none begins in
+  // the stretch.
+  std::uint64_t stretchStart = 0;
+  std::uint64_t stretchEnd = 0;
+  std::uint64_t startOffset = 0;
+  std::uint64_t endOffset = 0;
+  bool empty = false;
   BlockCounter counter;
   LocalLabels labels;
   BlockParse parse;
@@ -61,16 +79,15 @@ struct BlockWork {
     counter.reset();
     labels.clear();
     parse = BlockParse();
+    empty = false;
+    unreadable = false;
   }
-  // Whole lines of the block, after those counted before; nothing more
-  // once a line has too few cells.
-  void countLines(std::string_view text, const ColumnChoice& columns, const InputLayout& layout) {
-    if (parse.shortLine == 0) parseBlock(text, columns, layout, labels, parse, counter);
-  }
-  void count(const ColumnChoice& columns, const InputLayout& layout) {
-    start();
-    countLines(lines, columns, layout);
-    counter.settle();
+  // Records of the block at the start of text, after those counted
+  // before; returns the bytes taken.
+  std::size_t countRecords(std::string_view text, std::size_t last, bool atEnd, const ColumnChoice& columns,
+                           const InputLayout& layout) {
+    if (parse.finished) return 0;
+    return parseRecords(text, last, atEnd, columns, layout, labels, parse, counter);
   }
 };
 
@@ -83,19 +100,24 @@ class Pass {
 
   ColumnChoice columns;
   std::uint64_t lineBase = 1;
+  bool byteOrderMark = false;
+  // Where the next block's records must begin: where those merged end.
+  std::uint64_t expectedStart = 0;
+  // A block was left with its last record incomplete: the blocks after it
+  // wait for more input.
+  bool stopped = false;
+  // Counts a block again with its records beginning at the given place.
+  std::function<void(BlockWork&, std::uint64_t)> recount;
 
   BlockWork& block(std::size_t index) {
     while (work_.size() <= index) work_.push_back(std::make_unique<BlockWork>(settings_.window));
     return *work_[index];
   }
 
-  // prepare(index), when given, fills the block's lines on its thread.
-  void countBlocks(std::size_t count, const std::function<void(std::size_t)>& prepare = {}) {
+  // Counts blocks 0 to count - 1 on the threads, then merges them in order.
+  void countBlocks(std::size_t count, const std::function<void(BlockWork&)>& countOne) {
     while (work_.size() < count) work_.push_back(std::make_unique<BlockWork>(settings_.window));
-    runInParallel(count, settings_.threads, [&](std::size_t index) {
-      if (prepare) prepare(index);
-      if (!work_[index]->unreadable) work_[index]->count(columns, settings_.layout);
-    });
+    runInParallel(count, settings_.threads, [&](std::size_t index) { countOne(*work_[index]); });
     for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
   }
 
@@ -184,28 +206,35 @@ class Pass {
   }
 
   Tallies finish() {
-    if (labels_.overflowed()) throw InputError(labels_.overflowMessage());
-    return merger_.finish();
+    Tallies tallies = merger_.finish();
+    tallies.byteOrderMark = byteOrderMark;
+    return tallies;
   }
 
  private:
-  void merge(const BlockWork& block) {
+  void merge(BlockWork& block) {
     if (block.unreadable) throw InputError("the input cannot be read");
-    if (block.parse.shortLine != 0) {
-      labels_.checkLabelsBefore(block.labels, lineBase, block.parse.shortLine);
-      throw InputError("line " + std::to_string(lineBase + block.parse.shortLine - 1) + " has " +
-                       std::to_string(block.parse.shortLineCells) +
-                       (block.parse.shortLineCells == 1 ? " cell" : " cells") + "; the columns chosen need " +
-                       std::to_string(columns.cellsNeeded));
+    if (stopped || block.empty) return;
+    if (block.startOffset != expectedStart) {
+      // The cut fell inside a quoted cell: the block's records begin where
+      // the last one merged ends.
+      recount(block, expectedStart);
+      if (block.unreadable) throw InputError("the input cannot be read");
+      if (block.empty) return;
     }
-    if (labels_.numberBlock(block.labels, lineBase, stateOf_)) {
-      if (block.parse.firstByValue && lastByValue_ && *block.parse.firstByValue != *lastByValue_) {
-        merger_.endSequence();
-      }
-      merger_.add(block.counter, stateOf_);
+    labels_.numberBlock(block.labels, lineBase, stateOf_);
+    const InputFault& fault = block.parse.fault;
+    if (fault.kind != FaultKind::NONE) {
+      throw InputError(faultMessage(fault, lineBase + fault.line - 1, columns, settings_.layout));
     }
+    if (block.parse.firstByValue && lastByValue_ && *block.parse.firstByValue != *lastByValue_) {
+      merger_.endSequence();
+    }
+    merger_.add(block.counter, stateOf_);
     if (block.parse.firstByValue) lastByValue_ = block.parse.lastByValue;
     lineBase += block.parse.lines;
+    expectedStart = block.endOffset;
+    if (!block.parse.finished) stopped = true;
   }
 
   const CountingSettings& settings_;
@@ -220,119 +249,172 @@ class Pass {
 bool readMore(std::FILE* stream, std::string& buffer, std::size_t wanted) {
   const std::size_t kept = buffer.size();
   buffer.resize(kept + wanted);
+  errno = 0;
   const std::size_t got = std::fread(buffer.data() + kept, 1, wanted, stream);
   buffer.resize(kept + got);
+  if (got < wanted && std::ferror(stream) != 0) {
+    throw InputError("the input cannot be read: " + cli::systemReason(errno));
+  }
   return got == wanted;
 }
 
-// The first line of the stream, without its line feed; rest keeps what was
-// read after it.
-std::string readHeaderLine(std::FILE* stream, std::string& rest, bool& more) {
+// Reads what comes before the observations: a byte-order mark, which is
+// skipped, and a table's header. `rest` holds what was read of the input;
+// returns the bytes of it that were used.
+std::uint64_t readInputStart(std::FILE* stream, std::string& rest, bool& more, Pass& pass, const InputLayout& layout) {
+  std::uint64_t used = 0;
+  while (more && rest.size() < BYTE_ORDER_MARK.size()) more = readMore(stream, rest, BYTE_ORDER_MARK.size());
+  if (rest.starts_with(BYTE_ORDER_MARK)) {
+    rest.erase(0, BYTE_ORDER_MARK.size());
+    used += BYTE_ORDER_MARK.size();
+    pass.byteOrderMark = true;
+  }
+  if (!layout.column) return used;
+  std::vector<std::string> header;
+  std::string scratch;
+  ColumnChoice table;
+  table.table = true;
   for (;;) {
-    const std::size_t feed = rest.find('\n');
-    if (feed != std::string::npos) {
-      std::string header = rest.substr(0, feed);
-      rest.erase(0, feed + 1);
-      return header;
+    header.clear();
+    const TableRecord record = scanRecord(
+        rest, rest.find('"'), !more, layout.delimiter, layout.maxLabel, std::numeric_limits<std::size_t>::max(),
+        scratch, [&](std::size_t, std::string_view value, bool) { header.emplace_back(value); });
+    if (record.fault != FaultKind::NONE) {
+      InputFault fault;
+      fault.kind = record.fault;
+      throw InputError(faultMessage(fault, 1 + record.faultLine, table, layout));
     }
-    if (!more) {
-      std::string header;
-      header.swap(rest);
-      return header;
+    if (record.complete) {
+      rest.erase(0, record.length);
+      pass.columns = chooseColumns(layout, header);
+      pass.lineBase = 1 + record.lines;
+      return used + record.length;
     }
-    more = readMore(stream, rest, LINE_SEARCH_BYTES);
+    // More of the header, as much again as is held, so that a long one is
+    // scanned a few times at most.
+    more = readMore(stream, rest, std::max(LINE_SEARCH_BYTES, rest.size()));
   }
 }
 
-// Cuts the text into up to `count` blocks of whole lines.
-std::vector<std::string_view> cutIntoBlocks(std::string_view text, std::size_t count) {
-  std::vector<std::string_view> blocks;
-  std::size_t at = 0;
+// Where the blocks of a text begin when it is cut into up to `count`
+// blocks of whole lines: at its start, and after line feeds.
+std::vector<std::size_t> blockStarts(std::string_view text, std::size_t count) {
+  std::vector<std::size_t> starts{0};
   const std::size_t share = text.size() / std::max<std::size_t>(count, 1) + 1;
-  while (at < text.size()) {
-    std::size_t end = at + share;
-    if (end >= text.size()) {
-      end = text.size();
-    } else {
-      const std::size_t feed = text.find('\n', end - 1);
-      end = feed == std::string_view::npos ? text.size() : feed + 1;
-    }
-    blocks.push_back(text.substr(at, end - at));
-    at = end;
+  for (std::size_t at = 0;;) {
+    if (at + share >= text.size()) break;
+    const std::size_t feed = text.find('\n', at + share - 1);
+    if (feed == std::string_view::npos || feed + 1 >= text.size()) break;
+    at = feed + 1;
+    starts.push_back(at);
   }
-  return blocks;
+  return starts;
 }
+
+// Counts the block of a round of a stream with its records beginning at
+// `from`; atEnd: the round is the end of the input.
+void countRoundBlock(BlockWork& block, std::string_view round, std::uint64_t from, bool atEnd,
+                     const ColumnChoice& columns, const InputLayout& layout) {
+  block.start();
+  block.startOffset = from;
+  if (from >= block.stretchEnd) {
+    block.empty = true;
+    return;
+  }
+  const std::size_t last =
+      block.stretchEnd >= round.size() ? std::string_view::npos : static_cast<std::size_t>(block.stretchEnd - 1 - from);
+  const std::size_t taken =
+      block.countRecords(round.substr(static_cast<std::size_t>(from)), last, atEnd, columns, layout);
+  block.counter.settle();
+  block.endOffset = from + taken;
+}
+
+struct FileSource {
+  std::string path;
+  std::uint64_t dataStart = 0;
+  std::uint64_t size = 0;
+};
 
 // Reads and counts the block of a file whose stretch of bytes is
-// [start, end), within the data from dataStart to size: the lines that
-// begin in the stretch, the last one running on to its line feed. The
-// bytes come in pieces, each counted up to its last line feed and the rest
-// kept for the next, so that the buffer stays small.
-void countFileBlock(BlockReader& reader, BlockWork& block, const std::string& path, std::uint64_t dataStart,
-                    std::uint64_t start, std::uint64_t end, std::uint64_t size, const ColumnChoice& columns,
+// [stretchStart, stretchEnd): the records that begin in the stretch, the
+// last one running on to its end; they begin at recordStart when given,
+// else at the first line that begins in the stretch. The bytes come in
+// pieces, each counted up to its last complete record and the rest kept
+// for the next, so that the buffer stays small.
+void countFileBlock(BlockReader& reader, BlockWork& block, const FileSource& source,
+                    std::optional<std::uint64_t> recordStart, const ColumnChoice& columns,
                     const CountingSettings& settings) {
   const InputLayout& layout = settings.layout;
+  const std::uint64_t end = block.stretchEnd;
   block.start();
-  if (!reader.file.is_open()) reader.file.open(std::filesystem::path(path), std::ios::binary);
+  if (!reader.file.is_open()) reader.file.open(std::filesystem::path(source.path), std::ios::binary);
   // A line begins at the data's start or after a line feed: the byte
-  // before the stretch tells whether one begins at its first byte.
-  std::uint64_t at = start > dataStart ? start - 1 : start;
+  // before the stretch tells whether one begins at its first byte, and a
+  // line feed at its last byte begins a line outside it.
+  bool seeking = !recordStart && block.stretchStart > source.dataStart;
+  std::uint64_t readAt = recordStart ? *recordStart : block.stretchStart - (seeking ? 1 : 0);
+  block.startOffset = readAt;
+  if (!seeking && readAt >= end) {
+    block.empty = true;
+    return;
+  }
   reader.file.clear();
-  reader.file.seekg(static_cast<std::streamoff>(at));
-  bool seekingLine = start > dataStart;
-  std::uint64_t bufferStart = at;  // the place in the file of the buffer's first byte
-  std::size_t kept = 0;
+  reader.file.seekg(static_cast<std::streamoff>(readAt));
+  std::uint64_t bufferStart = readAt;  // the place in the file of the buffer's first byte
+  std::size_t held = 0;
   std::uint64_t runOn = RUN_ON_BYTES;
-  while (bufferStart < end) {
-    if (at >= size) {
-      // The data's last line, without a line feed.
-      if (!seekingLine && kept > 0) block.countLines({reader.bytes.get(), kept}, columns, layout);
-      break;
-    }
-    std::uint64_t piece = settings.pieceBytes;
-    if (at < end) {
-      piece = std::min<std::uint64_t>(piece, end - at);
+  for (;;) {
+    std::uint64_t piece = 0;
+    if (seeking) {
+      piece = std::min<std::uint64_t>(settings.pieceBytes, end - 1 - readAt);
+    } else if (readAt < end) {
+      piece = std::min<std::uint64_t>(settings.pieceBytes, end - readAt);
     } else {
-      // The last line's end is mostly near: small reads first.
-      piece = std::min<std::uint64_t>(piece, runOn);
-      runOn *= 2;
+      // The last record's end is mostly near: small reads first.
+      piece = runOn;
+      runOn = std::min<std::uint64_t>(runOn * 2, std::max<std::uint64_t>(settings.pieceBytes, RUN_ON_BYTES));
     }
-    piece = std::min(piece, size - at);
-    reader.reserve(kept + static_cast<std::size_t>(piece));
-    reader.file.read(reader.bytes.get() + kept, static_cast<std::streamsize>(piece));
-    if (static_cast<std::uint64_t>(reader.file.gcount()) != piece) {
-      block.unreadable = true;
-      return;
+    // A long record is read on in pieces as long as what is held of it, so
+    // that it is scanned a few times at most.
+    piece = std::min(std::max<std::uint64_t>(piece, held), source.size - readAt);
+    if (piece > 0) {
+      reader.reserve(held + static_cast<std::size_t>(piece));
+      reader.file.read(reader.bytes.get() + held, static_cast<std::streamsize>(piece));
+      if (static_cast<std::uint64_t>(reader.file.gcount()) != piece) {
+        block.unreadable = true;
+        return;
+      }
+      readAt += piece;
+      held += static_cast<std::size_t>(piece);
     }
-    at += piece;
-    const std::string_view text(reader.bytes.get(), kept + static_cast<std::size_t>(piece));
-    std::size_t from = 0;
-    if (seekingLine) {
-      const std::size_t feed = text.find('\n');
-      if (feed == std::string_view::npos) {
-        bufferStart = at;
+    if (seeking) {
+      const auto* feed = static_cast<const char*>(std::memchr(reader.bytes.get(), '\n', held));
+      if (feed == nullptr) {
+        if (readAt >= end - 1) {
+          block.empty = true;
+          return;
+        }
+        bufferStart = readAt;
+        held = 0;
         continue;
       }
-      seekingLine = false;
-      from = feed + 1;
+      seeking = false;
+      const auto skipped = static_cast<std::size_t>(feed + 1 - reader.bytes.get());
+      held -= skipped;
+      std::memmove(reader.bytes.get(), feed + 1, held);
+      bufferStart += skipped;
+      block.startOffset = bufferStart;
     }
-    if (end - bufferStart <= text.size() && bufferStart + from < end) {
-      // The stretch ends in this text; its last line holds the byte before its end.
-      const std::size_t feed = text.find('\n', static_cast<std::size_t>(end - 1 - bufferStart));
-      if (feed != std::string_view::npos) {
-        block.countLines(text.substr(from, feed + 1 - from), columns, layout);
-        break;
-      }
-    }
-    const std::size_t lastFeed = text.rfind('\n');
-    if (lastFeed != std::string_view::npos && lastFeed >= from) {
-      block.countLines(text.substr(from, lastFeed + 1 - from), columns, layout);
-      from = lastFeed + 1;
-    }
-    kept = text.size() - from;
-    std::memmove(reader.bytes.get(), reader.bytes.get() + from, kept);
-    bufferStart += from;
+    const bool atEnd = readAt >= source.size;
+    const std::size_t last =
+        end - 1 < bufferStart + held ? static_cast<std::size_t>(end - 1 - bufferStart) : std::string_view::npos;
+    const std::size_t taken = block.countRecords({reader.bytes.get(), held}, last, atEnd, columns, layout);
+    bufferStart += taken;
+    if (block.parse.finished || atEnd) break;
+    held -= taken;
+    std::memmove(reader.bytes.get(), reader.bytes.get() + taken, held);
   }
+  block.endOffset = bufferStart;
   block.counter.settle();
 }
 
@@ -344,55 +426,64 @@ Tallies countObservations(std::FILE* stream, const CountingSettings& settings, S
   Pass pass(settings, labels);
   std::string buffer;
   bool more = readMore(stream, buffer, roundBytes);
-  if (settings.layout.column) {
-    pass.columns = chooseColumns(settings.layout, readHeaderLine(stream, buffer, more));
-    pass.lineBase = 2;
-  }
-  while (!buffer.empty()) {
-    std::size_t complete = buffer.size();
-    if (more) {
-      const std::size_t lastFeed = buffer.rfind('\n');
-      complete = lastFeed == std::string::npos ? 0 : lastFeed + 1;
+  readInputStart(stream, buffer, more, pass, settings.layout);
+  for (;;) {
+    if (!buffer.empty()) {
+      const std::string_view round(buffer);
+      const bool atEnd = !more;
+      const std::vector<std::size_t> starts = blockStarts(round, threads);
+      for (std::size_t index = 0; index < starts.size(); ++index) {
+        pass.block(index).stretchStart = starts[index];
+        pass.block(index).stretchEnd = index + 1 < starts.size() ? starts[index + 1] : round.size();
+      }
+      pass.expectedStart = 0;
+      pass.stopped = false;
+      pass.recount = [&](BlockWork& block, std::uint64_t from) {
+        countRoundBlock(block, round, from, atEnd, pass.columns, settings.layout);
+      };
+      pass.countBlocks(starts.size(), [&](BlockWork& block) {
+        countRoundBlock(block, round, block.stretchStart, atEnd, pass.columns, settings.layout);
+      });
+      buffer.erase(0, static_cast<std::size_t>(pass.expectedStart));
     }
-    if (complete > 0) {
-      const auto blocks = cutIntoBlocks(std::string_view(buffer).substr(0, complete), threads);
-      for (std::size_t index = 0; index < blocks.size(); ++index) pass.block(index).lines = blocks[index];
-      pass.countBlocks(blocks.size());
-      buffer.erase(0, complete);
-    }
-    if (more) more = readMore(stream, buffer, roundBytes);
+    if (!more) break;
+    // A long record left over is read on with as much again, so that it is
+    // scanned a few times at most.
+    more = readMore(stream, buffer, std::max(roundBytes, buffer.size()));
   }
-  if (std::ferror(stream) != 0) throw InputError("the input cannot be read");
   return pass.finish();
 }
 
 Tallies countFileObservations(const std::string& path, const CountingSettings& settings, StateLabels& labels) {
   std::error_code error;
-  const std::uint64_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+  FileSource source{path, 0, std::filesystem::file_size(std::filesystem::path(path), error)};
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (error || stream == nullptr) {
     if (stream != nullptr) std::fclose(stream);
     throw InputError("the input cannot be read");
   }
   Pass pass(settings, labels);
-  std::uint64_t dataStart = 0;
-  if (settings.layout.column) {
+  try {
     std::string rest;
-    bool more = true;
-    const std::string header = readHeaderLine(stream, rest, more);
-    dataStart = std::min<std::uint64_t>(size, header.size() + 1);
-    pass.columns = chooseColumns(settings.layout, header);
-    pass.lineBase = 2;
+    bool more = readMore(stream, rest, LINE_SEARCH_BYTES);
+    source.dataStart = std::min(source.size, readInputStart(stream, rest, more, pass, settings.layout));
+  } catch (...) {
+    std::fclose(stream);
+    throw;
   }
   std::fclose(stream);
+  pass.expectedStart = source.dataStart;
+  BlockReader recountReader;
+  pass.recount = [&](BlockWork& block, std::uint64_t from) {
+    countFileBlock(recountReader, block, source, from, pass.columns, settings);
+  };
   const std::uint64_t blockBytes = settings.blockBytes;
-  const auto blocks = static_cast<std::size_t>((size - dataStart + blockBytes - 1) / blockBytes);
+  const auto blocks = static_cast<std::size_t>((source.size - source.dataStart + blockBytes - 1) / blockBytes);
   pass.countInPipeline(blocks, BLOCKS_HELD_PER_THREAD * std::max<std::size_t>(settings.threads, 1),
                        [&](BlockReader& reader, BlockWork& block, std::size_t index) {
-                         const std::uint64_t start = dataStart + index * blockBytes;
-                         block.unreadable = false;
-                         countFileBlock(reader, block, path, dataStart, start, std::min(size, start + blockBytes), size,
-                                        pass.columns, settings);
+                         block.stretchStart = source.dataStart + index * blockBytes;
+                         block.stretchEnd = std::min(source.size, block.stretchStart + blockBytes);
+                         countFileBlock(reader, block, source, std::nullopt, pass.columns, settings);
                        });
   return pass.finish();
 }

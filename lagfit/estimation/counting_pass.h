@@ -31,8 +31,10 @@ struct CountingSettings {
   std::size_t pieceBytes = std::size_t{128} << 10U;
 };
 
-// Reads the stream to its end. Throws InputError for a line with too few
-// cells, a label outside --states, or more labels than a chain can have.
+// Reads the stream to its end. Throws InputError, at the line of the first
+// in the input, for a line or record longer than --max-label, a malformed
+// quote in a table, a record with too few cells, a label outside --states,
+// or a label past the most a chain can have.
 Tallies countObservations(std::FILE* stream, const CountingSettings& settings, StateLabels& labels);
 
 // The same for a named file that can be read at any place.

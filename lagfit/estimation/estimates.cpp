@@ -5,6 +5,7 @@
 #include "lagfit/estimation/estimates.h"
 
 #include "lagfit/input/input_error.h"
+#include "lagfit/input/label_text.h"
 #include "lagfit/numeric/special_functions.h"
 #include "lagfit/parallel/parallel_work.h"
 
@@ -94,7 +95,10 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
   });
   if (!empty.empty()) {
     std::string names;
-    for (const auto& label : empty) names += (names.empty() ? "'" : ", '") + label + "'";
+    for (const auto& label : empty) {
+      if (!names.empty()) names += ", ";
+      names += labelInMessage(label);
+    }
     throw InputError(std::string(empty.size() == 1 ? "the state " : "the states ") + names +
                      (empty.size() == 1 ? " has" : " have") +
                      " no departures (seen only at the end of a sequence, or never), so " +

@@ -7,47 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <utility>
 
 #include "lagfit/input/state_numbers.h"
+#include "lagfit/input/zeroed_table.h"
 
 namespace lagfit {
 
-// A table of counts that starts at zero without writing its zeros: the
-// system hands out zeroed memory, and only the parts a run touches take up
-// room. The tables have room for 80 states while most runs use few.
-class CountTable {
- public:
-  explicit CountTable(std::size_t size)
-      : size_(size), counts_(static_cast<std::uint64_t*>(std::calloc(size > 0 ? size : 1, sizeof(std::uint64_t)))) {
-    if (counts_ == nullptr) throw std::bad_alloc();
-  }
-  CountTable(const CountTable& other) : CountTable(other.size_) {
-    std::memcpy(counts_, other.counts_, size_ * sizeof(std::uint64_t));
-  }
-  CountTable(CountTable&& other) noexcept : size_(other.size_), counts_(other.counts_) {
-    other.size_ = 0;
-    other.counts_ = nullptr;
-  }
-  CountTable& operator=(CountTable other) noexcept {
-    std::swap(size_, other.size_);
-    std::swap(counts_, other.counts_);
-    return *this;
-  }
-  ~CountTable() { std::free(counts_); }
-
-  std::uint64_t& operator[](std::size_t index) { return counts_[index]; }
-  std::uint64_t operator[](std::size_t index) const { return counts_[index]; }
-  std::uint64_t* data() { return counts_; }
-  std::size_t size() const { return size_; }
-
- private:
-  std::size_t size_;
-  std::uint64_t* counts_;
-};
+// The tables have room for 80 states while most runs use few.
+using CountTable = ZeroedTable<std::uint64_t>;
 
 struct TransitionCounts {
   explicit TransitionCounts(std::size_t largestLag)

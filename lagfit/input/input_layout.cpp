@@ -1,5 +1,5 @@
-// Cells are cut at the delimiter outside double quotes; the header's cells
-// are read the same way as every other line's.
+// The columns are found among the header's cells as the table reader gave
+// them, unquoted.
 #include "lagfit/input/input_layout.h"
 
 #include <charconv>
@@ -10,14 +10,9 @@ namespace lagfit {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::size_t resolveColumn(const std::string& wanted, char delimiter, std::string_view headerLine, const char* option) {
-  std::string scratch;
-  for (std::size_t index = 0;; ++index) {
-    const auto cell = cellAt(headerLine, index, delimiter, scratch);
-    if (!cell) break;
-    if (*cell == wanted) return index;
+std::size_t resolveColumn(const std::string& wanted, const std::vector<std::string>& header, const char* option) {
+  for (std::size_t index = 0; index < header.size(); ++index) {
+    if (header[index] == wanted) return index;
   }
   std::size_t number = 0;
   const char* end = wanted.data() + wanted.size();
@@ -28,53 +23,20 @@ std::size_t resolveColumn(const std::string& wanted, char delimiter, std::string
 
 }  // namespace
 
-std::string_view trimmed(std::string_view text) {
+std::string_view withoutBlanksAtTheEnds(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-std::optional<std::string_view> cellAt(std::string_view line, std::size_t index, char delimiter, std::string& scratch) {
-  std::size_t at = 0;
-  for (std::size_t cell = 0;; ++cell) {
-    std::size_t begin = at;
-    while (begin < line.size() && isBlank(line[begin]) && line[begin] != delimiter) ++begin;
-    if (begin < line.size() && line[begin] == '"') {
-      scratch.clear();
-      std::size_t position = begin + 1;
-      while (position < line.size()) {
-        if (line[position] == '"') {
-          if (position + 1 < line.size() && line[position + 1] == '"') {
-            scratch.push_back('"');
-            position += 2;
-            continue;
-          }
-          break;
-        }
-        scratch.push_back(line[position++]);
-      }
-      std::size_t next = line.find(delimiter, position);
-      if (cell == index) return std::string_view(scratch);
-      if (next == std::string_view::npos) return std::nullopt;
-      at = next + 1;
-      continue;
-    }
-    const std::size_t next = line.find(delimiter, at);
-    if (cell == index)
-      return trimmed(line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
-    if (next == std::string_view::npos) return std::nullopt;
-    at = next + 1;
-  }
-}
-
-ColumnChoice chooseColumns(const InputLayout& layout, std::string_view headerLine) {
+ColumnChoice chooseColumns(const InputLayout& layout, const std::vector<std::string>& header) {
   ColumnChoice choice;
   if (!layout.column) return choice;
   choice.table = true;
-  choice.column = resolveColumn(*layout.column, layout.delimiter, headerLine, "--column");
+  choice.column = resolveColumn(*layout.column, header, "--column");
   choice.cellsNeeded = choice.column + 1;
   if (layout.byColumn) {
-    choice.byColumn = resolveColumn(*layout.byColumn, layout.delimiter, headerLine, "--by");
+    choice.byColumn = resolveColumn(*layout.byColumn, header, "--by");
     if (*choice.byColumn + 1 > choice.cellsNeeded) choice.cellsNeeded = *choice.byColumn + 1;
   }
   return choice;

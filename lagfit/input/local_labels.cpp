@@ -1,26 +1,19 @@
-// Numbering of new labels; past the limit, the texts are still collected
-// (up to a cap) so that the error can give how many there are.
+// Numbering of new labels, up to the limit.
 #include "lagfit/input/local_labels.h"
 
 namespace lagfit {
 
-namespace {
-// Labels beyond the limit are collected up to this many in all.
-constexpr std::size_t LABEL_TEXT_CAP = 100000;
-}  // namespace
-
-LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536, NO_LOCAL_ID) {}
+LocalLabels::LocalLabels(std::size_t limit) : limit_(limit), single_(256, NO_LOCAL_ID), pair_(65536) {}
 
 void LocalLabels::clear() {
   for (const auto& label : labels_) {
     if (label.size() == 1) {
       single_[static_cast<unsigned char>(label[0])] = NO_LOCAL_ID;
     } else if (label.size() == 2) {
-      pair_[pairIndex(label)] = NO_LOCAL_ID;
+      pair_[pairIndex(label)] = 0;
     }
   }
   longer_.clear();
-  beyondLimit_.clear();
   labels_.clear();
   firstLines_.clear();
 }
@@ -29,8 +22,8 @@ LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   std::string text(label);
   if (const auto known = longer_.find(text); known != longer_.end()) return known->second;
   if (labels_.size() >= limit_) {
-    if (labels_.size() < LABEL_TEXT_CAP && beyondLimit_.emplace(text, true).second) {
-      labels_.push_back(text);
+    if (labels_.size() == limit_) {
+      labels_.push_back(std::move(text));
       firstLines_.push_back(line);
     }
     return NO_LOCAL_ID;
@@ -41,7 +34,7 @@ LocalId LocalLabels::findSlowly(std::string_view label, std::uint64_t line) {
   if (label.size() == 1) {
     single_[static_cast<unsigned char>(label[0])] = id;
   } else if (label.size() == 2) {
-    pair_[pairIndex(label)] = id;
+    pair_[pairIndex(label)] = static_cast<LocalId>(id + 1);
   }
   longer_.emplace(std::move(text), id);
   return id;

@@ -1,8 +1,8 @@
 // The labels met in one block of the input, numbered from 0 in the order of
 // their first appearance there. Labels of one or two bytes, such as small
 // integers, are found by direct tables; longer ones by a hash table. The
-// numbers stop at a limit: a block with more labels than any chain can have
-// keeps their texts for the error message but numbers no more of them.
+// numbers stop at a limit: the first label past it is kept, with its line,
+// for the error message, and numbered no more.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "lagfit/input/zeroed_table.h"
 
 namespace lagfit {
 
@@ -27,14 +29,14 @@ class LocalLabels {
   void clear();
 
   // The label's number, given at its first appearance on the block's line
-  // `line`; NO_LOCAL_ID once the limit is passed.
+  // `line`; NO_LOCAL_ID for a new label once the limit is reached.
   LocalId find(std::string_view label, std::uint64_t line) {
     if (label.size() == 1) {
       const LocalId known = single_[static_cast<unsigned char>(label[0])];
       if (known != NO_LOCAL_ID) return known;
     } else if (label.size() == 2) {
       const LocalId known = pair_[pairIndex(label)];
-      if (known != NO_LOCAL_ID) return known;
+      if (known != 0) return static_cast<LocalId>(known - 1);
     }
     return findSlowly(label, line);
   }
@@ -43,11 +45,11 @@ class LocalLabels {
   // those not met yet. The table stays in place as labels are added.
   const LocalId* singleByteTable() const { return single_.data(); }
 
+  // The labels numbered, in the order of their numbers, and after them the
+  // first label past the limit, if one was met.
   const std::vector<std::string>& labels() const { return labels_; }
   // The block's line of each label's first appearance, counted from 1.
   const std::vector<std::uint64_t>& firstLines() const { return firstLines_; }
-  // More labels than the limit were met (their texts are kept, up to a cap).
-  bool overflowed() const { return labels_.size() > limit_; }
 
  private:
   // The slot of a label of two bytes in the table of pairs.
@@ -59,9 +61,9 @@ class LocalLabels {
 
   std::size_t limit_;
   std::vector<LocalId> single_;
-  std::vector<LocalId> pair_;
+  // The number + 1 of each label of two bytes, 0 for those not met yet.
+  ZeroedTable<LocalId> pair_;
   std::unordered_map<std::string, LocalId> longer_;
-  std::unordered_map<std::string, bool> beyondLimit_;
   std::vector<std::string> labels_;
   std::vector<std::uint64_t> firstLines_;
 };

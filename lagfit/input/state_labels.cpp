@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "lagfit/input/input_error.h"
+#include "lagfit/input/label_text.h"
 
 namespace lagfit {
 
@@ -28,7 +28,8 @@ std::optional<double> numericValue(const std::string& label) {
 }
 
 InputError notAState(const std::string& label, std::uint64_t line) {
-  return InputError("line " + std::to_string(line) + ": '" + label + "' is not one of the states given by --states");
+  return InputError("line " + std::to_string(line) + ": " + labelInMessage(label) +
+                    " is not one of the states given by --states");
 }
 
 }  // namespace
@@ -39,16 +40,7 @@ StateLabels::StateLabels(std::vector<std::string> fixed) : fixed_(!fixed.empty()
   }
 }
 
-void StateLabels::checkLabelsBefore(const LocalLabels& block, std::uint64_t firstLine, std::uint64_t beforeLine) const {
-  if (!fixed_) return;
-  const auto& texts = block.labels();
-  // Local labels are numbered as first seen, so in the order of their lines.
-  for (std::size_t local = 0; local < texts.size() && block.firstLines()[local] < beforeLine; ++local) {
-    if (!numbers_.contains(texts[local])) throw notAState(texts[local], firstLine + block.firstLines()[local] - 1);
-  }
-}
-
-bool StateLabels::numberBlock(const LocalLabels& block, std::uint64_t firstLine, std::vector<StateId>& stateOf) {
+void StateLabels::numberBlock(const LocalLabels& block, std::uint64_t firstLine, std::vector<StateId>& stateOf) {
   stateOf.clear();
   const auto& texts = block.labels();
   for (std::size_t local = 0; local < texts.size(); ++local) {
@@ -57,25 +49,26 @@ bool StateLabels::numberBlock(const LocalLabels& block, std::uint64_t firstLine,
       stateOf.push_back(known->second);
       continue;
     }
-    if (fixed_) throw notAState(texts[local], firstLine + block.firstLines()[local] - 1);
+    const std::uint64_t line = firstLine + block.firstLines()[local] - 1;
+    if (fixed_) throw notAState(texts[local], line);
+    if (labels_.size() == MAX_STATES) throw tooManyLabels(texts[local], line);
     const auto number = static_cast<StateId>(labels_.size());
     labels_.push_back(texts[local]);
     numbers_.emplace(texts[local], number);
     stateOf.push_back(number);
   }
-  if (block.overflowed()) blockOverflowed_ = true;
-  return !overflowed();
 }
 
-std::string StateLabels::overflowMessage() const {
-  std::string message = std::to_string(labels_.size()) + " different labels, more than the " +
-                        std::to_string(MAX_STATES) + " states lagtable can take; the first are ";
+InputError StateLabels::tooManyLabels(const std::string& label, std::uint64_t line) const {
+  std::string message = "line " + std::to_string(line) + ": " + labelInMessage(label) + " would be state " +
+                        std::to_string(MAX_STATES + 1) + ", more than the " + std::to_string(MAX_STATES) +
+                        " lagtable can take; the first labels are ";
   for (std::size_t shown = 0; shown < labels_.size() && shown < LABELS_SHOWN; ++shown) {
     if (shown > 0) message += ", ";
-    message += "'" + labels_[shown] + "'";
+    message += labelInMessage(labels_[shown]);
   }
   if (labels_.size() > LABELS_SHOWN) message += ", ...";
-  return message;
+  return InputError(message);
 }
 
 std::vector<std::size_t> StateLabels::finalOrder(StateOrder order) const {

@@ -15,6 +15,7 @@ namespace lagfit {
 struct FitResult {
   std::string inputName;
   std::vector<std::string> labels;  // by state number, from 0
+  std::vector<std::string> notes;   // inputNotes
   const Tallies* tallies = nullptr;
   const Estimates* estimates = nullptr;
   const MarkovCheck* check = nullptr;

@@ -62,6 +62,10 @@ std::string jsonDocument(const FitResult& result) {
   json.integer(static_cast<std::int64_t>(tallies.missingValues));
   json.key("transitions");
   json.integer(static_cast<std::int64_t>(transitionCount(result)));
+  json.key("notes");
+  json.beginArray();
+  for (const auto& note : result.notes) json.string(note);
+  json.endArray();
   json.endObject();
   json.key("states");
   json.beginArray();

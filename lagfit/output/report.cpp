@@ -1,10 +1,13 @@
-// One section after another, each ending with a blank line.
+// One section after another, each ending with a blank line. Labels stand
+// as they are where they are plain text, and are quoted otherwise
+// (label_text.h), so that no byte of the input reaches the terminal raw.
 #include "lagfit/output/report.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "lagfit/input/label_text.h"
 #include "lagfit/output/check_report.h"
 #include "lagfit/output/number_text.h"
 
@@ -35,8 +38,15 @@ void appendInput(std::string& text, const FitResult& result) {
   text += "  sequences " + std::to_string(tallies.sequences) + ", observations " +
           std::to_string(tallies.observations) + ", missing values " + std::to_string(tallies.missingValues) +
           ", transitions " + std::to_string(transitionCount(result)) + "\n\n";
+  if (!result.notes.empty()) {
+    text += "Notes:\n";
+    for (const auto& note : result.notes) text += "  " + note + "\n";
+    text += "\n";
+  }
   text += "States (the numbers of TPM.TXT):\n";
-  for (std::size_t state = 0; state < result.labels.size(); ++state) text += "  " + stateMapLine(result, state) + "\n";
+  for (std::size_t state = 0; state < result.labels.size(); ++state) {
+    text += "  state " + std::to_string(state + 1) + " = " + labelAsShown(result.labels[state]) + "\n";
+  }
   text += "\n";
 }
 
@@ -113,15 +123,16 @@ void appendEstimates(std::string& text, const FitResult& result) {
   }
   for (std::size_t from = 0; from < states; ++from) {
     if (!estimates.rowFilled[from]) continue;
-    text += "  state " + std::to_string(from + 1) + " (" + result.labels[from] + ") has no departures; its row is " +
-            (result.emptyRows == EmptyRows::UNIFORM ? "uniform" : "absorbing") + " (--empty)\n";
+    text += "  state " + std::to_string(from + 1) + " (" + labelAsShown(result.labels[from]) +
+            ") has no departures; its row is " + (result.emptyRows == EmptyRows::UNIFORM ? "uniform" : "absorbing") +
+            " (--empty)\n";
   }
   text += "\n";
   const std::uint64_t thin = THIN_DEPARTURES_PER_STATE * states;
   std::string thinRows;
   for (std::size_t from = 0; from < states; ++from) {
     if (!rowIsThin(estimates, from)) continue;
-    thinRows += "  state " + std::to_string(from + 1) + " (" + result.labels[from] +
+    thinRows += "  state " + std::to_string(from + 1) + " (" + labelAsShown(result.labels[from]) +
                 "): " + std::to_string(estimates.departures[from]) + " departures\n";
   }
   if (thinRows.empty()) {

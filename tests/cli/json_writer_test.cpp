@@ -68,12 +68,13 @@ TEST(JsonWriter, EscapesStringsAndKeepsValidUtf8) {
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string("\0\x01\x1F\x7F", 4), "\"\\u0000\\u0001\\u001F\x7F\""},
       {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"\xFF", R"("\uFFFD")"},
-      {"\xC3", R"("\uFFFD")"},                                // cut short at the end
-      {"\xC3(", R"("\uFFFD(")"},                              // not followed by a continuation byte
-      {"\xC0\xAF", R"("\uFFFD\uFFFD")"},                      // overlong
-      {"\xED\xA0\x80", R"("\uFFFD\uFFFD\uFFFD")"},            // a surrogate
-      {"\xF4\x90\x80\x80", R"("\uFFFD\uFFFD\uFFFD\uFFFD")"},  // beyond U+10FFFF
+      {"\xFF", R"("\uDCFF")"},
+      {"\x80\x61\xC3\xA9", "\"\\uDC80a\xC3\xA9\""},           // beside valid UTF-8
+      {"\xC3", R"("\uDCC3")"},                                // cut short at the end
+      {"\xC3(", R"("\uDCC3(")"},                              // not followed by a continuation byte
+      {"\xC0\xAF", R"("\uDCC0\uDCAF")"},                      // overlong
+      {"\xED\xA0\x80", R"("\uDCED\uDCA0\uDC80")"},            // a surrogate
+      {"\xF4\x90\x80\x80", R"("\uDCF4\uDC90\uDC80\uDC80")"},  // beyond U+10FFFF
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(cli::jsonString(text), json) << json;
 }

@@ -233,6 +233,34 @@ def check_json(text: str) -> None:
     assert "too sparse" in check["verdict"]["reason"]
 
 
+def check_raw_labels(text: str) -> None:
+    """Labels that are not valid UTF-8, nor printable, come back byte for byte from the JSON: each byte that is
+    not part of valid UTF-8 is the lone surrogate that stands for it."""
+    document = json.loads(text)
+    labels = [s["label"].encode("utf-8", "surrogateescape") for s in document["states"]]
+    assert labels == [b"\x1b[31mred", b"L\xc3\xb6ss", b"\x80", b"\xff"], labels
+    assert document["input"]["notes"] == [], document["input"]
+
+
+def check_missing_note(text: str) -> None:
+    notes = json.loads(text)["input"]["notes"]
+    assert notes == ['state 1 is the label "NA", which often stands for a missing value; --missing NA reads it as '
+                     'one'], notes
+
+
+def check_no_missing_state(text: str) -> None:
+    assert "= NA" not in text and "missing values 1," in text, text
+
+
+RAW_LABELS = b"\x1b[31mred\nL\xc3\xb6ss\n\x80\n\xff\n" * 2 + b"\x1b[31mred\n"
+QUOTED_CELLS = (b"id,rock,note\n"
+                b"1,\"sa\nnd\",x\n"
+                b"2, clay ,\"a\nb\"\n"
+                b"3,\"sa\nnd\",\"say \"\"hi\"\"\"\n"
+                b"4,\"cl,ay\",\n"
+                b"5,clay,\"\"\n")
+
+
 CASES = [
     Case("two_sequences", ["s.txt"], {"s.txt": TWO_SEQUENCES},
          stdout_has=["sequences 2, observations 8, missing values 0, transitions 6", "state 1 = a\n", "state 2 = b\n",
@@ -257,18 +285,18 @@ CASES = [
          {"s.txt": b"a\nb\na\n"}, stdout_has=["state 1 (c) has no departures; its row is absorbing"],
          after={"TPM.TXT": tpm(10, [unit(3, 0), unit(3, 2), unit(3, 1)])}),
     Case("label_outside_the_states", ["s.txt", "--states", "a,b"], {"s.txt": b"a\nb\nq\n"}, status=1,
-         stderr="lagfit: s.txt: line 3: 'q' is not one of the states given by --states\n", after={"TPM.TXT": None}),
+         stderr="lagfit: s.txt: line 3: \"q\" is not one of the states given by --states\n", after={"TPM.TXT": None}),
     # Of two faults, a label outside the states (line 3) and a line too short
     # for the column (line 4), the earlier is reported, as in any cut of blocks.
     Case("earlier_of_two_faults", ["wells.csv", "--column", "rock", "--states", "sand,clay"],
          {"wells.csv": b"well,depth,rock\nw1,1,sand\nw1,2,q\nw1\nw1,4,sand\n"}, status=1,
-         stderr="lagfit: wells.csv: line 3: 'q' is not one of the states given by --states\n",
+         stderr="lagfit: wells.csv: line 3: \"q\" is not one of the states given by --states\n",
          after={"TPM.TXT": None}),
     Case("missing_value_breaks_the_sequence", ["s.txt", "--missing", "NA"], {"s.txt": b"a\nb\nNA\nb\na\na\n"},
          stdout_has=["sequences 1, observations 5, missing values 1, transitions 3"],
          after={"TPM.TXT": tpm(10, [[F(1, 2), F(1, 2)], [F(1), F(0)]])}),
     Case("empty_row_is_an_error", ["s.txt"], {"s.txt": b"a\nb\n"}, status=1,
-         stderr="lagfit: s.txt: the state 'b' has no departures (seen only at the end of a sequence, or never), so "
+         stderr="lagfit: s.txt: the state \"b\" has no departures (seen only at the end of a sequence, or never), so "
                 "its row cannot be estimated; --empty absorbing or --empty uniform says what to do\n",
          after={"TPM.TXT": None}),
     Case("empty_row_uniform", ["s.txt", "--empty", "uniform"], {"s.txt": b"a\nb\n"},
@@ -286,8 +314,9 @@ CASES = [
     Case("column_not_in_the_header", ["wells.csv", "--column", "colour"], {"wells.csv": WELLS}, status=1,
          stderr="lagfit: wells.csv: the header has no column 'colour' (--column)\n"),
     Case("eighty_one_labels", ["s.txt"], {"s.txt": "".join(f"s{i}\n" for i in range(81)).encode()}, status=1,
-         stderr="lagfit: s.txt: 81 different labels, more than the 80 states lagtable can take; the first are "
-                "'s0', 's1', 's2', 's3', 's4', 's5', 's6', 's7', 's8', 's9', ...\n", after={"TPM.TXT": None}),
+         stderr="lagfit: s.txt: line 81: \"s80\" would be state 81, more than the 80 lagtable can take; the first "
+                "labels are \"s0\", \"s1\", \"s2\", \"s3\", \"s4\", \"s5\", \"s6\", \"s7\", \"s8\", \"s9\", ...\n",
+         after={"TPM.TXT": None}),
     Case("eighty_labels_fit", ["s.txt", "--bootstrap", "0", "--empty", "absorbing", "--order", "seen"],
          {"s.txt": "".join(f"s{i}\n" for i in range(80)).encode()},
          after={"TPM.TXT": tpm(10, [unit(80, i + 1) for i in range(79)] + [unit(80, 79)])}),
@@ -347,6 +376,61 @@ CASES = [
          {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.01, 0.01], 0.16, 0.01)),
     Case("widest_columns_of_eighty_states", ["s.txt", "--bootstrap", "0", "--order", "seen", "--check-lags", "1"],
          {"s.txt": second_order_of_eighty}, check_stdout=check_widest_columns),
+    # A table read as RFC 4180 reads it: a quoted line break, a delimiter and doubled quotes inside quotes, blanks
+    # around an unquoted cell. sa\nnd -> clay -> sa\nnd -> cl,ay -> clay.
+    Case("quoted_cells", ["t.csv", "--column", "rock", "--bootstrap", "0", "--empty", "uniform"],
+         {"t.csv": QUOTED_CELLS},
+         stdout_has=["observations 5, missing values 0, transitions 4",
+                     'state 1 = cl,ay\n  state 2 = clay\n  state 3 = "sa\\x0And"\n'],
+         after={"TPM.TXT": tpm(10, [unit(3, 1), [F(0), F(0), F(1)], [F(1, 2), F(1, 2), F(0)]])}),
+    Case("unclosed_quote", ["t.csv", "--column", "b"], {"t.csv": b"a,b\n1,x\n2,\"sand\n3,y\n"}, status=1,
+         stderr="lagfit: t.csv: line 3: a quoted cell opened on this line is not closed before the end of the "
+                "input\n", after={"TPM.TXT": None}),
+    Case("text_after_a_closing_quote", ["t.csv", "--column", "b"], {"t.csv": b"a,b\n1,x\n2,\"sand\"junk\n"},
+         status=1, stderr="lagfit: t.csv: line 3: text after the closing quote of a cell (a quote inside a quoted "
+                          "cell is written twice)\n", after={"TPM.TXT": None}),
+    # The line of a record with too few cells is its own, after a quoted line break too.
+    Case("line_with_too_few_cells", ["t.csv", "--column", "b"], {"t.csv": b"a,b\n1,x\n2\n3,y\n"}, status=1,
+         stderr="lagfit: t.csv: line 3 has 1 cell; the columns chosen need 2\n", after={"TPM.TXT": None}),
+    Case("line_with_too_few_cells_after_a_quoted_line_break", ["t.csv", "--column", "b"],
+         {"t.csv": b"a,b\n1,\"x\ny\"\n2\n3,y\n"}, status=1,
+         stderr="lagfit: t.csv: line 4 has 1 cell; the columns chosen need 2\n", after={"TPM.TXT": None}),
+    # --missing compares the cell read, not the line.
+    Case("missing_in_a_column", ["t.csv", "--column", "b", "--missing", "NA", "--bootstrap", "0"],
+         {"t.csv": b"k,b\n1,x\n2,y\n3,NA\n4,y\n5,x\n"}, check_stdout=check_no_missing_state,
+         after={"TPM.TXT": tpm(10, [unit(2, 1), unit(2, 0)])}),
+    Case("missing_is_trimmed_as_labels_are", ["s.txt", "--missing", " NA\t", "--bootstrap", "0"],
+         {"s.txt": b"a\nb\n NA \nb\na\n"}, stdout_has=["observations 4, missing values 1, transitions 2"]),
+    Case("missing_empty", ["--missing", " "], status=2,
+         stderr="lagfit: option '--missing' needs a label, not ' '\n" + USAGE),
+    # Labels of equal value, 1 and 1.0, in the order of their bytes.
+    Case("equal_numbers_in_byte_order", ["s.txt", "--bootstrap", "0"], {"s.txt": b"1.0\n1\n1.0\n1\n"},
+         stdout_has=["state 1 = 1\n  state 2 = 1.0\n"], after={"TPM.TXT": tpm(10, [unit(2, 1), unit(2, 0)])}),
+    # Labels are quoted where they are not plain text: no byte of the input reaches the terminal raw.
+    Case("labels_quoted_in_the_report", ["s.txt", "--bootstrap", "0"], {"s.txt": RAW_LABELS},
+         stdout_has=['state 1 = "\\x1B[31mred"\n  state 2 = "L\\xC3\\xB6ss"\n  state 3 = "\\x80"\n'
+                     '  state 4 = "\\xFF"\n']),
+    Case("labels_exact_in_the_json", ["s.txt", "--bootstrap", "0", "--json"], {"s.txt": RAW_LABELS},
+         check_stdout=check_raw_labels),
+    Case("long_label_cut_in_a_message", ["s.txt", "--states", "a,b"], {"s.txt": b"a\n" + b"\x1b" * 100 + b"\n"},
+         status=1, stderr="lagfit: s.txt: line 2: \"" + "\\x1B" * 40 + "\"... is not one of the states given by "
+                          "--states\n", after={"TPM.TXT": None}),
+    Case("byte_order_mark", ["-", "--bootstrap", "0"], stdin=b"\xef\xbb\xbfa\nb\na\nb\n",
+         stdout_has=["Notes:\n  the input begins with a UTF-8 byte-order mark, which was skipped\n\n",
+                     "state 1 = a\n  state 2 = b\n\n"]),
+    Case("byte_order_mark_before_a_header", ["t.csv", "--column", "v", "--by", "id", "--bootstrap", "0"],
+         {"t.csv": b"\xef\xbb\xbfid,v\n1,a\n1,b\n2,b\n2,a\n"},
+         stdout_has=["sequences 2, observations 4", "byte-order mark, which was skipped"],
+         after={"TPM.TXT": tpm(10, [unit(2, 1), unit(2, 0)])}),
+    Case("label_that_may_be_missing", ["s.txt", "--bootstrap", "0", "--json"], {"s.txt": b"a\nNA\na\nNA\n\nNA\na\n"},
+         check_stdout=check_missing_note),
+    Case("folder_as_input", ["d"], {"d/s.txt": TWO_SEQUENCES}, status=1,
+         stderr="lagfit: cannot open d: Is a directory\n", after={"TPM.TXT": None}),
+    Case("max_label", ["s.txt", "--max-label", "4"], {"s.txt": b"a\nbbbb\nccccc\n"}, status=1,
+         stderr="lagfit: s.txt: line 3 is longer than 4 bytes, the most that --max-label lets a label and its line "
+                "have\n", after={"TPM.TXT": None}),
+    Case("max_label_out_of_range", ["--max-label", "0"], status=2,
+         stderr="lagfit: option '--max-label' needs a whole number from 1 to 1073741824, not '0'\n" + USAGE),
     Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
     Case("version", ["--version"]),
 ]
@@ -381,6 +465,7 @@ def run_case(case: Case, arguments: argparse.Namespace) -> List[str]:
     with tempfile.TemporaryDirectory() as directory:
         directory = Path(directory)
         for name, data in case.files.items():
+            (directory / name).parent.mkdir(parents=True, exist_ok=True)
             (directory / name).write_bytes(data() if callable(data) else data)
         result = run([arguments.lagfit] + case.arguments, directory, case.stdin)
         stdout = result.stdout.decode(errors="replace")

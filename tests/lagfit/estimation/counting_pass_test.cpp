@@ -8,28 +8,13 @@
 // counts what the same observations count as plain lines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "lagfit/estimation/counting_pass.h"
-#include "tests/support/scratch_directory.h"
+#include "walk_count.h"
 
 namespace lagfit {
 namespace {
-
-struct Expected {
-  std::vector<std::string> labels;
-  std::map<std::vector<std::size_t>, std::uint64_t> pairs;  // {k, from, to}
-  std::map<std::vector<std::size_t>, std::uint64_t> triples;
-  std::map<std::size_t, std::uint64_t> visits;
-  StretchLengths stretches;
-  std::uint64_t observations = 0;
-  std::uint64_t missing = 0;
-  std::uint64_t sequences = 0;
-};
 
 // Lines of labels with blank lines and missing values among them.
 std::string randomLines(std::size_t lines, std::size_t labels, std::uint32_t seed) {
@@ -48,83 +33,6 @@ std::string randomLines(std::size_t lines, std::size_t labels, std::uint32_t see
     }
   }
   return text;
-}
-
-Expected countPlainly(const std::string& text, std::size_t window) {
-  Expected expected;
-  std::map<std::string, std::size_t> numbers;
-  std::vector<std::size_t> stretch;
-  bool sequenceHasObservation = false;
-  auto endStretch = [&] {
-    if (stretch.size() >= 2) ++expected.stretches[{static_cast<StateId>(stretch.front()), stretch.size()}];
-    stretch.clear();
-  };
-  auto endSequence = [&] {
-    endStretch();
-    if (sequenceHasObservation) ++expected.sequences;
-    sequenceHasObservation = false;
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
-    if (line.empty()) {
-      endSequence();
-    } else if (line == "NA") {
-      ++expected.missing;
-      endStretch();
-    } else {
-      const auto number = numbers.emplace(line, numbers.size()).first->second;
-      if (number == expected.labels.size()) expected.labels.push_back(line);
-      stretch.push_back(number);
-      ++expected.observations;
-      ++expected.visits[number];
-      sequenceHasObservation = true;
-      const std::size_t last = stretch.size() - 1;
-      for (std::size_t k = 1; k <= window && k <= last; ++k) ++expected.pairs[{k, stretch[last - k], number}];
-      if (last >= 2) ++expected.triples[{stretch[last - 2], stretch[last - 1], number}];
-    }
-  }
-  endSequence();
-  return expected;
-}
-
-void expectSame(const Expected& expected, const Tallies& tallies, const StateLabels& labels, std::size_t window,
-                const std::string& how) {
-  ASSERT_EQ(labels.labels(), expected.labels) << how;
-  EXPECT_EQ(tallies.observations, expected.observations) << how;
-  EXPECT_EQ(tallies.missingValues, expected.missing) << how;
-  EXPECT_EQ(tallies.sequences, expected.sequences) << how;
-  EXPECT_EQ(tallies.stretches, expected.stretches) << how;
-  const std::size_t states = expected.labels.size();
-  for (std::size_t a = 0; a < states; ++a) {
-    const auto visits = expected.visits.find(a);
-    EXPECT_EQ(tallies.counts.visits[a], visits == expected.visits.end() ? 0 : visits->second) << how;
-    for (std::size_t b = 0; b < states; ++b) {
-      for (std::size_t k = 1; k <= window; ++k) {
-        const auto pair = expected.pairs.find({k, a, b});
-        ASSERT_EQ(tallies.counts.pair(k, a, b), pair == expected.pairs.end() ? 0 : pair->second)
-            << how << " lag " << k << " " << a << "->" << b;
-      }
-      for (std::size_t c = 0; c < states; ++c) {
-        const auto triple = expected.triples.find({a, b, c});
-        ASSERT_EQ(tallies.counts.triple(a, b, c), triple == expected.triples.end() ? 0 : triple->second) << how;
-      }
-    }
-  }
-}
-
-Tallies countStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
-  std::FILE* stream = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::rewind(stream);
-  Tallies tallies = countObservations(stream, settings, labels);
-  std::fclose(stream);
-  return tallies;
 }
 
 TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
