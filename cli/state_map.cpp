@@ -19,45 +19,62 @@ constexpr std::string_view LINE_START = "state ";
 constexpr std::string_view SEPARATOR = " = ";
 constexpr std::size_t NAME_IN_MESSAGES = 40;
 
-// The length of the UTF-8 sequence at the start of bytes, or 0 where it is
-// not a well-formed one (overlong forms, surrogates and values above
-// U+10FFFF are not).
-std::size_t utf8SequenceLength(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return 1;
+// The code point of the UTF-8 sequence at the start of bytes and its
+// length, or a length of 0 where it is not a well-formed one (overlong
+// forms, surrogates and values above U+10FFFF are not).
+struct CodePoint {
+  char32_t value = 0;
   std::size_t length = 0;
-  unsigned lowest = 0;
+};
+
+CodePoint firstCodePoint(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  unsigned lowest = 0x80;
   unsigned highest = 0xBF;
+  char32_t value = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
-    lowest = 0x80;
+    value = lead & 0x1FU;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
+    value = lead & 0x0FU;
     lowest = lead == 0xE0 ? 0xA0 : 0x80;
     highest = lead == 0xED ? 0x9F : 0xBF;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
+    value = lead & 0x07U;
     lowest = lead == 0xF0 ? 0x90 : 0x80;
     highest = lead == 0xF4 ? 0x8F : 0xBF;
   } else {
-    return 0;
+    return {};
   }
-  if (bytes.size() < length) return 0;
+  if (bytes.size() < length) return {};
   for (std::size_t at = 1; at < length; ++at) {
     const auto next = static_cast<unsigned char>(bytes[at]);
-    if (next < (at == 1 ? lowest : 0x80) || next > (at == 1 ? highest : 0xBF)) return 0;
+    if (next < (at == 1 ? lowest : 0x80) || next > (at == 1 ? highest : 0xBF)) return {};
+    value = (value << 6U) | (next & 0x3FU);
   }
-  return length;
+  return {value, length};
+}
+
+// Characters that would not show as themselves: controls (C0, DEL, C1),
+// the marks that turn the direction of the text around them or break its
+// line, the byte-order mark, and the noncharacters.
+bool showsAsItself(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+  if (c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+  if (c == 0xFEFF || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFEU) == 0xFFFEU) return false;
+  return true;
 }
 
 bool standsAsItIs(std::string_view name) {
   if (name.empty() || name.front() == '"' || name.front() == ' ' || name.back() == ' ') return false;
   for (std::size_t at = 0; at < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[at]);
-    if (byte < 0x20 || byte == 0x7F) return false;
-    const std::size_t length = utf8SequenceLength(name.substr(at));
-    if (length == 0) return false;
-    at += length;
+    const CodePoint point = firstCodePoint(name.substr(at));
+    if (point.length == 0 || !showsAsItself(point.value)) return false;
+    at += point.length;
   }
   return true;
 }
@@ -163,10 +180,12 @@ class MapReader {
 
 }  // namespace
 
+std::string writtenName(std::string_view name) {
+  return standsAsItIs(name) ? std::string(name) : quoteBytes(name, std::numeric_limits<std::size_t>::max());
+}
+
 std::string stateMapLine(std::size_t state, std::string_view name) {
-  const std::string written =
-      standsAsItIs(name) ? std::string(name) : quoteBytes(name, std::numeric_limits<std::size_t>::max());
-  return std::string(LINE_START) + std::to_string(state) + std::string(SEPARATOR) + written;
+  return std::string(LINE_START) + std::to_string(state) + std::string(SEPARATOR) + writtenName(name);
 }
 
 std::vector<std::string> readStateMap(std::string_view text, std::string_view sourceName, std::size_t states) {

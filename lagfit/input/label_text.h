@@ -1,10 +1,9 @@
 // How a label, the bytes of the input that name a state, is shown to the
 // user. In a message it is always quoted, as every companion quotes input
 // bytes (cli/byte_quoting.h), and cut after LONGEST_LABEL_SHOWN bytes. In
-// the report's lists of states it stands as it is when it is plain
-// printable text, and is quoted whole otherwise: printable ASCII with no
-// blank at either end and no double quote at its start, so that a quoted
-// label is never taken for a plain one.
+// the report's lists of states it takes the form the state map gives it
+// (cli/state_map.h): as it is where it is printable UTF-8, quoted whole
+// otherwise, so that a quoted label is never taken for a plain one.
 #pragma once
 
 #include <cstddef>

@@ -408,7 +408,7 @@ CASES = [
          stdout_has=["state 1 = 1\n  state 2 = 1.0\n"], after={"TPM.TXT": tpm(10, [unit(2, 1), unit(2, 0)])}),
     # Labels are quoted where they are not plain text: no byte of the input reaches the terminal raw.
     Case("labels_quoted_in_the_report", ["s.txt", "--bootstrap", "0"], {"s.txt": RAW_LABELS},
-         stdout_has=['state 1 = "\\x1B[31mred"\n  state 2 = "L\\xC3\\xB6ss"\n  state 3 = "\\x80"\n'
+         stdout_has=['state 1 = "\\x1B[31mred"\n  state 2 = L\u00f6ss\n  state 3 = "\\x80"\n'
                      '  state 4 = "\\xFF"\n']),
     Case("labels_exact_in_the_json", ["s.txt", "--bootstrap", "0", "--json"], {"s.txt": RAW_LABELS},
          check_stdout=check_raw_labels),

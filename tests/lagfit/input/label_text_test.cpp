@@ -9,7 +9,7 @@
 namespace lagfit {
 namespace {
 
-TEST(LabelText, PlainLabelsStandAndEveryOtherIsQuotedWhole) {
+TEST(LabelText, PrintableLabelsStandAndEveryOtherIsQuotedWhole) {
   const std::pair<std::string, std::string> cases[] = {
       {"sand", "sand"},
       {"heavy rain", "heavy rain"},
@@ -18,7 +18,8 @@ TEST(LabelText, PlainLabelsStandAndEveryOtherIsQuotedWhole) {
       {" a ", R"(" a ")"},
       {"", R"("")"},
       {"\x1B[31mred", R"("\x1B[31mred")"},
-      {"L\xC3\xB6ss", R"("L\xC3\xB6ss")"},
+      {"L\xC3\xB6ss", "L\xC3\xB6ss"},
+      {"\xC2\x9B" "31m", R"("\xC2\x9B31m")"},
       {"sa\nnd", R"("sa\x0And")"},
       {std::string(50, 'x') + "\t", "\"" + std::string(50, 'x') + "\\t\""},
   };
