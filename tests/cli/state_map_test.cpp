@@ -24,8 +24,12 @@ TEST(StateMap, EveryNameReadsBackAsTheSameBytes) {
       {"line\nbreak\r", R"(state 1 = "line\x0Abreak\r")"},
       {std::string("\0\x80\xFF", 3), R"(state 1 = "\x00\x80\xFF")"},
       {"\xED\xA0\x80", R"(state 1 = "\xED\xA0\x80")"},  // a surrogate is not UTF-8
-      {"\xC2\x9B" "2J", R"(state 1 = "\xC2\x9B2J")"},    // a C1 control
-      {"a\xE2\x80\xAE" "b", R"(state 1 = "a\xE2\x80\xAEb")"},  // turns the text right to left
+      {"\xC2\x9B"
+       "2J",
+       R"(state 1 = "\xC2\x9B2J")"},  // a C1 control
+      {"a\xE2\x80\xAE"
+       "b",
+       R"(state 1 = "a\xE2\x80\xAEb")"},                // turns the text right to left
       {"\xEF\xBF\xBE", R"(state 1 = "\xEF\xBF\xBE")"},  // a noncharacter
   };
   for (const auto& [name, line] : cases) {
