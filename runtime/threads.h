@@ -63,6 +63,7 @@ class HelperCondition {
     while (!done()) platform::waitForCondition(storage_, held.mutex()->storage_);
   }
   void notifyOne() { platform::signalCondition(storage_); }
+  void notifyAll() { platform::broadcastCondition(storage_); }
 
  private:
   platform::ConditionStorage storage_;

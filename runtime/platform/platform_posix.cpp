@@ -547,5 +547,6 @@ void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
   ::pthread_cond_wait(&conditionOf(condition), &mutexOf(lock));
 }
 void signalCondition(ConditionStorage& condition) { ::pthread_cond_signal(&conditionOf(condition)); }
+void broadcastCondition(ConditionStorage& condition) { ::pthread_cond_broadcast(&conditionOf(condition)); }
 
 }  // namespace runtime::platform

@@ -432,5 +432,6 @@ void waitForCondition(ConditionStorage& condition, LockStorage& lock) {
   SleepConditionVariableSRW(&conditionOf(condition), &srwLockOf(lock), INFINITE, 0);
 }
 void signalCondition(ConditionStorage& condition) { WakeConditionVariable(&conditionOf(condition)); }
+void broadcastCondition(ConditionStorage& condition) { WakeAllConditionVariable(&conditionOf(condition)); }
 
 }  // namespace runtime::platform

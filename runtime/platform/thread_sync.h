@@ -28,5 +28,7 @@ void prepareCondition(ConditionStorage& condition);
 void waitForCondition(ConditionStorage& condition, LockStorage& lock);
 // Wakes one thread that waits for the condition, if any does.
 void signalCondition(ConditionStorage& condition);
+// Wakes every thread that waits for the condition.
+void broadcastCondition(ConditionStorage& condition);
 
 }  // namespace runtime::platform
