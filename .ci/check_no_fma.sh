@@ -57,7 +57,7 @@ case "$program" in
     anchors="$product_kernels $field_runs"
     allowed=$c_library_fma_variants
     ;;
-  lagfit) anchors="$field_runs lagfit::portableLogGamma" ;;
+  lagfit) anchors="$field_runs numeric::portableLogGamma" ;;
   lagplot) anchors="$field_runs" ;;
   *)
     echo "$0: no list of the code that $program must hold" >&2

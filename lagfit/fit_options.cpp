@@ -7,8 +7,8 @@
 #include <set>
 
 #include "cli/errors.h"
-#include "lagfit/numeric/special_functions.h"
 #include "lagfit/output/number_text.h"
+#include "numeric/special_functions.h"
 
 namespace lagfit {
 
@@ -76,7 +76,7 @@ std::vector<std::string> stateList(const std::string& text) {
 // for every count and number of states, and comes as close to them as the
 // counts grow. So every interval holds its estimate exactly when
 // (1 + C) / 2 >= P(A, A), that is C >= 2 P(A, A) - 1.
-double smallestConfidenceFor(double prior) { return 2.0 * regularisedGammaP(prior, prior) - 1.0; }
+double smallestConfidenceFor(double prior) { return 2.0 * numeric::regularisedGammaP(prior, prior) - 1.0; }
 
 // The smallest prior for a confidence: P(A, A) falls as A grows.
 double smallestPriorFor(double confidence) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lagfit/numeric/portable_math.h"
+#include "numeric/portable_math.h"
 
 namespace lagcheck {
 
@@ -24,6 +24,6 @@ std::int64_t firstLagWhere(double estimate, const std::function<bool(std::int64_
   return lag;
 }
 
-double naturalLog(double x) { return lagfit::portableLog(x); }
+double naturalLog(double x) { return numeric::portableLog(x); }
 
 }  // namespace lagcheck

@@ -6,8 +6,8 @@
 
 #include "lagfit/input/input_error.h"
 #include "lagfit/input/label_text.h"
-#include "lagfit/numeric/special_functions.h"
 #include "lagfit/parallel/parallel_work.h"
+#include "numeric/special_functions.h"
 
 namespace lagfit {
 
@@ -50,8 +50,8 @@ Interval clopperPearson(std::uint64_t successes, std::uint64_t trials, double co
   const auto x = static_cast<double>(successes);
   const auto n = static_cast<double>(trials);
   Interval interval{0.0, 1.0};
-  if (successes > 0) interval.lower = inverseRegularisedBeta(tail, x, n - x + 1.0);
-  if (successes < trials) interval.upper = inverseRegularisedBeta(1.0 - tail, x + 1.0, n - x);
+  if (successes > 0) interval.lower = numeric::inverseRegularisedBeta(tail, x, n - x + 1.0);
+  if (successes < trials) interval.upper = numeric::inverseRegularisedBeta(1.0 - tail, x + 1.0, n - x);
   return interval;
 }
 
@@ -60,7 +60,7 @@ Interval betaCredibleInterval(std::uint64_t successes, std::uint64_t trials, dou
   const double tail = (1.0 - confidence) / 2.0;
   const double a = static_cast<double>(successes) + prior;
   const double b = static_cast<double>(trials - successes) + static_cast<double>(states - 1) * prior;
-  return {inverseRegularisedBeta(tail, a, b), inverseRegularisedBeta(1.0 - tail, a, b)};
+  return {numeric::inverseRegularisedBeta(tail, a, b), numeric::inverseRegularisedBeta(1.0 - tail, a, b)};
 }
 
 Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, const EstimateSettings& settings,

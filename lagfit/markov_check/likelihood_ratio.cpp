@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lagfit/numeric/portable_math.h"
+#include "numeric/portable_math.h"
 
 namespace lagfit {
 
@@ -26,7 +26,7 @@ class Cells {
     result_.expectedExcess += 1.0 / (6.0 * expected);
     if (observed > 0) {
       const auto n = static_cast<double>(observed);
-      sum_ += n * (portableLog(n) - portableLog(expected));
+      sum_ += n * (numeric::portableLog(n) - numeric::portableLog(expected));
     }
   }
   LikelihoodRatio finish(std::int64_t degreesOfFreedom) {

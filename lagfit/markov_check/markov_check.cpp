@@ -12,8 +12,8 @@
 #include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
-#include "lagfit/numeric/special_functions.h"
 #include "lagfit/parallel/parallel_work.h"
+#include "numeric/special_functions.h"
 
 namespace lagfit {
 
@@ -92,7 +92,8 @@ void judgeByChiSquare(CheckedTest& test) {
              LARGEST_EXCESS_SHARE * std::sqrt(2.0 * static_cast<double>(ratio.degreesOfFreedom))) {
     test.chiSquare.withheld = SMALL_CELLS;
   } else {
-    test.chiSquare.value = chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
+    test.chiSquare.value =
+        numeric::chiSquareUpperTail(test.ratio.statistic, static_cast<double>(test.ratio.degreesOfFreedom));
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "lagfit/estimation/estimates.h"
 #include "lagfit/markov_check/random_numbers.h"
-#include "lagfit/numeric/special_functions.h"
+#include "numeric/special_functions.h"
 
 namespace lagfit {
 namespace {
@@ -27,8 +27,8 @@ TEST(ClopperPearson, ClosedFormsAtTheEnds) {
   EXPECT_EQ(nothing.lower, 0.0);
   EXPECT_EQ(nothing.upper, 1.0);
   const Interval some = clopperPearson(3, 10, 0.9);
-  EXPECT_NEAR(regularisedBeta(some.lower, 3, 8), 0.05, 1e-13);
-  EXPECT_NEAR(regularisedBeta(some.upper, 4, 7), 0.95, 1e-13);
+  EXPECT_NEAR(numeric::regularisedBeta(some.lower, 3, 8), 0.05, 1e-13);
+  EXPECT_NEAR(numeric::regularisedBeta(some.upper, 4, 7), 0.95, 1e-13);
 }
 
 TEST(ClopperPearson, CoversAtLeastAsOftenAsAsked) {
@@ -118,7 +118,7 @@ TEST(Intervals, EveryIntervalHoldsItsEstimate) {
     // Priors from 10^-3 to 10^3; confidences from those the prior allows
     // (2 P(A, A) - 1 and more) to 0.9999.
     const double prior = withPrior ? std::pow(10.0, -3.0 + 6.0 * random.uniform()) : 0.0;
-    const double least = withPrior ? std::max(0.0, 2.0 * regularisedGammaP(prior, prior) - 1.0) : 0.0;
+    const double least = withPrior ? std::max(0.0, 2.0 * numeric::regularisedGammaP(prior, prior) - 1.0) : 0.0;
     const double confidence = least + (0.9999 - least) * random.uniform();
     if (confidence <= least || confidence <= 0.0) continue;
     const double estimate =

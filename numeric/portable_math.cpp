@@ -3,12 +3,12 @@
 // series after the recurrence has moved the argument to 10 or more. The
 // binary exponent is split off and put back with frexp and ldexp, which are
 // exact.
-#include "lagfit/numeric/portable_math.h"
+#include "numeric/portable_math.h"
 
 #include <cmath>
 #include <limits>
 
-namespace lagfit {
+namespace numeric {
 
 namespace {
 
@@ -85,4 +85,4 @@ double portableLogGamma(double a) {
   return stirling - logProduct;
 }
 
-}  // namespace lagfit
+}  // namespace numeric

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "lagfit/numeric/portable_math.h"
-#include "lagfit/numeric/special_functions.h"
+#include "numeric/portable_math.h"
+#include "numeric/special_functions.h"
 
-namespace lagfit {
+namespace numeric {
 namespace {
 
 TEST(PortableMath, LogAndExpAgreeWithTheSystemToAFewUnitsInTheLastPlace) {
@@ -81,4 +81,4 @@ TEST(SpecialFunctions, BetaIsTheBinomialTail) {
 }
 
 }  // namespace
-}  // namespace lagfit
+}  // namespace numeric

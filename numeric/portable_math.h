@@ -5,7 +5,7 @@
 // in the last place, which is far more than the report shows.
 #pragma once
 
-namespace lagfit {
+namespace numeric {
 
 // x > 0; gives -infinity at 0.
 double portableLog(double x);
@@ -16,4 +16,4 @@ double portableExp(double x);
 // log Gamma(a) for a > 0.
 double portableLogGamma(double a);
 
-}  // namespace lagfit
+}  // namespace numeric

@@ -4,7 +4,7 @@
 // Built on portable_math.h, so their values are the same on every platform.
 #pragma once
 
-namespace lagfit {
+namespace numeric {
 
 // P(a, x) and Q(a, x) = 1 - P(a, x), for a > 0 and x >= 0; Q is computed
 // directly where it is small, not as 1 - P.
@@ -22,4 +22,4 @@ double regularisedBeta(double x, double a, double b);
 // to within 2^-64.
 double inverseRegularisedBeta(double probability, double a, double b);
 
-}  // namespace lagfit
+}  // namespace numeric

@@ -3,13 +3,13 @@
 // symmetry I_x(a, b) = 1 - I_(1-x)(b, a) where the fraction converges
 // quickly. The fractions are evaluated from the front with the modified
 // Lentz method.
-#include "lagfit/numeric/special_functions.h"
+#include "numeric/special_functions.h"
 
 #include <cmath>
 
-#include "lagfit/numeric/portable_math.h"
+#include "numeric/portable_math.h"
 
-namespace lagfit {
+namespace numeric {
 
 namespace {
 
@@ -127,4 +127,4 @@ double inverseRegularisedBeta(double probability, double a, double b) {
   return 0.5 * (low + high);
 }
 
-}  // namespace lagfit
+}  // namespace numeric
