@@ -1,29 +1,25 @@
 // The list is cut at its commas and each item at its dash; a number is
-// digits alone, so that signs, blanks and decimal points are refused.
+// digits alone (option_numbers.h), so that signs, blanks and decimal points
+// are refused.
 #include "cli/state_list.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "cli/errors.h"
+#include "cli/option_numbers.h"
 
 namespace cli {
 namespace {
 
-constexpr int LARGEST_STATE = 1'000'000;
+constexpr std::uint64_t LARGEST_STATE = 1'000'000;
 
 int stateNumber(std::string_view option, std::string_view list, std::string_view text) {
-  int value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (text.empty() || !digits || stop != end || error != std::errc() || value > LARGEST_STATE) {
-    throw UsageError("option '--" + std::string(option) + "' needs states such as 1,3-5, not '" + std::string(list) +
-                     "'");
-  }
-  if (value < 1) throw UsageError("option '--" + std::string(option) + "': states are numbered from 1");
-  return value;
+  const auto value = wholeNumberOf(text);
+  if (!value || *value > LARGEST_STATE) refuseOptionValue(option, "states such as 1,3-5", list);
+  if (*value < 1) throw UsageError("option '--" + std::string(option) + "': states are numbered from 1");
+  return static_cast<int>(*value);
 }
 
 }  // namespace

@@ -1,41 +1,27 @@
-// lagcheck's options. Numbers are read with std::from_chars, so a decimal
-// point is a point whatever the locale says.
+// lagcheck's options. Numbers are read as every companion reads them
+// (cli/option_numbers.h).
 #include "lagcheck/options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 
 #include "cli/errors.h"
+#include "cli/option_numbers.h"
 #include "cli/state_list.h"
 #include "lagcheck/warnings/number_text.h"
 
 namespace lagcheck {
 namespace {
 
-// A finite number of 0 or more, or the usage error that names the option.
+// A finite number of 0 or more.
 double nonNegativeNumber(std::string_view option, const std::string& text) {
-  double value = 0.0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || !(value >= 0.0)) {
-    throw cli::UsageError("option '--" + std::string(option) + "' needs a number of 0 or more, not '" + text + "'");
-  }
-  return value;
+  return cli::numberOption(option, text, "a number of 0 or more", [](double value) { return value >= 0.0; });
 }
 
 // A count of significant digits that a double holds.
 int digitCount(const std::string& text) {
-  int value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < 1 || value > MOST_DIGITS) {
-    throw cli::UsageError("option '--digits' needs a whole number from 1 to " + std::to_string(MOST_DIGITS) +
-                          ", not '" + text + "'");
-  }
-  return value;
+  return static_cast<int>(cli::wholeNumberOption("digits", text, 1, MOST_DIGITS));
 }
 
 // "A:B", two disjoint lists of states, numbered from 1 as given.

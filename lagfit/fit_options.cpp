@@ -1,52 +1,18 @@
-// The options and their values. Numbers are read with std::from_chars, so a
-// decimal point is a point whatever the locale says.
+// The options and their values. Numbers are read as every companion reads
+// them (cli/option_numbers.h).
 #include "lagfit/fit_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <set>
 
 #include "cli/errors.h"
+#include "cli/option_numbers.h"
 #include "lagfit/output/number_text.h"
 #include "numeric/special_functions.h"
 
 namespace lagfit {
 
 namespace {
-
-std::string optionName(std::string_view name) { return "option '--" + std::string(name) + "'"; }
-
-std::uint64_t wholeNumber(std::string_view name, const std::string& text, std::uint64_t least, std::uint64_t most) {
-  std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
-    throw cli::UsageError(optionName(name) + " needs a whole number from " + std::to_string(least) + " to " +
-                          std::to_string(most) + ", not '" + text + "'");
-  }
-  return value;
-}
-
-std::uint64_t wholeNumberOrAuto(std::string_view name, const std::string& text, std::uint64_t most) {
-  std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value > most) {
-    throw cli::UsageError(optionName(name) + " needs auto or a whole number from 0 to " + std::to_string(most) +
-                          ", not '" + text + "'");
-  }
-  return value;
-}
-
-double realNumber(std::string_view name, const std::string& text, bool (*allowed)(double), const char* what) {
-  double value = 0.0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || !allowed(value)) {
-    throw cli::UsageError(optionName(name) + " needs " + what + ", not '" + text + "'");
-  }
-  return value;
-}
 
 std::vector<std::string> stateList(const std::string& text) {
   std::vector<std::string> states;
@@ -202,7 +168,8 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     options.layout.missingLabel = std::string(label);
   }
   if (const auto text = arguments.value("max-label")) {
-    options.layout.maxLabel = static_cast<std::size_t>(wholeNumber("max-label", *text, 1, LARGEST_MAX_LABEL));
+    options.layout.maxLabel =
+        static_cast<std::size_t>(cli::wholeNumberOption("max-label", *text, 1, LARGEST_MAX_LABEL));
   }
   if (const auto text = arguments.value("order")) {
     if (*text == "seen") {
@@ -216,9 +183,8 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     if (arguments.given("order")) throw cli::UsageError("options '--states' and '--order' cannot both be given");
   }
   if (const auto text = arguments.value("prior")) {
-    options.estimation.prior = realNumber(
-        "prior", *text, [](double value) { return value >= 0.0 && value <= LARGEST_PRIOR; },
-        "a number from 0 to 1000000");
+    options.estimation.prior = cli::numberOption("prior", *text, "a number from 0 to 1000000",
+                                                 [](double value) { return value >= 0.0 && value <= LARGEST_PRIOR; });
   }
   if (const auto text = arguments.value("empty")) {
     if (*text == "absorbing") {
@@ -231,8 +197,8 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.estimation.confidence = DEFAULT_CONFIDENCE;
   if (const auto text = arguments.value("confidence")) {
-    options.estimation.confidence = realNumber(
-        "confidence", *text, [](double value) { return value > 0.0 && value < 1.0; }, "a number between 0 and 1");
+    options.estimation.confidence = cli::numberOption("confidence", *text, "a number between 0 and 1",
+                                                      [](double value) { return value > 0.0 && value < 1.0; });
   }
   refusePriorTooSmall(options.estimation, arguments);
   if (const auto text = arguments.value("output")) {
@@ -243,7 +209,7 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.force = arguments.given("force");
   if (const auto text = arguments.value("lags"))
-    options.lags = static_cast<std::size_t>(wholeNumber("lags", *text, 1, LARGEST_LAGS));
+    options.lags = static_cast<std::size_t>(cli::wholeNumberOption("lags", *text, 1, LARGEST_LAGS));
   options.labelFile = arguments.value("labels");
   options.json = arguments.given("json");
   options.jsonFile = arguments.value("json");
@@ -252,16 +218,21 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.observedFile = arguments.value("observed");
   if (const auto text = arguments.value("check-lags")) {
-    options.checkLags = static_cast<std::size_t>(wholeNumber("check-lags", *text, 1, LARGEST_LAGS));
+    options.checkLags = static_cast<std::size_t>(cli::wholeNumberOption("check-lags", *text, 1, LARGEST_LAGS));
   }
   if (const auto text = arguments.value("bootstrap")) {
     if (*text != "auto") {
       options.bootstrap = BootstrapMode::FIXED;
-      options.simulations = static_cast<std::size_t>(wholeNumberOrAuto("bootstrap", *text, MOST_SIMULATIONS));
+      const auto simulations = cli::wholeNumberOf(*text);
+      if (!simulations || *simulations > MOST_SIMULATIONS) {
+        cli::refuseOptionValue("bootstrap", "auto or a whole number from 0 to " + std::to_string(MOST_SIMULATIONS),
+                               *text);
+      }
+      options.simulations = static_cast<std::size_t>(*simulations);
     }
   }
   if (const auto text = arguments.value("seed")) {
-    options.seed = wholeNumber("seed", *text, 0, UINT64_MAX);
+    options.seed = cli::wholeNumberOption("seed", *text, 0, UINT64_MAX);
   }
   refuseSameFile(options);
   return options;

@@ -1,12 +1,16 @@
 // lagplot's command line: its options for the companions' parser
-// (cli/option_parser.h), the values they take, and the checks against the
-// table once it is read.
+// (cli/option_parser.h), the values they take, read as every companion
+// reads numbers and lists of states (cli/option_numbers.h,
+// cli/state_list.h), and the checks against the table once it is read.
 #include "lagplot/options.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "cli/errors.h"
+#include "cli/option_numbers.h"
+#include "cli/state_list.h"
 #include "cli/streams.h"
 
 namespace lagplot {
@@ -15,25 +19,20 @@ using cli::UsageError;
 
 namespace {
 
-// A count or number from the command line: digits only, of a size that
-// leaves room for arithmetic on it.
-int parseNumber(std::string_view text, std::string_view what) {
-  constexpr int LARGEST = 1'000'000;
-  int value = 0;
-  const auto* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (text.empty() || !allDigits || result.ptr != end || result.ec != std::errc() || value > LARGEST) {
-    throw UsageError("invalid " + std::string(what) + " '" + std::string(text) + "'");
-  }
-  return value;
+// A lag of the table from the command line.
+int lagNumber(std::string_view option, std::string_view text) {
+  return static_cast<int>(cli::wholeNumberOption(option, text, 0, lagtable::MAX_LAGS));
 }
 
 LagRange parseLagRange(std::string_view text) {
   const auto colon = text.find(':');
-  if (colon == std::string_view::npos)
-    throw UsageError("--lags wants A:B, for example 0:100, not '" + std::string(text) + "'");
-  LagRange range{parseNumber(text.substr(0, colon), "first lag"), parseNumber(text.substr(colon + 1), "last lag")};
+  const auto first = cli::wholeNumberOf(text.substr(0, colon));
+  const auto last = colon == std::string_view::npos ? std::nullopt : cli::wholeNumberOf(text.substr(colon + 1));
+  if (!first || !last || *first > lagtable::MAX_LAGS || *last > lagtable::MAX_LAGS) {
+    cli::refuseOptionValue("lags",
+                           "two lags from 0 to " + std::to_string(lagtable::MAX_LAGS) + " as A:B, such as 0:100", text);
+  }
+  LagRange range{static_cast<int>(*first), static_cast<int>(*last)};
   if (range.first >= range.last) {
     throw UsageError("--lags " + std::string(text) + ": the first lag must be below the last");
   }
@@ -42,9 +41,9 @@ LagRange parseLagRange(std::string_view text) {
 
 // A value of the table's kind from the command line: an optional minus,
 // digits, and at most four decimals after a point (".5" as the table
-// writes it, or "0.5"); in ten-thousandths. option names the option in
-// messages.
-std::int32_t parseUnits(std::string_view text, std::string_view option) {
+// writes it, or "0.5"), at most 1000 in size; in ten-thousandths, or
+// nothing.
+std::optional<std::int32_t> unitsOf(std::string_view text) {
   constexpr std::int64_t LARGEST = 1000LL * UNITS_PER_ONE;
   const bool negative = text.starts_with('-');
   const std::string_view digits = text.substr(negative ? 1 : 0);
@@ -57,16 +56,11 @@ std::int32_t parseUnits(std::string_view text, std::string_view option) {
   const bool wellFormed = (!whole.empty() || !decimals.empty()) && whole.size() <= 4 && allDigits(whole) &&
                           allDigits(decimals) && decimals.size() <= 4 &&
                           (point == std::string_view::npos || !decimals.empty());
-  if (!wellFormed) {
-    throw UsageError("invalid value '" + std::string(text) + "' in " + std::string(option) +
-                     ": a number with at most 4 decimals");
-  }
+  if (!wellFormed) return std::nullopt;
   std::int64_t units = 0;
   for (const char c : whole) units = units * 10 + (c - '0');
   for (std::size_t k = 0; k < 4; ++k) units = units * 10 + (k < decimals.size() ? decimals[k] - '0' : 0);
-  if (units > LARGEST) {
-    throw UsageError("invalid value '" + std::string(text) + "' in " + std::string(option) + ": at most 1000");
-  }
+  if (units > LARGEST) return std::nullopt;
   return static_cast<std::int32_t>(negative ? -units : units);
 }
 
@@ -81,44 +75,25 @@ ColourRange parseColourRange(std::string_view text) {
   if (text == "auto") return {};
   if (text == "unit") return {ColourRangeKind::UNIT, 0, UNITS_PER_ONE};
   const auto colon = text.find(':');
-  if (colon == std::string_view::npos) {
-    throw UsageError("--range wants auto, unit or LO:HI, for example 0.05:0.15, not '" + std::string(text) + "'");
+  const auto low = unitsOf(text.substr(0, colon));
+  const auto high = colon == std::string_view::npos ? std::nullopt : unitsOf(text.substr(colon + 1));
+  if (!low || !high) {
+    cli::refuseOptionValue("range", "auto, unit or LO:HI, two numbers of at most 4 decimals such as 0.05:0.15", text);
   }
-  const ColourRange range{ColourRangeKind::GIVEN, parseUnits(text.substr(0, colon), "--range"),
-                          parseUnits(text.substr(colon + 1), "--range")};
+  const ColourRange range{ColourRangeKind::GIVEN, *low, *high};
   if (range.low >= range.high) throw UsageError("--range " + std::string(text) + ": LO must be below HI");
   return range;
 }
 
 std::int32_t parseSmallestEdge(std::string_view text) {
-  const std::int32_t units = parseUnits(text, "--min-p");
-  if (units < 0 || units > UNITS_PER_ONE)
-    throw UsageError("--min-p: a probability from 0 to 1, not " + std::string(text));
-  return units;
+  const auto units = unitsOf(text);
+  if (!units || *units < 0 || *units > UNITS_PER_ONE) {
+    cli::refuseOptionValue("min-p", "a probability from 0 to 1 of at most 4 decimals", text);
+  }
+  return *units;
 }
 
 }  // namespace
-
-std::vector<int> parseStateList(std::string_view list) {
-  std::vector<int> states;
-  std::size_t start = 0;
-  while (true) {
-    const auto comma = list.find(',', start);
-    const std::string_view item =
-        list.substr(start, comma == std::string_view::npos ? list.size() - start : comma - start);
-    const auto dash = item.find('-');
-    const int first = parseNumber(item.substr(0, dash), "state");
-    const int last = dash == std::string_view::npos ? first : parseNumber(item.substr(dash + 1), "state");
-    if (first < 1) throw UsageError("--states: states are numbered from 1");
-    if (last < first) throw UsageError("--states: '" + std::string(item) + "' runs backwards");
-    for (int state = first; state <= last; ++state) states.push_back(state);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  std::sort(states.begin(), states.end());
-  states.erase(std::unique(states.begin(), states.end()), states.end());
-  return states;
-}
 
 const cli::ProgramInterface& lagplotProgram() {
   static const cli::ProgramInterface program{
@@ -182,9 +157,9 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
     options.outputPath = *path;
   }
   if (const auto lags = arguments.value("lags")) options.lags = parseLagRange(*lags);
-  if (const auto states = arguments.value("states")) options.states = parseStateList(*states);
+  if (const auto states = arguments.value("states")) options.states = cli::parseStateList("states", *states);
   const auto heatmapLag = arguments.value("heatmap");
-  if (heatmapLag) options.heatmapLag = parseNumber(*heatmapLag, "lag");
+  if (heatmapLag) options.heatmapLag = lagNumber("heatmap", *heatmapLag);
   const bool csv = arguments.given("csv");
   const bool page = arguments.given("html");
   options.drawGraph = arguments.given("graph");
@@ -213,14 +188,17 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
     if (*period == "auto") {
       options.periodOfChain = true;
     } else {
-      options.period = parseNumber(*period, "period");
-      if (options.period < 1) throw UsageError("--period: at least 1 phase, not " + *period);
+      const auto phases = cli::wholeNumberOf(*period);
+      if (!phases || *phases < 1 || *phases > static_cast<std::uint64_t>(lagtable::MAX_STATES)) {
+        cli::refuseOptionValue("period", "auto or a whole number from 1 to " + std::to_string(lagtable::MAX_STATES),
+                               *period);
+      }
+      options.period = static_cast<int>(*phases);
     }
   }
   options.transitionPath = arguments.value("tpm");
   if (options.transitionPath && options.transitionPath->empty()) throw UsageError("option '--tpm' needs a file name");
-  if (options.transitionPath && options.view != View::GRAPH && options.view != View::PAGE &&
-      !options.periodOfChain) {
+  if (options.transitionPath && options.view != View::GRAPH && options.view != View::PAGE && !options.periodOfChain) {
     throw UsageError("--tpm is for --graph, --html and --period auto");
   }
   if (options.transitionPath == cli::STANDARD_INPUT_OPERAND) {

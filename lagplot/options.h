@@ -35,8 +35,9 @@ struct Options {
   bool drawGraph = false;                           // --graph: the graph as SVG, drawn by Graphviz
   std::optional<std::string> dotPath;               // --dot FILE: the graph's DOT text
   std::int32_t smallestEdge = UNITS_PER_ONE / 100;  // --min-p P, in units
-  std::optional<std::string> transitionPath;        // --tpm FILE: the one-step matrix, for the graph, the period and the page's limits
-  bool waitForWriter = false;                       // --wait: for a run of lagtable that writes the table
+  std::optional<std::string>
+      transitionPath;          // --tpm FILE: the one-step matrix, for the graph, the period and the page's limits
+  bool waitForWriter = false;  // --wait: for a run of lagtable that writes the table
 };
 
 // The most states a grid draws: 144 panels are about as many as a screen or
@@ -48,9 +49,6 @@ const cli::ProgramInterface& lagplotProgram();
 
 // The options of a run from its parsed command line; throws cli::UsageError.
 Options optionsFrom(const cli::ParsedArguments& arguments);
-
-// "1,3-5" gives 1, 3, 4, 5; throws cli::UsageError.
-std::vector<int> parseStateList(std::string_view list);
 
 // Throws cli::UsageError where the options ask for what the table does not
 // hold, or for more phases than it has states.

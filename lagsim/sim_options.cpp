@@ -1,29 +1,16 @@
-// The options and their values. Numbers are read with std::from_chars, so
-// they are read the same whatever the locale says.
+// The options and their values. Numbers are read as every companion reads
+// them (cli/option_numbers.h).
 #include "lagsim/sim_options.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
 #include "cli/errors.h"
+#include "cli/option_numbers.h"
 #include "lagsim/generation/draw_streams.h"
 
 namespace lagsim {
 namespace {
-
-std::uint64_t wholeNumber(std::string_view name, const std::string& text, std::uint64_t least, std::uint64_t most,
-                          std::string_view mostText = {}) {
-  std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < least || value > most) {
-    throw cli::UsageError("option '--" + std::string(name) + "' needs a whole number from " + std::to_string(least) +
-                          " to " + (mostText.empty() ? std::to_string(most) : std::string(mostText)) + ", not '" +
-                          text + "'");
-  }
-  return value;
-}
 
 // The output would overwrite an input.
 void refuseSameFile(const SimOptions& options) {
@@ -83,21 +70,21 @@ SimOptions simOptionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.labelFile = arguments.value("labels");
   if (const auto text = arguments.value("length")) {
-    options.shape.length = wholeNumber("length", *text, 1, MOST_DRAWS, "2^48");
+    options.shape.length = cli::wholeNumberOption("length", *text, 1, MOST_DRAWS, "2^48");
   }
   if (const auto text = arguments.value("sequences")) {
-    options.shape.sequences = wholeNumber("sequences", *text, 1, MOST_SEQUENCES, "2^30");
+    options.shape.sequences = cli::wholeNumberOption("sequences", *text, 1, MOST_SEQUENCES, "2^30");
   }
   if (const auto text = arguments.value("burn-in")) {
-    options.shape.burnIn = wholeNumber("burn-in", *text, 0, MOST_DRAWS - 1, "2^48 - 1");
+    options.shape.burnIn = cli::wholeNumberOption("burn-in", *text, 0, MOST_DRAWS - 1, "2^48 - 1");
   }
   if (options.shape.drawsPerSequence() > MOST_DRAWS) {
     throw cli::UsageError("options '--length' and '--burn-in' make more than 2^48 steps a sequence");
   }
   if (const auto text = arguments.value("start")) options.start = *text;
-  if (const auto text = arguments.value("seed")) options.seed = wholeNumber("seed", *text, 0, UINT64_MAX);
+  if (const auto text = arguments.value("seed")) options.seed = cli::wholeNumberOption("seed", *text, 0, UINT64_MAX);
   if (const auto text = arguments.value("threads")) {
-    options.threads = static_cast<std::size_t>(wholeNumber("threads", *text, 1, MOST_THREADS));
+    options.threads = static_cast<std::size_t>(cli::wholeNumberOption("threads", *text, 1, MOST_THREADS));
   }
   refuseSameFile(options);
   return options;

@@ -107,6 +107,28 @@ TEST(Options, RefusesWhatCannotBeCarriedOut) {
   }
 }
 
+TEST(Options, NumbersAreRefusedInTheCompanionsWording) {
+  const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+      {{"--lags", "a:3"}, "option '--lags' needs two lags from 0 to 1000 as A:B, such as 0:100, not 'a:3'"},
+      {{"--lags", "5"}, "option '--lags' needs two lags from 0 to 1000 as A:B, such as 0:100, not '5'"},
+      {{"--heatmap", "1001"}, "option '--heatmap' needs a whole number from 0 to 1000, not '1001'"},
+      {{"--period", "0"}, "option '--period' needs auto or a whole number from 1 to 80, not '0'"},
+      {{"--states", "2,x"}, "option '--states' needs states such as 1,3-5, not '2,x'"},
+      {{"--heatmap", "1", "--range", ".:1"},
+       "option '--range' needs auto, unit or LO:HI, two numbers of at most 4 decimals such as 0.05:0.15, not '.:1'"},
+      {{"--graph", "--min-p", "0.00001"},
+       "option '--min-p' needs a probability from 0 to 1 of at most 4 decimals, not '0.00001'"},
+  };
+  for (const auto& [commandLine, message] : cases) {
+    try {
+      parse(commandLine);
+      ADD_FAILURE() << message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
 TEST(Options, ChooseTheScalesPhasesAndColourRange) {
   EXPECT_EQ(parse({}).scale, lagplot::GridScale::FREE);
   EXPECT_EQ(parse({"--scale", "unit"}).scale, lagplot::GridScale::UNIT);
