@@ -15,17 +15,18 @@
 #include "lagfit/input/input_layout.h"
 #include "lagfit/input/state_labels.h"
 #include "lagfit/markov_check/markov_check.h"
+#include "lagtable/table_layout.h"
 
 namespace lagfit {
 
 inline constexpr std::size_t DEFAULT_LAGS = 10;
-inline constexpr std::size_t LARGEST_LAGS = 1000;  // lagtable's table
+inline constexpr auto LARGEST_LAGS = static_cast<std::size_t>(lagtable::MAX_LAGS);
 inline constexpr std::size_t DEFAULT_CHECK_LAGS = 3;
 inline constexpr std::size_t MOST_SIMULATIONS = 1000000;
 inline constexpr double LARGEST_PRIOR = 1e6;
 inline constexpr std::uint64_t DEFAULT_SEED = 1;
 inline constexpr double DEFAULT_CONFIDENCE = 0.95;
-inline constexpr char DEFAULT_OUTPUT[] = "TPM.TXT";
+inline constexpr const char* DEFAULT_OUTPUT = lagtable::INPUT_FILE;  // the file lagtable reads
 // --max-label: a line held whole may take this much memory on each thread.
 inline constexpr std::size_t LARGEST_MAX_LABEL = std::size_t{1} << 30U;
 

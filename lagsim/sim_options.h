@@ -13,6 +13,7 @@
 #include "cli/program.h"
 #include "lagsim/chain/start_chances.h"
 #include "lagsim/generation/run_plan.h"
+#include "lagtable/table_layout.h"
 
 namespace lagsim {
 
@@ -21,7 +22,7 @@ inline constexpr std::uint64_t DEFAULT_SEED = 1;
 inline constexpr std::size_t MOST_THREADS = 1024;
 
 struct SimOptions {
-  std::string input{"TPM.TXT"};
+  std::string input{lagtable::INPUT_FILE};
   std::optional<std::string> output;  // nothing: standard output
   std::optional<std::string> labelFile;
   std::string start{STATIONARY_START};
