@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "lagcheck/options.h"
+#include "lagcheck/check_options.h"
 
 namespace lagcheck {
 

@@ -6,8 +6,8 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "cli/streams.h"
+#include "lagcheck/check_options.h"
 #include "lagcheck/check_run.h"
-#include "lagcheck/options.h"
 
 int main(int argc, char** argv) {
   cli::useBinaryStandardStreams();

@@ -7,7 +7,7 @@
 
 #include "cli/errors.h"
 #include "cli/option_numbers.h"
-#include "lagfit/output/number_text.h"
+#include "lagfit/output/report_numbers.h"
 #include "numeric/special_functions.h"
 
 namespace lagfit {

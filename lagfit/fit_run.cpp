@@ -15,11 +15,11 @@
 #include "lagfit/estimation/reordering.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/markov_check/markov_check.h"
+#include "lagfit/output/fit_json.h"
 #include "lagfit/output/input_notes.h"
-#include "lagfit/output/json_document.h"
+#include "lagfit/output/matrix_file_text.h"
 #include "lagfit/output/observed_table.h"
 #include "lagfit/output/report.h"
-#include "lagfit/output/transition_file.h"
 #include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {

@@ -18,8 +18,8 @@
 #include "lagplot/chain/one_step_matrix.h"
 #include "lagplot/drawing/svg_text.h"
 #include "lagplot/graphviz_dot.h"
-#include "lagplot/options.h"
 #include "lagplot/page_run.h"
+#include "lagplot/plot_options.h"
 #include "lagplot/reading/table_file.h"
 #include "lagplot/reading/table_reader.h"
 #include "lagplot/reading/writer_lock.h"
@@ -30,7 +30,7 @@ namespace {
 
 // What a view may need besides the table.
 struct Extras {
-  const TransitionTable* observed = nullptr;
+  const LagTable* observed = nullptr;
   const StateNames& names;
   const OneStepMatrix* chain = nullptr;
 };
@@ -69,7 +69,7 @@ void produceGraph(const Options& options, const std::vector<int>& states, const 
   if (options.drawGraph) output.write(svg);
 }
 
-void produce(const Options& options, const TransitionTable& table, const Extras& extras, cli::OutputDestination& output,
+void produce(const Options& options, const LagTable& table, const Extras& extras, cli::OutputDestination& output,
              std::ostream& out) {
   const auto states = chosenStates(options, table);
   std::string text;
@@ -108,7 +108,7 @@ void produce(const Options& options, const TransitionTable& table, const Extras&
 
 // A table read from its file, with the file's name in front of what is
 // wrong with it.
-TransitionTable readNamedTable(const std::string& path, std::istream& in) {
+LagTable readNamedTable(const std::string& path, std::istream& in) {
   const std::string name = cli::inputName(path);
   try {
     return readTableFile(path, in);
@@ -125,12 +125,12 @@ cli::RunFailure stillWriting(const std::string& path) {
 // The table, read while no run of lagtable writes it: one that a run held
 // before the reading or took during it is refused, or with --wait waited
 // for and read again.
-TransitionTable readQuietTable(const Options& options, std::istream& in) {
+LagTable readQuietTable(const Options& options, std::istream& in) {
   const std::string& path = options.tablePath;
   if (path == cli::STANDARD_INPUT_OPERAND) return readNamedTable(path, in);
   while (true) {
     if (tableBeingWritten(path, options.waitForWriter)) throw stillWriting(path);
-    std::optional<TransitionTable> table;
+    std::optional<LagTable> table;
     try {
       table = readNamedTable(path, in);
     } catch (const cli::RunFailure&) {
@@ -142,7 +142,7 @@ TransitionTable readQuietTable(const Options& options, std::istream& in) {
 }
 
 // The TPM.TXT beside the table that the table was written from, if there is one.
-std::optional<TransitionFile> originOf(const std::string& tablePath, const TransitionTable& table) {
+std::optional<TransitionFile> originOf(const std::string& tablePath, const LagTable& table) {
   const auto beside = transitionFileBeside(tablePath);
   if (!beside) return std::nullopt;
   TransitionFile file = readTransitionFile(*beside);
@@ -152,7 +152,7 @@ std::optional<TransitionFile> originOf(const std::string& tablePath, const Trans
 
 // The one-step matrix: of the file named, of the table's own TPM.TXT, or
 // lag 1 of the table.
-OneStepMatrix oneStepMatrix(const Options& options, const TransitionTable& table,
+OneStepMatrix oneStepMatrix(const Options& options, const LagTable& table,
                             const std::optional<TransitionFile>& origin) {
   const std::string tableName = cli::inputName(options.tablePath);
   if (options.transitionPath) {
@@ -168,7 +168,7 @@ OneStepMatrix oneStepMatrix(const Options& options, const TransitionTable& table
 }
 
 int drawTable(const Options& options, std::istream& in, std::ostream& out) {
-  const TransitionTable table = readQuietTable(options, in);
+  const LagTable table = readQuietTable(options, in);
   checkAgainstTable(options, table);
   const std::optional<TransitionFile> origin = originOf(options.tablePath, table);
   if (origin && table.lastLag() < origin->lagCount) {
@@ -178,7 +178,7 @@ int drawTable(const Options& options, std::istream& in, std::ostream& out) {
                           std::to_string(origin->lagCount) +
                           " (the table is cut short, or lagtable is still writing it)");
   }
-  std::optional<TransitionTable> observed;
+  std::optional<LagTable> observed;
   if (options.observedPath) {
     observed = readNamedTable(*options.observedPath, in);
     if (observed->stateCount != table.stateCount) {

@@ -15,7 +15,7 @@ namespace lagplot {
 namespace {
 
 // The limits of the table's chain, or why there are none.
-std::optional<ChainLimits> limitsFor(const Options& options, const TransitionTable& table, std::string& withoutLimits) {
+std::optional<ChainLimits> limitsFor(const Options& options, const LagTable& table, std::string& withoutLimits) {
   if (options.transitionPath) {
     LimitsLookup lookup = limitsOfChain(*options.transitionPath, table);
     if (!lookup.limits) throw cli::RunFailure(lookup.problem);
@@ -38,8 +38,8 @@ std::optional<ChainLimits> limitsFor(const Options& options, const TransitionTab
 
 }  // namespace
 
-void writePageOf(const Options& options, const TransitionTable& table, const TransitionTable* observed,
-                 const StateNames& names, std::string& out) {
+void writePageOf(const Options& options, const LagTable& table, const LagTable* observed, const StateNames& names,
+                 std::string& out) {
   PageChoices choices;
   choices.scale = options.scale;
   choices.lags = chosenLags(options, table);

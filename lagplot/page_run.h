@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "lagplot/options.h"
-#include "lagplot/reading/table.h"
+#include "lagplot/plot_options.h"
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/views/view_choices.h"
 
 namespace lagplot {
 
-void writePageOf(const Options& options, const TransitionTable& table, const TransitionTable* observed,
-                 const StateNames& names, std::string& out);
+void writePageOf(const Options& options, const LagTable& table, const LagTable* observed, const StateNames& names,
+                 std::string& out);
 
 }  // namespace lagplot

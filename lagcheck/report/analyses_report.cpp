@@ -7,7 +7,7 @@
 #include "lagcheck/report/reach_report.h"
 #include "lagcheck/report/summary_report.h"
 #include "lagcheck/report/table_text.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 namespace {
@@ -35,7 +35,7 @@ std::string formatKinds(const ChainAnalysis& analysis) {
 
 // One row per transient state: the chance of ending in each closed class,
 // then the expected steps and their variance.
-std::string formatAbsorptionTable(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatAbsorptionTable(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   const Absorption& absorption = analysis.absorption;
   TextTable table{{"state"}, {}, {false, labels.named()}};
   if (labels.named()) table.heading.push_back("name");
@@ -52,7 +52,7 @@ std::string formatAbsorptionTable(const ChainAnalysis& analysis, int digits, con
   return formatTextTable(table);
 }
 
-std::string formatAbsorption(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatAbsorption(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   const Absorption& absorption = analysis.absorption;
   std::string out = "Where the transient states end\n";
   if (!absorption.any()) return out + "  There are no transient states: every state is recurrent.\n";
@@ -93,7 +93,7 @@ std::string formatAbsorption(const ChainAnalysis& analysis, int digits, const St
   return out;
 }
 
-std::string formatPassageTimes(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatPassageTimes(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   std::string out = "Passage and recurrence times\n";
   out += "  m(i,j): the expected number of steps from i until the chain first\n";
   out += "  stands on j, for i and j in one closed class; m(j,j) is the mean\n";
@@ -118,7 +118,7 @@ std::string formatPassageTimes(const ChainAnalysis& analysis, int digits, const 
   return out;
 }
 
-std::string formatLimits(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatLimits(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   std::string out = "Limit of each row\n";
   if (analysis.rowsDivided()) {
     out += "  Row i: what p(i,j) of the matrix with each row divided by its sum tends to\n";
@@ -159,7 +159,7 @@ std::string formatLimits(const ChainAnalysis& analysis, int digits, const StateL
 
 }  // namespace
 
-std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   if (!analysis.resultsShown()) return {};
   std::vector<std::string> sections{formatKinds(analysis), formatAbsorption(analysis, digits, labels),
                                     formatPassageTimes(analysis, digits, labels),

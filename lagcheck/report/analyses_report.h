@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 namespace lagcheck {
 
 // The sections in their order, none for a matrix that was not analysed
 // (the settling section says why).
 std::vector<std::string> formatAnalysesSections(const ChainAnalysis& analysis, int digits,
-                                                const StateLabels& labels = StateLabels());
+                                                const StateNaming& labels = StateNaming());
 
 }  // namespace lagcheck

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "lagcheck/report/table_text.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 
-std::string formatHitting(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatHitting(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   std::string out = "Hitting probabilities\n";
   out += "  h(i,j): the chance that the chain started in i ever stands on j, at a step\n";
   out += "  from 1 on; h(j,j) is the chance of a return to j, 1 for a recurrent state.\n";
@@ -32,7 +32,7 @@ std::string formatHitting(const ChainAnalysis& analysis, int digits, const State
          extremesText(returns, digits, [&](std::size_t at) { return "to " + labels.reference(transient[at]); }) + "\n";
 }
 
-std::string formatCommittor(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatCommittor(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   const CommittorSets& sets = *analysis.settings.committor;
   std::string out = "Committor from A = " + stateListText(sets.from) + " to B = " + stateListText(sets.to) + "\n";
   out += "  q(i): the chance that the chain started in i reaches B before A; 0 on A,\n";
@@ -41,7 +41,7 @@ std::string formatCommittor(const ChainAnalysis& analysis, int digits, const Sta
   if (labels.named()) table.heading.push_back("name");
   table.heading.push_back("q");
   for (std::size_t state = 0; state < analysis.order; ++state) {
-    std::vector<std::string> row{StateLabels::number(state)};
+    std::vector<std::string> row{StateNaming::number(state)};
     if (labels.named()) row.push_back(labels.shortName(state));
     row.push_back(significantText(analysis.committor[state], digits));
     table.rows.push_back(std::move(row));

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 namespace lagcheck {
 
-std::string formatHitting(const ChainAnalysis& analysis, int digits, const StateLabels& labels);
+std::string formatHitting(const ChainAnalysis& analysis, int digits, const StateNaming& labels);
 
 // Only for an analysis with a committor.
-std::string formatCommittor(const ChainAnalysis& analysis, int digits, const StateLabels& labels);
+std::string formatCommittor(const ChainAnalysis& analysis, int digits, const StateNaming& labels);
 
 }  // namespace lagcheck

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lagcheck/report/table_text.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 #include "lagcheck/warnings/table_warnings.h"
 #include "lagcheck/warnings/warnings.h"
 
@@ -119,7 +119,7 @@ void appendKindOfChain(const ChainAnalysis& analysis, std::string& out) {
   }
 }
 
-void appendStateTable(const ChainAnalysis& analysis, int digits, const StateLabels& labels, std::string& out) {
+void appendStateTable(const ChainAnalysis& analysis, int digits, const StateNaming& labels, std::string& out) {
   const bool withLags = analysis.lagCount >= 1;
   const bool withClasses = !analysis.structure.irreducible();
   if (withLags) {
@@ -157,7 +157,7 @@ void appendStateTable(const ChainAnalysis& analysis, int digits, const StateLabe
 
 }  // namespace
 
-std::string formatSettlingReport(const ChainAnalysis& analysis, int digits, const StateLabels& labels) {
+std::string formatSettlingReport(const ChainAnalysis& analysis, int digits, const StateNaming& labels) {
   std::string out = "Where the chain settles\n";
   if (analysis.skipped == SkipReason::NO_STATES) {
     out += "  Skipped: the matrix has no states.\n";

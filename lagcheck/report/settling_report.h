@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 namespace lagcheck {
 
@@ -19,6 +19,6 @@ constexpr int DEFAULT_DIGITS = 6;
 constexpr int MOST_DIGITS = 17;
 
 std::string formatSettlingReport(const ChainAnalysis& analysis, int digits = DEFAULT_DIGITS,
-                                 const StateLabels& labels = StateLabels());
+                                 const StateNaming& labels = StateNaming());
 
 }  // namespace lagcheck

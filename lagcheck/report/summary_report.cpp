@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lagcheck/report/table_text.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 #include "lagcheck/warnings/warnings.h"
 
 namespace lagcheck {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 
@@ -30,7 +30,7 @@ std::string formatTextTable(const TextTable& table) {
   return out;
 }
 
-std::string formatStateMatrix(const StateLabels& labels, const std::vector<std::size_t>& states,
+std::string formatStateMatrix(const StateNaming& labels, const std::vector<std::size_t>& states,
                               const std::vector<std::vector<double>>& values, int digits) {
   TextTable table{{"i \\ j"}, {}, {labels.named()}};
   std::vector<std::size_t> widths(states.size());
@@ -38,7 +38,7 @@ std::string formatStateMatrix(const StateLabels& labels, const std::vector<std::
     std::vector<std::string> row{labels.rowLabel(states[k])};
     for (std::size_t l = 0; l < states.size(); ++l) {
       row.push_back(significantText(values[k][l], digits));
-      widths[l] = std::max({widths[l], row.back().size(), StateLabels::number(states[l]).size()});
+      widths[l] = std::max({widths[l], row.back().size(), StateNaming::number(states[l]).size()});
     }
     table.rows.push_back(std::move(row));
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 namespace lagcheck {
 
@@ -28,7 +28,7 @@ std::string formatTextTable(const TextTable& table);
 // A square matrix over the states listed, rows i and columns j, each value
 // to the digits given; each column headed by its state's number, and its
 // name where the names are given, in the width of the column's values.
-std::string formatStateMatrix(const StateLabels& labels, const std::vector<std::size_t>& states,
+std::string formatStateMatrix(const StateNaming& labels, const std::vector<std::size_t>& states,
                               const std::vector<std::vector<double>>& values, int digits);
 
 // The rows of a matrix of order n stored row by row.

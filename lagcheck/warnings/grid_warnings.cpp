@@ -14,7 +14,7 @@
 
 #include "cli/byte_quoting.h"
 #include "lagcheck/warnings/layout_warnings.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 namespace {

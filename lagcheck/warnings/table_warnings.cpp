@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 namespace {

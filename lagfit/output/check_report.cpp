@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lagfit/output/number_text.h"
+#include "lagfit/output/report_numbers.h"
 
 namespace lagfit {
 

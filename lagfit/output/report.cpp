@@ -9,7 +9,7 @@
 
 #include "lagfit/input/label_text.h"
 #include "lagfit/output/check_report.h"
-#include "lagfit/output/number_text.h"
+#include "lagfit/output/report_numbers.h"
 
 namespace lagfit {
 

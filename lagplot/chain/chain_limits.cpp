@@ -14,7 +14,7 @@
 #include "lagcheck/analysis/chain_analysis.h"
 #include "lagcheck/analysis/written_precision.h"
 #include "lagcheck/reading/file_reading.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 #include "lagplot/reading/row_fields.h"
 #include "lagtable/table_layout.h"
 #include "textio/editing/fixed_field_runs.h"
@@ -32,8 +32,7 @@ std::string pairName(int lag, std::size_t row, std::size_t column) {
 // The first field in which lagtable's table of the matrix differs from the
 // table, or nothing when they agree in every field. Asterisks agree with
 // asterisks.
-std::optional<std::string> firstDifference(const lagcheck::FileReading& reading, const TransitionTable& table,
-                                           bool& trapped) {
+std::optional<std::string> firstDifference(const lagcheck::FileReading& reading, const LagTable& table, bool& trapped) {
   const auto order = static_cast<std::size_t>(reading.stateCount);
   constexpr auto WIDTH = static_cast<std::size_t>(lagtable::PROBABILITY_WIDTH);
   std::vector<double> row(order);
@@ -113,7 +112,7 @@ ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& pa
 
 }  // namespace
 
-LimitsLookup limitsOfChain(const std::string& matrixPath, const TransitionTable& table) {
+LimitsLookup limitsOfChain(const std::string& matrixPath, const LagTable& table) {
   LimitsLookup lookup;
   std::error_code error;
   if (!std::filesystem::exists(matrixPath, error)) {

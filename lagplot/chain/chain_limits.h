@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
 
@@ -41,6 +41,6 @@ struct LimitsLookup {
   std::string problem;
 };
 
-LimitsLookup limitsOfChain(const std::string& matrixPath, const TransitionTable& table);
+LimitsLookup limitsOfChain(const std::string& matrixPath, const LagTable& table);
 
 }  // namespace lagplot

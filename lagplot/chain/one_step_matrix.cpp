@@ -53,7 +53,7 @@ std::vector<std::int32_t> shownFields(const lagcheck::SquareMatrix& matrix) {
   return units;
 }
 
-std::optional<std::string> differenceFrom(const TransitionFile& file, const TransitionTable& table,
+std::optional<std::string> differenceFrom(const TransitionFile& file, const LagTable& table,
                                           const std::string& tablePath, bool checkAge) {
   if (file.failure) return "lagtable cannot read it: " + *file.failure;
   if (file.stateCount != table.stateCount) {
@@ -88,7 +88,7 @@ OneStepMatrix matrixOfFile(const TransitionFile& file) {
   return {file.matrix, shownFields(file.matrix), file.path, false};
 }
 
-OneStepMatrix matrixOfLagOne(const TransitionTable& table, const std::string& tableName) {
+OneStepMatrix matrixOfLagOne(const LagTable& table, const std::string& tableName) {
   if (table.lastLag() < 1) {
     throw cli::RunFailure(tableName + " has no lag 1 to take the one-step matrix from; name its " +
                           lagtable::INPUT_FILE + " with --tpm");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lagcheck/reading/square_matrix.h"
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
 
@@ -37,7 +37,7 @@ std::optional<std::string> transitionFileBeside(const std::string& tablePath);
 // been: lagtable reads the file, with the table's number of states and at
 // least its lags, and lag 1 of the table is P as lagtable's F7.4 fields show
 // it. With checkAge, a table older than the file was not written from it.
-std::optional<std::string> differenceFrom(const TransitionFile& file, const TransitionTable& table,
+std::optional<std::string> differenceFrom(const TransitionFile& file, const LagTable& table,
                                           const std::string& tablePath, bool checkAge);
 
 // The fields of P as the table shows them, in units, row by row.
@@ -53,6 +53,6 @@ struct OneStepMatrix {
 OneStepMatrix matrixOfFile(const TransitionFile& file);
 // From lag 1 of the table; throws cli::RunFailure where it has none, or
 // where a field of it did not fit.
-OneStepMatrix matrixOfLagOne(const TransitionTable& table, const std::string& tableName);
+OneStepMatrix matrixOfLagOne(const LagTable& table, const std::string& tableName);
 
 }  // namespace lagplot

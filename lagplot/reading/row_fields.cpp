@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 #include "lagtable/table_layout.h"
 #include "textio/editing/fixed_field_runs.h"
 

@@ -12,7 +12,7 @@
 
 namespace lagplot {
 
-TransitionTable readTableFile(const std::string& path, std::istream& standardInput) {
+LagTable readTableFile(const std::string& path, std::istream& standardInput) {
   if (path == cli::STANDARD_INPUT_OPERAND) {
     return readTable([&standardInput](char* into, std::size_t room) {
       errno = 0;

@@ -8,10 +8,10 @@
 #include <istream>
 #include <string>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
 
-TransitionTable readTableFile(const std::string& path, std::istream& standardInput);
+LagTable readTableFile(const std::string& path, std::istream& standardInput);
 
 }  // namespace lagplot

@@ -66,8 +66,8 @@ class Reader {
                  static_cast<std::size_t>(std::max(lagtable::LONGEST_HEADER_RECORD, lagtable::LONGEST_ROW_RECORD)) +
                      QUOTED_ROOM) {}
 
-  TransitionTable read() {
-    TransitionTable table;
+  LagTable read() {
+    LagTable table;
     if (!records_.next(LONGEST_HEADER)) {
       fail(1, "expected " + HEADER_EXAMPLE + ", found an empty file" + ENDED_EARLY);
     }
@@ -213,9 +213,9 @@ class Reader {
 
 }  // namespace
 
-TransitionTable readTable(const ReadBytes& read) { return Reader(read).read(); }
+LagTable readTable(const ReadBytes& read) { return Reader(read).read(); }
 
-TransitionTable readTable(std::string_view text) {
+LagTable readTable(std::string_view text) {
   return readTable([text](char* into, std::size_t room) mutable {
     const std::size_t count = std::min(room, text.size());
     std::copy_n(text.data(), count, into);

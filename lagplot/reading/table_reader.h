@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/reading/record_stream.h"
-#include "lagplot/reading/table.h"
 
 namespace lagplot {
 
@@ -26,8 +26,8 @@ class TableFormatError : public std::runtime_error {
 };
 
 // Reads a table from its bytes; throws TableFormatError, or what read throws.
-TransitionTable readTable(const ReadBytes& read);
+LagTable readTable(const ReadBytes& read);
 // The same from the whole text of a table file.
-TransitionTable readTable(std::string_view text);
+LagTable readTable(std::string_view text);
 
 }  // namespace lagplot

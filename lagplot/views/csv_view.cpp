@@ -28,7 +28,7 @@ std::string csvCell(const std::string& text) {
 
 }  // namespace
 
-void writeCsv(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const StateNames& names,
+void writeCsv(const LagTable& table, const std::vector<int>& states, LagRange lags, const StateNames& names,
               std::string& out, const std::function<void(std::string&)>& drain) {
   std::vector<std::string> cells(static_cast<std::size_t>(table.stateCount) + 1);
   for (const int state : states) cells[static_cast<std::size_t>(state)] = csvCell(names.of(state));

@@ -234,7 +234,7 @@ ScaleWords wordsOf(GridScale kind) {
 
 class GridDrawing {
  public:
-  GridDrawing(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
+  GridDrawing(const LagTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
               std::string& out)
       : table_(table), states_(states), lags_(lags), choices_(choices), out_(out) {
     lagSpan_ = lags.last - lags.first;
@@ -358,7 +358,7 @@ class GridDrawing {
   }
 
   void addObservedNotes(std::vector<std::string>& notes) const {
-    const TransitionTable& observed = *choices_.observed;
+    const LagTable& observed = *choices_.observed;
     if (observedLast_ < lags_.first) {
       notes.push_back("The observed frequencies end at lag " + std::to_string(observed.lastLag()) +
                       ", before these lags.");
@@ -642,7 +642,7 @@ class GridDrawing {
 
   std::size_t lagCount() const { return static_cast<std::size_t>(lags_.last - lags_.first + 1); }
 
-  const TransitionTable& table_;
+  const LagTable& table_;
   const std::vector<int>& states_;
   LagRange lags_;
   const GridChoices& choices_;
@@ -667,7 +667,7 @@ class GridDrawing {
 
 }  // namespace
 
-void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
+void drawGrid(const LagTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
               std::string& out) {
   GridDrawing(table, states, lags, choices, out).draw();
 }

@@ -51,7 +51,7 @@ std::string cellName(int fromState, int toState) {
 
 class HeatmapDrawing {
  public:
-  HeatmapDrawing(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+  HeatmapDrawing(const LagTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
                  const StateNames& names, std::string& out)
       : table_(table), states_(states), lag_(lag), range_(range), names_(names), out_(out) {
     const int count = static_cast<int>(states.size());
@@ -314,7 +314,7 @@ class HeatmapDrawing {
     return text;
   }
 
-  const TransitionTable& table_;
+  const LagTable& table_;
   const std::vector<int>& states_;
   int lag_;
   const ColourRange& range_;
@@ -338,7 +338,7 @@ class HeatmapDrawing {
 
 }  // namespace
 
-void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+void drawHeatmap(const LagTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
                  const StateNames& names, std::string& out) {
   HeatmapDrawing(table, states, lag, range, names, out).draw();
 }

@@ -72,7 +72,7 @@ void packCurve(std::span<const std::int32_t> curve, std::string& out) {
 
 }  // namespace
 
-void packCurves(const TransitionTable& table, int lagCount, std::string& out) {
+void packCurves(const LagTable& table, int lagCount, std::string& out) {
   if (lagCount <= 0) return;
   const auto count = static_cast<std::size_t>(lagCount);
   const auto stride = static_cast<std::size_t>(table.stateCount) * static_cast<std::size_t>(table.stateCount);

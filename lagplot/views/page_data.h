@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
 
@@ -30,7 +30,7 @@ constexpr int MAX_PACKING_STRIDE = 4;
 
 // The curves of every pair at lags 0 to lagCount - 1 of the table, which
 // holds at least that many, appended to out.
-void packCurves(const TransitionTable& table, int lagCount, std::string& out);
+void packCurves(const LagTable& table, int lagCount, std::string& out);
 
 // The bytes as base64 (the standard alphabet, with = padding).
 void appendBase64(std::string& out, std::string_view bytes);

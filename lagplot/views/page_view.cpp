@@ -38,14 +38,14 @@ const char* scaleName(GridScale scale) {
   return "free";
 }
 
-int gapsOf(const TransitionTable& table, int lagCount) {
+int gapsOf(const LagTable& table, int lagCount) {
   const auto end = table.units.begin() + static_cast<std::ptrdiff_t>(lagCount) * table.stateCount * table.stateCount;
   return static_cast<int>(std::count(table.units.begin(), end, MISSING_VALUE));
 }
 
 // The lags of the observed frequencies that the page shows: those the
 // table has too.
-int observedLagCount(const TransitionTable& table, const PageChoices& choices) {
+int observedLagCount(const LagTable& table, const PageChoices& choices) {
   return choices.observed == nullptr ? 0 : std::min(choices.observed->lagCount, table.lagCount);
 }
 
@@ -76,7 +76,7 @@ void writeLimits(const ChainLimits& limits, cli::JsonWriter& json) {
 }
 
 // What the script needs besides the values, as JSON.
-std::string descriptionOf(const TransitionTable& table, const PageChoices& choices) {
+std::string descriptionOf(const LagTable& table, const PageChoices& choices) {
   std::string text;
   cli::JsonWriter json(text);
   json.beginObject();
@@ -168,7 +168,7 @@ void assemble(std::string_view page, std::vector<Insertion>& insertions, std::st
   out.append(page.substr(from));
 }
 
-std::string packedText(const TransitionTable& table, int lagCount) {
+std::string packedText(const LagTable& table, int lagCount) {
   std::string packed;
   packCurves(table, lagCount, packed);
   std::string text;
@@ -178,7 +178,7 @@ std::string packedText(const TransitionTable& table, int lagCount) {
 
 }  // namespace
 
-void writePage(const TransitionTable& table, const PageChoices& choices, std::string& out) {
+void writePage(const LagTable& table, const PageChoices& choices, std::string& out) {
   const PageAssets& assets = pageAssets();
   std::vector<Insertion> insertions;
   insertions.push_back({STYLE_REFERENCE, true, "<style>\n" + std::string(assets.css) + "</style>"});

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "lagplot/chain/chain_limits.h"
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/views/view_choices.h"
 
 namespace lagplot {
@@ -22,7 +22,7 @@ struct PageChoices {
   std::string tableName;              // as the messages name it
   // Frequencies shown as dots, the same states, lags from 0 up; none when
   // null.
-  const TransitionTable* observed = nullptr;
+  const LagTable* observed = nullptr;
   std::string observedName;
   const StateNames* names = nullptr;
   // The limits of the chain; none when null, and withoutLimits says why.
@@ -30,6 +30,6 @@ struct PageChoices {
   std::string withoutLimits;
 };
 
-void writePage(const TransitionTable& table, const PageChoices& choices, std::string& out);
+void writePage(const LagTable& table, const PageChoices& choices, std::string& out);
 
 }  // namespace lagplot

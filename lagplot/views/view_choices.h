@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
 
@@ -33,7 +33,7 @@ struct GridChoices {
   int period = 1;
   // Frequencies drawn as points over the curves, the same states, lags from
   // 0 up; none when null.
-  const TransitionTable* observed = nullptr;
+  const LagTable* observed = nullptr;
   // The states' names in the panels' titles; numbers when null.
   const StateNames* names = nullptr;
   // The matrix the period was found in, for the notes ("TPM.TXT"); empty

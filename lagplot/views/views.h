@@ -10,18 +10,18 @@
 
 #include "lagplot/chain/chain_classes.h"
 #include "lagplot/chain/one_step_matrix.h"
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/views/view_choices.h"
 
 namespace lagplot {
 
 // One panel per (from, to) pair of the states, p against the lag.
-void drawGrid(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
+void drawGrid(const LagTable& table, const std::vector<int>& states, LagRange lags, const GridChoices& choices,
               std::string& out);
 
 // The matrix of one lag among the states, as cells of the colour map, the
 // states labelled by their names where names were given.
-void drawHeatmap(const TransitionTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
+void drawHeatmap(const LagTable& table, const std::vector<int>& states, int lag, const ColourRange& range,
                  const StateNames& names, std::string& out);
 
 // What the graph draws besides the chain: its smallest edge, and the names.
@@ -44,7 +44,7 @@ std::int32_t smallestEdgeLeaving(const OneStepMatrix& chain, const std::vector<i
 // The header "lag,from,to,p" and one line per value, the states by their
 // names where names were given; drain is called with the text so far
 // whenever it grows long, and once at the end.
-void writeCsv(const TransitionTable& table, const std::vector<int>& states, LagRange lags, const StateNames& names,
+void writeCsv(const LagTable& table, const std::vector<int>& states, LagRange lags, const StateNames& names,
               std::string& out, const std::function<void(std::string&)>& drain);
 
 }  // namespace lagplot

@@ -14,7 +14,7 @@
 #include "lagcheck/analysis/written_precision.h"
 #include "lagcheck/reading/file_reading.h"
 #include "lagcheck/report/failure_report.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagsim {
 namespace {

@@ -15,7 +15,7 @@
 #include "lagcheck/analysis/limit_distributions.h"
 #include "lagcheck/analysis/stochasticity.h"
 #include "lagcheck/analysis/written_precision.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagsim {
 namespace {

@@ -21,7 +21,7 @@ void check(bool condition) {
 }
 
 // The table's text as lagtable writes it.
-std::string written(const lagplot::TransitionTable& table) {
+std::string written(const lagplot::LagTable& table) {
   const int n = table.stateCount;
   std::string text = std::string(lagtable::HEADER_LEAD) + lagtable::LABEL_OPEN;
   for (int k = 0; k < n * n; ++k) {
@@ -67,7 +67,7 @@ std::string withCarriageReturns(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    const lagplot::TransitionTable table = lagplot::readTable(text);
+    const lagplot::LagTable table = lagplot::readTable(text);
     check(table.stateCount >= 0 && table.stateCount <= lagtable::MAX_STATES);
     check(table.lagCount >= 1 && table.lagCount <= lagtable::MAX_LAGS + 1);
     check(written(table) == withCarriageReturns(text));

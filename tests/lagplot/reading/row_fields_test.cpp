@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/reading/row_fields.h"
-#include "lagplot/reading/table.h"
 
 namespace {
 

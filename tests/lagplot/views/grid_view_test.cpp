@@ -16,8 +16,8 @@ using lagplot::GridScale;
 using lagplot::MISSING_VALUE;
 
 // A table of states · states values at each lag, given lag by lag.
-lagplot::TransitionTable tableOf(int states, const std::vector<std::vector<std::int32_t>>& lags) {
-  lagplot::TransitionTable table;
+lagplot::LagTable tableOf(int states, const std::vector<std::vector<std::int32_t>>& lags) {
+  lagplot::LagTable table;
   table.stateCount = states;
   table.lagCount = static_cast<int>(lags.size());
   for (const auto& values : lags) table.units.insert(table.units.end(), values.begin(), values.end());
@@ -30,7 +30,7 @@ std::vector<int> statesUpTo(int count) {
   return states;
 }
 
-std::string grid(const lagplot::TransitionTable& table, lagplot::LagRange lags, const lagplot::GridChoices& choices) {
+std::string grid(const lagplot::LagTable& table, lagplot::LagRange lags, const lagplot::GridChoices& choices) {
   std::string svg;
   lagplot::drawGrid(table, statesUpTo(table.stateCount), lags, choices, svg);
   return svg;

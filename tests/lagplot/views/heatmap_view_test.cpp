@@ -32,7 +32,7 @@ TEST(HeatmapView, EachValueTakesTheNearestColourHalvesUp) {
     int entry;
   } cases[] = {{0, 0},      {1, 0},      {19, 0},     {20, 1},      {980, 25},  {1000, 26},   {3000, 77},
                {5000, 128}, {9000, 230}, {9980, 254}, {10000, 255}, {-2500, 0}, {125000, 255}};
-  lagplot::TransitionTable table;
+  lagplot::LagTable table;
   table.stateCount = 1;
   table.lagCount = 1;
   table.units.resize(1);
@@ -59,7 +59,7 @@ TEST(HeatmapView, ValuesOutsideTheRangeTakeTheColourOfTheirEnd) {
   } cases[] = {{9999999, 10000000, 0, 0},       {9999999, 10000000, -999999, 0},     {9999999, 10000000, 9999999, 0},
                {9999999, 10000000, 9999998, 0}, {-10000000, -9999999, 9999999, 255}, {-10000000, -9999999, 0, 255},
                {-10000000, 10000000, 0, 128},   {-10000000, 10000000, 9999999, 255}};
-  lagplot::TransitionTable table;
+  lagplot::LagTable table;
   table.stateCount = 1;
   table.lagCount = 1;
   table.units.resize(1);
@@ -78,7 +78,7 @@ TEST(HeatmapView, ValuesOutsideTheRangeTakeTheColourOfTheirEnd) {
 }
 
 TEST(HeatmapView, CellsAndLabelsNameTheStates) {
-  lagplot::TransitionTable table;
+  lagplot::LagTable table;
   table.stateCount = 2;
   table.lagCount = 1;
   table.units = {10000, 0, lagplot::MISSING_VALUE, 10000};

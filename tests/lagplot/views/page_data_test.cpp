@@ -15,8 +15,8 @@ namespace {
 using lagplot::MISSING_VALUE;
 
 // A table of one state whose only pair has these values, lag by lag.
-lagplot::TransitionTable curveTable(const std::vector<std::int32_t>& curve) {
-  return lagplot::TransitionTable{1, static_cast<int>(curve.size()), curve};
+lagplot::LagTable curveTable(const std::vector<std::int32_t>& curve) {
+  return lagplot::LagTable{1, static_cast<int>(curve.size()), curve};
 }
 
 std::string bytes(std::initializer_list<int> values) {
@@ -103,7 +103,7 @@ TEST(PageData, EveryValueComesBackAndNoCurveTakesMoreThanTwoBytesALag) {
   constexpr int LAGS = 301;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::int32_t> probability(0, 10000);
-  lagplot::TransitionTable table{STATES, LAGS, std::vector<std::int32_t>(STATES * STATES * LAGS)};
+  lagplot::LagTable table{STATES, LAGS, std::vector<std::int32_t>(STATES * STATES * LAGS)};
   for (int lag = 0; lag < LAGS; ++lag) {
     for (int pair = 0; pair < STATES * STATES; ++pair) {
       const int kind = pair % 6;

@@ -19,9 +19,9 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return count;
 }
 
-lagplot::TransitionTable twoStates() {
+lagplot::LagTable twoStates() {
   // Lags 0 and 1 of the worked example: 0.9 0.1 / 0.5 0.5.
-  return lagplot::TransitionTable{2, 2, {10000, 0, 0, 10000, 9000, 1000, 5000, 5000}};
+  return lagplot::LagTable{2, 2, {10000, 0, 0, 10000, 9000, 1000, 5000, 5000}};
 }
 
 TEST(PageView, AssetsCannotEndTheirElements) {
@@ -37,7 +37,7 @@ TEST(PageView, AssetsCannotEndTheirElements) {
 }
 
 TEST(PageView, PutsTheAssetsInlineAndTheDataInTheirElements) {
-  const lagplot::TransitionTable table = twoStates();
+  const lagplot::LagTable table = twoStates();
   const lagplot::StateNames names{{"sun", "</script><script>alert(1)"}};
   lagplot::ChainLimits limits{
       "TPM.TXT", true, {{2, {"0.833333", "0.166667"}, ""}, {2, {"0.833333", "0.166667"}, ""}}, ""};

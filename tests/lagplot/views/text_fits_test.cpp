@@ -97,8 +97,8 @@ std::vector<std::string> textsPastTheEdges(const std::string& svg) {
   return past;
 }
 
-lagplot::TransitionTable chainTable(int states, int lags) {
-  lagplot::TransitionTable table;
+lagplot::LagTable chainTable(int states, int lags) {
+  lagplot::LagTable table;
   table.stateCount = states;
   table.lagCount = lags + 1;
   for (int lag = 0; lag <= lags; ++lag) {

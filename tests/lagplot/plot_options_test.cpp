@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/errors.h"
-#include "lagplot/options.h"
+#include "lagplot/plot_options.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ TEST(Options, ChooseTheGraphAndItsEdges) {
   EXPECT_TRUE(parse({"--csv", "--wait"}).waitForWriter);
 }
 
-lagplot::TransitionTable tableOf(int states, int lags) {
-  lagplot::TransitionTable table;
+lagplot::LagTable tableOf(int states, int lags) {
+  lagplot::LagTable table;
   table.stateCount = states;
   table.lagCount = lags + 1;
   table.units.assign(static_cast<std::size_t>(states * states * (lags + 1)), 0);

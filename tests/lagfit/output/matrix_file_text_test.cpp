@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "lagfit/output/transition_file.h"
+#include "lagfit/output/matrix_file_text.h"
 #include "textio/reading/number_conversion.h"
 
 namespace lagfit {

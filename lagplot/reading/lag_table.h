@@ -16,7 +16,7 @@ constexpr std::int32_t MISSING_VALUE = INT32_MIN;
 // Ten-thousandths per unit: the resolution of an F7.4 field.
 constexpr std::int32_t UNITS_PER_ONE = 10000;
 
-struct TransitionTable {
+struct LagTable {
   int stateCount = 0;
   int lagCount = 0;                 // records of lags, lag 0 included
   std::vector<std::int32_t> units;  // lag-major, then from-state, then to-state

@@ -1,7 +1,7 @@
 // Members in the order of the report's sections, with snake_case keys and
 // an object for each section, as the companions' documents have them;
 // matrices as arrays of rows, each row on one line.
-#include "lagfit/output/json_document.h"
+#include "lagfit/output/fit_json.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The document member by member, through the companions' JSON writer.
 // Vectors and the rows of matrices are written on one line each.
-#include "lagcheck/report/json_document.h"
+#include "lagcheck/report/findings_json.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // (cli/option_parser.h), the values they take, read as every companion
 // reads numbers and lists of states (cli/option_numbers.h,
 // cli/state_list.h), and the checks against the table once it is read.
-#include "lagplot/options.h"
+#include "lagplot/plot_options.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -232,7 +232,7 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   return options;
 }
 
-void checkAgainstTable(const Options& options, const TransitionTable& table) {
+void checkAgainstTable(const Options& options, const LagTable& table) {
   const std::string lastLag = std::to_string(table.lastLag());
   if (options.states && !options.states->empty() && options.states->back() > table.stateCount) {
     throw UsageError("--states: the table has " + std::to_string(table.stateCount) +
@@ -259,14 +259,14 @@ void checkAgainstTable(const Options& options, const TransitionTable& table) {
   }
 }
 
-std::vector<int> chosenStates(const Options& options, const TransitionTable& table) {
+std::vector<int> chosenStates(const Options& options, const LagTable& table) {
   if (options.states) return *options.states;
   std::vector<int> all;
   for (int state = 1; state <= table.stateCount; ++state) all.push_back(state);
   return all;
 }
 
-LagRange chosenLags(const Options& options, const TransitionTable& table) {
+LagRange chosenLags(const Options& options, const LagTable& table) {
   return options.lags ? *options.lags : LagRange{0, table.lastLag()};
 }
 

@@ -12,7 +12,7 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/report/check_report.h"
+#include "lagcheck/report/whole_report.h"
 #include "lagtable/table_layout.h"
 
 namespace lagcheck {

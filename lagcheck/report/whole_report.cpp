@@ -1,7 +1,7 @@
 // The sections in the order of the report. lagtable's run goes as far as
 // it goes: a reading that fails forms no table, a product that traps writes
 // none, and only a written table has a limit to show.
-#include "lagcheck/report/check_report.h"
+#include "lagcheck/report/whole_report.h"
 
 #include <utility>
 #include <vector>
@@ -24,7 +24,7 @@ std::string formatCheckReport(const CheckFindings& findings, const ReportSetting
     sections.push_back(formatWarnings(findings.warnings));
   }
   if (!settings.quiet && !failed) {
-    const StateLabels labels(findings.stateNames);
+    const StateNaming labels(findings.stateNames);
     sections.push_back(formatNotes(findings.notes));
     sections.push_back(formatSettlingReport(*findings.analysis, settings.digits, labels));
     for (std::string& section : formatAnalysesSections(*findings.analysis, settings.digits, labels)) {

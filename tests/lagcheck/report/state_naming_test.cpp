@@ -2,7 +2,7 @@
 // long names shortened with an ellipsis, headings that keep the number
 // whole, and names that are not plain text quoted as the state map writes
 // them.
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 using lagcheck::displayWidth;
 using lagcheck::shortened;
-using lagcheck::StateLabels;
+using lagcheck::StateNaming;
 
-TEST(StateLabels, WidthsCountCharactersAndNamesShortenWithAnEllipsis) {
+TEST(StateNaming, WidthsCountCharactersAndNamesShortenWithAnEllipsis) {
   EXPECT_EQ(displayWidth("sun"), 3U);
   EXPECT_EQ(displayWidth("gr\xC3\xBCn \xE2\x80\x93 1"), 8U);
   EXPECT_EQ(shortened("sunshine", 8), "sunshine");
@@ -23,16 +23,16 @@ TEST(StateLabels, WidthsCountCharactersAndNamesShortenWithAnEllipsis) {
   EXPECT_EQ(shortened("abc", 0), "");
 }
 
-TEST(StateLabels, NumbersAloneWithoutNames) {
-  const StateLabels labels;
+TEST(StateNaming, NumbersAloneWithoutNames) {
+  const StateNaming labels;
   EXPECT_FALSE(labels.named());
   EXPECT_EQ(labels.rowLabel(2), "3");
   EXPECT_EQ(labels.reference(2), "3");
   EXPECT_EQ(labels.heading(2, 20), "3");
 }
 
-TEST(StateLabels, NamesBesideTheNumbers) {
-  const StateLabels labels({"rain", "a very long name of the sun", "tab\there"});
+TEST(StateNaming, NamesBesideTheNumbers) {
+  const StateNaming labels({"rain", "a very long name of the sun", "tab\there"});
   EXPECT_EQ(labels.rowLabel(0), "1 rain");
   EXPECT_EQ(labels.rowLabel(1), "2 a very long nam\xE2\x80\xA6");
   EXPECT_EQ(labels.reference(0), "1 (rain)");

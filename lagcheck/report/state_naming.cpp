@@ -1,6 +1,6 @@
 // The written form of a name comes from the state map's own line, so that
 // the report quotes a name exactly where the map does.
-#include "lagcheck/report/state_labels.h"
+#include "lagcheck/report/state_naming.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,26 +33,26 @@ std::string shortened(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, end)) + std::string(ELLIPSIS);
 }
 
-StateLabels::StateLabels(std::vector<std::string> names) {
+StateNaming::StateNaming(std::vector<std::string> names) {
   for (std::size_t state = 0; state < names.size(); ++state) {
     const std::string line = cli::stateMapLine(state + 1, names[state]);
     shown_.push_back(line.substr(line.find(" = ") + 3));
   }
 }
 
-const std::string& StateLabels::name(std::size_t state) const {
+const std::string& StateNaming::name(std::size_t state) const {
   return state < shown_.size() ? shown_[state] : NO_NAME;
 }
 
-std::string StateLabels::rowLabel(std::size_t state) const {
+std::string StateNaming::rowLabel(std::size_t state) const {
   return named() ? number(state) + " " + shortName(state) : number(state);
 }
 
-std::string StateLabels::reference(std::size_t state) const {
+std::string StateNaming::reference(std::size_t state) const {
   return named() ? number(state) + " (" + shortName(state) + ")" : number(state);
 }
 
-std::string StateLabels::heading(std::size_t state, std::size_t width) const {
+std::string StateNaming::heading(std::size_t state, std::size_t width) const {
   std::string numbered = number(state);
   if (!named() || width < numbered.size() + 2) return numbered;
   return numbered + " " + shortened(name(state), width - numbered.size() - 1);

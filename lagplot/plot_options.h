@@ -11,7 +11,7 @@
 
 #include "cli/option_parser.h"
 #include "cli/program.h"
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 #include "lagplot/views/view_choices.h"
 #include "lagtable/table_layout.h"
 
@@ -52,11 +52,11 @@ Options optionsFrom(const cli::ParsedArguments& arguments);
 
 // Throws cli::UsageError where the options ask for what the table does not
 // hold, or for more phases than it has states.
-void checkAgainstTable(const Options& options, const TransitionTable& table);
+void checkAgainstTable(const Options& options, const LagTable& table);
 
 // The states a view draws: those asked for, or all of the table's.
-std::vector<int> chosenStates(const Options& options, const TransitionTable& table);
+std::vector<int> chosenStates(const Options& options, const LagTable& table);
 // The lags a grid or listing covers: those asked for, or all of the table's.
-LagRange chosenLags(const Options& options, const TransitionTable& table);
+LagRange chosenLags(const Options& options, const LagTable& table);
 
 }  // namespace lagplot

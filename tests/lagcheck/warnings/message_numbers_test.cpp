@@ -1,6 +1,6 @@
 // The texts of numbers in the messages: a sum with the digits that show its
 // distance from 1, and values to a count of significant digits.
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Formatting through std::to_chars, which is independent of the locale.
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 #include <algorithm>
 #include <array>

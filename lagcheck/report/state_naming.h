@@ -23,10 +23,10 @@ std::size_t displayWidth(std::string_view text);
 // characters and "…".
 std::string shortened(std::string_view text, std::size_t width);
 
-class StateLabels {
+class StateNaming {
  public:
   // names: one for each state, or none.
-  explicit StateLabels(std::vector<std::string> names = {});
+  explicit StateNaming(std::vector<std::string> names = {});
 
   bool named() const { return !shown_.empty(); }
   // "3".

@@ -1,5 +1,5 @@
 // A value that is not finite shows as "-".
-#include "lagfit/output/number_text.h"
+#include "lagfit/output/report_numbers.h"
 
 #include <charconv>
 #include <cmath>

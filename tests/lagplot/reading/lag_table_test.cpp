@@ -1,11 +1,11 @@
 // The values of the table as the views show them.
 #include <gtest/gtest.h>
 
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 namespace {
 
-TEST(TransitionTable, ValuesAreShownAsPlainDecimals) {
+TEST(LagTable, ValuesAreShownAsPlainDecimals) {
   EXPECT_EQ(lagplot::valueText(8600), "0.8600");
   EXPECT_EQ(lagplot::valueText(10000), "1.0000");
   EXPECT_EQ(lagplot::valueText(-2500), "-0.2500");

@@ -1,6 +1,6 @@
 // lagcheck's command line: what each list of arguments asks for, and the
 // mistakes that are usage errors.
-#include "lagcheck/options.h"
+#include "lagcheck/check_options.h"
 
 #include <gtest/gtest.h>
 

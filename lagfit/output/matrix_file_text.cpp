@@ -1,5 +1,5 @@
 // std::to_chars without a precision gives the shortest round-trip text.
-#include "lagfit/output/transition_file.h"
+#include "lagfit/output/matrix_file_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // lagcheck's options. Numbers are read as every companion reads them
 // (cli/option_numbers.h).
-#include "lagcheck/options.h"
+#include "lagcheck/check_options.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "cli/errors.h"
 #include "cli/option_numbers.h"
 #include "cli/state_list.h"
-#include "lagcheck/warnings/number_text.h"
+#include "lagcheck/warnings/message_numbers.h"
 
 namespace lagcheck {
 namespace {

@@ -1,6 +1,6 @@
 // Text of a table value as the views show it: a plain decimal with a digit
 // before the point, unlike the table's own fields, which leave it out.
-#include "lagplot/reading/table.h"
+#include "lagplot/reading/lag_table.h"
 
 #include <charconv>
 #include <cstdlib>
