@@ -2,7 +2,7 @@
 // what the reading left and passed over; the warnings come from the reading,
 // the values, a lenient look over the whole file and lagtable's table, and
 // the analyses from the matrix as read. The report room writes what was
-// found (check_report.h, json_document.h).
+// found (whole_report.h, findings_json.h).
 // The file is only ever read: a missing file is found missing before the
 // reading, where lagtable would create it.
 #include "lagcheck/check_run.h"
