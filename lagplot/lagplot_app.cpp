@@ -15,6 +15,7 @@
 #include "cli/state_map.h"
 #include "cli/streams.h"
 #include "lagplot/chain/chain_classes.h"
+#include "lagplot/chain/matrix_file.h"
 #include "lagplot/chain/one_step_matrix.h"
 #include "lagplot/drawing/svg_text.h"
 #include "lagplot/graphviz_dot.h"
@@ -142,24 +143,22 @@ LagTable readQuietTable(const Options& options, std::istream& in) {
 }
 
 // The TPM.TXT beside the table that the table was written from, if there is one.
-std::optional<TransitionFile> originOf(const std::string& tablePath, const LagTable& table) {
-  const auto beside = transitionFileBeside(tablePath);
+std::optional<MatrixFile> originOf(const std::string& tablePath, const LagTable& table) {
+  const auto beside = matrixFileBeside(tablePath);
   if (!beside) return std::nullopt;
-  TransitionFile file = readTransitionFile(*beside);
-  if (differenceFrom(file, table, tablePath, true)) return std::nullopt;
+  MatrixFile file = readMatrixFile(*beside);
+  if (differenceFrom(file, table, TableMatch::LAG_ONE) || changedAfter(file, tablePath)) return std::nullopt;
   return file;
 }
 
 // The one-step matrix: of the file named, of the table's own TPM.TXT, or
 // lag 1 of the table.
-OneStepMatrix oneStepMatrix(const Options& options, const LagTable& table,
-                            const std::optional<TransitionFile>& origin) {
+OneStepMatrix oneStepMatrix(const Options& options, const LagTable& table, const std::optional<MatrixFile>& origin) {
   const std::string tableName = cli::inputName(options.tablePath);
   if (options.transitionPath) {
-    const TransitionFile file = readTransitionFile(*options.transitionPath);
-    if (const auto difference = differenceFrom(file, table, options.tablePath, false)) {
-      throw cli::RunFailure(*options.transitionPath + " is not the one-step matrix of " + tableName + ": " +
-                            *difference);
+    const MatrixFile file = readMatrixFile(*options.transitionPath);
+    if (const auto difference = differenceFrom(file, table, TableMatch::LAG_ONE)) {
+      throw cli::RunFailure(notTheMatrixOf(file, tableName, *difference));
     }
     return matrixOfFile(file);
   }
@@ -170,7 +169,7 @@ OneStepMatrix oneStepMatrix(const Options& options, const LagTable& table,
 int drawTable(const Options& options, std::istream& in, std::ostream& out) {
   const LagTable table = readQuietTable(options, in);
   checkAgainstTable(options, table);
-  const std::optional<TransitionFile> origin = originOf(options.tablePath, table);
+  const std::optional<MatrixFile> origin = originOf(options.tablePath, table);
   if (origin && table.lastLag() < origin->lagCount) {
     throw cli::RunFailure(cli::inputName(options.tablePath) + ':' + std::to_string(table.lastLag() + 3) +
                           ":1: expected the record of lag " + std::to_string(table.lastLag() + 1) +

@@ -8,6 +8,7 @@
 #include "cli/errors.h"
 #include "cli/streams.h"
 #include "lagplot/chain/chain_limits.h"
+#include "lagplot/chain/matrix_file.h"
 #include "lagplot/views/page_view.h"
 #include "lagtable/table_layout.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 // The limits of the table's chain, or why there are none.
 std::optional<ChainLimits> limitsFor(const Options& options, const LagTable& table, std::string& withoutLimits) {
+  const std::string tableName = cli::inputName(options.tablePath);
   if (options.transitionPath) {
-    LimitsLookup lookup = limitsOfChain(*options.transitionPath, table);
+    LimitsLookup lookup = limitsOfChain(readMatrixFile(*options.transitionPath), table, tableName);
     if (!lookup.limits) throw cli::RunFailure(lookup.problem);
     return lookup.limits;
   }
@@ -27,11 +29,11 @@ std::optional<ChainLimits> limitsFor(const Options& options, const LagTable& tab
   }
   const std::string beside = (std::filesystem::path(options.tablePath).parent_path() / lagtable::INPUT_FILE).string();
   std::error_code error;
-  if (!std::filesystem::exists(beside, error)) {
+  if (!std::filesystem::is_regular_file(beside, error)) {
     withoutLimits = "there is no " + beside + " beside the table, and --tpm names none";
     return std::nullopt;
   }
-  LimitsLookup lookup = limitsOfChain(beside, table);
+  LimitsLookup lookup = limitsOfChain(readMatrixFile(beside), table, tableName);
   if (!lookup.limits) withoutLimits = lookup.problem;
   return lookup.limits;
 }

@@ -1,23 +1,12 @@
-// The matrix file is read by lagcheck's reading, which is lagtable's own;
-// its table is formed by lagcheck's forming, lagtable's product, and each
-// lag's fields edited and read back as lagplot's reader reads the table, so
-// that "the same table" means the same units in every field. The texts of
-// the limits are those of lagcheck's report.
+// The analyses are lagcheck's, of the matrix as lagtable reads it, with the
+// tolerances of the decimals it is written in; the texts of the limits are
+// those of lagcheck's report.
 #include "lagplot/chain/chain_limits.h"
 
-#include <cerrno>
 #include <cstddef>
-#include <filesystem>
-#include <system_error>
 
-#include "cli/streams.h"
 #include "lagcheck/analysis/chain_analysis.h"
-#include "lagcheck/analysis/written_precision.h"
-#include "lagcheck/reading/file_reading.h"
 #include "lagcheck/warnings/message_numbers.h"
-#include "lagplot/reading/row_fields.h"
-#include "lagtable/table_layout.h"
-#include "textio/editing/fixed_field_runs.h"
 
 namespace lagplot {
 namespace {
@@ -25,44 +14,11 @@ namespace {
 // The digits of lagcheck's report by default.
 constexpr int LIMIT_DIGITS = 6;
 
-std::string pairName(int lag, std::size_t row, std::size_t column) {
-  return "p(" + std::to_string(row + 1) + ',' + std::to_string(column + 1) + ") at lag " + std::to_string(lag);
-}
-
-// The first field in which lagtable's table of the matrix differs from the
-// table, or nothing when they agree in every field. Asterisks agree with
-// asterisks.
-std::optional<std::string> firstDifference(const lagcheck::FileReading& reading, const LagTable& table, bool& trapped) {
-  const auto order = static_cast<std::size_t>(reading.stateCount);
-  constexpr auto WIDTH = static_cast<std::size_t>(lagtable::PROBABILITY_WIDTH);
-  std::vector<double> row(order);
-  std::vector<char> fields(order * WIDTH);
-  std::vector<std::int32_t> units(order);
-  RowFields rowFields;
-  std::optional<std::string> difference;
-  const auto outcome =
-      lagcheck::formLagTable(reading.matrix, reading.lagCount, [&](int lag, const lagcheck::TablePower& power) {
-        for (std::size_t i = 0; i < order && !difference; ++i) {
-          for (std::size_t j = 0; j < order; ++j) row[j] = power(i, j);
-          textio::formatFixedFields(row.data(), order, lagtable::PROBABILITY_WIDTH, lagtable::PROBABILITY_DECIMALS,
-                                    fields.data());
-          rowFields.read(fields.data(), order, units.data());
-          for (std::size_t j = 0; j < order && !difference; ++j) {
-            const std::int32_t shown = table.at(lag, static_cast<int>(i) + 1, static_cast<int>(j) + 1);
-            if (units[j] != shown) {
-              difference = pairName(lag, i, j) + " is " + valueText(units[j]) + " there, " + valueText(shown) + " here";
-            }
-          }
-        }
-      });
-  trapped = outcome.trap.has_value();
-  return difference;
-}
-
-ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& path) {
+ChainLimits limitsOf(const MatrixFile& file) {
+  const std::string& path = file.path;
   lagcheck::AnalysisSettings settings;
-  settings.tolerance.ofRows = lagcheck::tolerancesFromPrecision(reading);
-  const lagcheck::ChainAnalysis analysis = lagcheck::analyseChain(reading.matrix, reading.lagCount, settings);
+  settings.tolerance.ofRows = file.rowTolerances;
+  const lagcheck::ChainAnalysis analysis = lagcheck::analyseChain(file.matrix, file.lagCount, settings);
   ChainLimits limits;
   limits.source = path;
   if (analysis.order == 0) {
@@ -112,32 +68,12 @@ ChainLimits limitsOf(const lagcheck::FileReading& reading, const std::string& pa
 
 }  // namespace
 
-LimitsLookup limitsOfChain(const std::string& matrixPath, const LagTable& table) {
+LimitsLookup limitsOfChain(const MatrixFile& file, const LagTable& table, const std::string& tableName) {
   LimitsLookup lookup;
-  std::error_code error;
-  if (!std::filesystem::exists(matrixPath, error)) {
-    lookup.problem = "cannot open " + matrixPath + ": " + cli::systemReason(ENOENT);
-    return lookup;
-  }
-  const lagcheck::FileReading reading = lagcheck::readAsLagtable(matrixPath);
-  if (reading.failed) {
-    lookup.problem = "lagtable cannot read " + matrixPath + " (lagcheck " + matrixPath + " shows why)";
-    return lookup;
-  }
-  if (reading.stateCount != table.stateCount || reading.lagCount != table.lastLag()) {
-    lookup.problem = matrixPath + " is of " + std::to_string(reading.stateCount) + " states and " +
-                     std::to_string(reading.lagCount) + " lags, the table of " + std::to_string(table.stateCount) +
-                     " states and " + std::to_string(table.lastLag()) + " lags";
-    return lookup;
-  }
-  bool trapped = false;
-  const auto difference = firstDifference(reading, table, trapped);
-  if (trapped) {
-    lookup.problem = "lagtable's run on " + matrixPath + " ends in a floating-point trap and writes no table";
-  } else if (difference) {
-    lookup.problem = "lagtable's table of " + matrixPath + " is another: " + *difference;
+  if (const auto difference = differenceFrom(file, table, TableMatch::EVERY_LAG)) {
+    lookup.problem = notTheMatrixOf(file, tableName, *difference);
   } else {
-    lookup.limits = limitsOf(reading, matrixPath);
+    lookup.limits = limitsOf(file);
   }
   return lookup;
 }

@@ -1,7 +1,7 @@
 // The limits of a table's chain, as lagcheck states them. The one-step
 // matrix comes from a TPM.TXT, read as lagtable reads it and used only when
-// lagtable's table of it is the table drawn, field for field; lagcheck's
-// analyses then say where each row settles. A row has a limit only where
+// lagtable's table of it is the table drawn, every lag field for field
+// (matrix_file.h); lagcheck's analyses then say where each row settles. A row has a limit only where
 // lagcheck states one: the matrix is stochastic, its table stays within
 // its fields, and the row stays within lagcheck's epsilon of its limit from
 // some lag to the table's last. A row that keeps cycling, or has not
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lagplot/chain/matrix_file.h"
 #include "lagplot/reading/lag_table.h"
 
 namespace lagplot {
@@ -34,13 +35,12 @@ struct ChainLimits {
 };
 
 // What the matrix file gives for the table: its limits, or why it gives
-// none (it cannot be opened, lagtable cannot read it, or its table is
-// another).
+// none (lagtable cannot read it, or its table is another).
 struct LimitsLookup {
   std::optional<ChainLimits> limits;
   std::string problem;
 };
 
-LimitsLookup limitsOfChain(const std::string& matrixPath, const LagTable& table);
+LimitsLookup limitsOfChain(const MatrixFile& file, const LagTable& table, const std::string& tableName);
 
 }  // namespace lagplot

@@ -859,7 +859,7 @@ def graph_takes_the_matrix_from_the_tables_tpm(s):
     expect(b"lag 1 of Dravolin.TXT" in s.plot_ok("--dot", "-"), "a newer TPM.TXT was taken for the table's")
     status, out, err = s.plot("--dot", "-", "--tpm", "TPM.TXT")
     expect(status == 1 and out == b"" and err == b"lagplot: TPM.TXT is not the one-step matrix of Dravolin.TXT: "
-           b"p(1,1) is 0.5000 in it and 1.0000 at lag 1 of the table\n", f"--tpm of another chain: {status} {err!r}")
+           b"p(1,1) at lag 1 is 0.5000 in lagtable's table of it, 1.0000 in the table\n", f"--tpm of another chain: {status} {err!r}")
     (s.folder / "TPM.TXT").write_text(tpm)
     expect(b"of TPM.TXT:" in s.plot_ok("--dot", "-", "--tpm", "TPM.TXT"), "--tpm not taken")
     status, _, err = s.plot("--dot", "-", "--tpm", "none.txt")

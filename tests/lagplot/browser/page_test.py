@@ -421,15 +421,17 @@ def page_states_limits_only_where_lagcheck_does(s):
     s.table(random_tpm(3, 30, 7))
     (s.folder / "TPM.TXT").write_text(random_tpm(3, 30, 8))
     description = description_of(s.page())
-    expect(description["limits"] is None and "is another: p(1,1) at lag 1" in description["withoutLimits"],
-           f"a matrix of another table: {description['withoutLimits']!r}")
+    expect(description["limits"] is None and description["withoutLimits"].startswith(
+        "TPM.TXT is not the one-step matrix of Dravolin.TXT: p(1,1) at lag 1 is "),
+        f"a matrix of another table: {description['withoutLimits']!r}")
     (s.folder / "TPM.TXT").write_text(random_tpm(3, 29, 7))
     description = description_of(s.page())
-    expect(description["withoutLimits"] == "TPM.TXT is of 3 states and 29 lags, the table of 3 states and 30 lags",
-           f"a matrix of other counts: {description['withoutLimits']!r}")
+    expect(description["withoutLimits"] == "TPM.TXT is not the one-step matrix of Dravolin.TXT: it asks for lags up to "
+           "29, the table has 30", f"a matrix of other counts: {description['withoutLimits']!r}")
     # Named by --tpm, a matrix that gives no limits for the table ends the run.
     status, out, err = s.run("lagplot", "--html", "--tpm", "TPM.TXT")
-    expect((status, out) == (1, b"") and err.startswith(b"lagplot: TPM.TXT is of 3 states and 29 lags"),
+    expect((status, out) == (1, b"") and err.startswith(b"lagplot: TPM.TXT is not the one-step matrix of Dravolin.TXT: "
+                                                         b"it asks for lags up to 29"),
            f"--tpm of another table: {status}, {err!r}")
     status, _, err = s.run("lagplot", "--html", "--tpm", "none.txt")
     expect(status == 1 and err == b"lagplot: cannot open none.txt: No such file or directory\n", f"{status} {err!r}")
