@@ -30,7 +30,7 @@ if [ ! -f "$binary" ]; then
 fi
 
 listing=$(mktemp)
-trap 'rm -f "$listing" "$listing.allowed"' EXIT
+trap 'rm -f "$listing"' EXIT
 if ! "$objdump" -d -C --no-show-raw-insn "$binary" >"$listing"; then
   echo "$0: $objdump could not disassemble $binary" >&2
   exit 2
@@ -42,21 +42,9 @@ fi
 
 product_kernels="lagtable::multiplyMatricesSse2 lagtable::multiplyMatricesAvx2 lagtable::multiplyMatricesAvx512"
 field_runs="textio::formatProbabilityFieldsAvx2"
-# lagcheck's warnings choose how many decimals a number shows with pow and
-# log10, and the static C library brings the variants of pow and log that it
-# picks on processors with FMA. They are the C library's own code, not a
-# contraction of the project's; they are let through by name for lagcheck
-# alone, and named in the output, until its warnings count digits without
-# them.
-c_library_fma_variants="__ieee754_pow_fma __ieee754_pow_fma4 __ieee754_log_fma __ieee754_log_fma4"
 program=$(basename "$binary" .exe)
-allowed=""
 case "$program" in
-  lagtable) anchors="$product_kernels $field_runs" ;;
-  lagcheck)
-    anchors="$product_kernels $field_runs"
-    allowed=$c_library_fma_variants
-    ;;
+  lagtable | lagcheck) anchors="$product_kernels $field_runs" ;;
   lagfit) anchors="$field_runs numeric::portableLogGamma" ;;
   lagplot) anchors="$field_runs" ;;
   *)
@@ -74,24 +62,18 @@ done
 # FMA3 and FMA4 (vfmadd..., vfmsub..., vfnmadd..., vfnmsub..., vfmaddsub...,
 # vfmsubadd...), the complex forms (vfcmadd..., vfmaddc...) and the 4-iteration
 # forms (v4fmadd..., v4fnmadd...), in every width and with any suffix; each
-# found is listed with the function that holds it.
-found=$(awk -v allowed=" $allowed " '
+# found is listed with the function that holds it. The C library's variants
+# of pow, log and the like for processors with FMA are found too: the
+# program must not call them, since they can round apart in the last bit
+# from one processor to another.
+found=$(awk '
   /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name) }
-  /^ *[0-9a-f]+:[[:space:]]+v4?fc?n?m(add|sub)/ {
-    if (index(allowed, " " name " ") == 0) print name ":" $0
-    else seen[name] = 1
-  }
-  END { for (name in seen) print "allowed " name > "/dev/stderr" }
-' "$listing" 2>"$listing.allowed")
-others=""
-if [ -s "$listing.allowed" ]; then
-  echo "$0: let through in $binary: $(sed 's/^allowed //' "$listing.allowed" | sort | tr '\n' ' ' | sed 's/ $//')"
-  others=" other"
-fi
+  /^ *[0-9a-f]+:[[:space:]]+v4?fc?n?m(add|sub)/ { print name ":" $0 }
+' "$listing")
 if [ -n "$found" ]; then
   echo "$0: fused multiply-add instructions in $binary:" >&2
   echo "$found" | head -n 20 >&2
   echo "($(echo "$found" | wc -l) in all)" >&2
   exit 1
 fi
-echo "$0: no$others fused multiply-add instructions in $binary"
+echo "$0: no fused multiply-add instructions in $binary"

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "lagcheck/reading/square_matrix.h"
+#include "numeric/written_decimals.h"
 
 namespace lagcheck {
 
 // The smallest default tolerance, for entries written with many digits.
-constexpr double DEFAULT_TOLERANCE = 1e-6;
+constexpr double DEFAULT_TOLERANCE = numeric::LEAST_SUM_TOLERANCE;
 
 // The allowed distance of each row's sum from 1: one given for every row,
 // or else each row's own, or else DEFAULT_TOLERANCE.

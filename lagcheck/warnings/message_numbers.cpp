@@ -1,12 +1,68 @@
-// Formatting through std::to_chars, which is independent of the locale.
+// Formatting through std::to_chars, which is independent of the locale and
+// gives a double's exact decimal digits to any precision: a double's
+// expansion ends within 767 significant digits, so a precision past that
+// rounds nothing.
 #include "lagcheck/warnings/message_numbers.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace lagcheck {
+namespace {
+
+// Digits after the first, in scientific notation, that hold every digit of
+// any double.
+constexpr int EVERY_DIGIT = 770;
+
+// The exact decimal digits of a finite magnitude other than 0, from its
+// first, and the exponent of the first.
+struct ExactDecimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+ExactDecimal exactDecimal(double magnitude) {
+  std::array<char, EVERY_DIGIT + 16> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(magnitude),
+                                    std::chars_format::scientific, EVERY_DIGIT);
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const std::size_t mark = text.find('e');
+  ExactDecimal decimal;
+  decimal.digits = std::string(1, text.front()) + std::string(text.substr(2, mark - 2));
+  std::string_view exponent = text.substr(mark + 1);
+  if (exponent.starts_with('+')) exponent.remove_prefix(1);
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), decimal.exponent);
+  return decimal;
+}
+
+}  // namespace
+
+int decimalExponent(double value) { return exactDecimal(value).exponent; }
+
+std::string roundedUpText(double value, int digits) {
+  ExactDecimal decimal = exactDecimal(value);
+  const auto kept = static_cast<std::size_t>(digits);
+  std::string leading = decimal.digits.substr(0, kept);
+  if (decimal.digits.find_first_not_of('0', kept) != std::string::npos) {
+    // One more in the last digit kept, carried through the nines.
+    std::size_t at = leading.size();
+    while (at > 0 && leading[at - 1] == '9') leading[--at] = '0';
+    if (at == 0) {
+      leading.insert(0, 1, '1');
+      leading.pop_back();
+      ++decimal.exponent;
+    } else {
+      ++leading[at - 1];
+    }
+  }
+  const std::string text = leading + "e" + std::to_string(decimal.exponent - digits + 1);
+  double rounded = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return significantText(rounded, digits);
+}
 
 std::string shortestText(double value) {
   // Fixed notation where it stays readable, 1e-06 and 1e+20 style beyond.
@@ -29,7 +85,7 @@ std::string sumText(double sum) {
   const double distance = std::fabs(sum - 1.0);
   // Far from 1, or not a number: the digits are all signal.
   if (!(distance > 0.0) || !(std::fabs(sum) < 1e15)) return shortestText(sum);
-  const int decimals = std::max(0, 1 - static_cast<int>(std::floor(std::log10(distance))));
+  const int decimals = std::max(0, 1 - decimalExponent(distance));
   std::array<char, 64> buffer{};
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), sum, std::chars_format::fixed, decimals);

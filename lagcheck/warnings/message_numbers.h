@@ -1,6 +1,9 @@
 // The texts of numbers in lagcheck's messages: doubles in the shortest form
-// that reads back as the same double, to a number of significant digits, or
-// as a sum near 1; and lists of states with runs shown as ranges.
+// that reads back as the same double, to a number of significant digits,
+// rounded up to them, or as a sum near 1; and lists of states with runs
+// shown as ranges. Digits are counted on a value's exact decimal digits,
+// never with a logarithm or a power, whose last bit the C library's
+// variants for each processor may round apart.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,16 @@ std::string shortestText(double value);
 // The value to that many significant digits, without trailing zeros:
 // 1/6 to 6 digits as "0.166667", 100.45 as "100.45", 1e-7 as "1e-07".
 std::string significantText(double value, int digits);
+
+// A positive value rounded up to that many significant digits, shown as
+// significantText shows it: the least decimal of those digits that is not
+// below the value, 1.23e-6 to two digits as "1.3e-06".
+std::string roundedUpText(double value, int digits);
+
+// The exponent of a finite value other than 0 in scientific notation,
+// d.ddd × 10^e: floor(log10 |value|), from the value's exact decimal
+// digits, so that a value just below a power of ten is below it.
+int decimalExponent(double value);
 
 // A sum that ought to be 1, with the decimals that show its distance from 1
 // to two digits and no more: "1.000002", not "1.0000019999999999".

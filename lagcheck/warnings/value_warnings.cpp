@@ -83,10 +83,7 @@ std::optional<Warning> decimalCommaIn(std::size_t row, const StatementSeen& stat
 std::string acceptingTolerance(double sum) {
   const double distance = std::fabs(sum - 1.0);
   if (!(distance < ACCEPTABLE_SLIP)) return {};
-  const double unit = std::pow(10.0, std::floor(std::log10(distance)) - 1);
-  double tolerance = std::ceil(distance / unit) * unit;
-  while (tolerance < distance) tolerance += unit;
-  return " (--tolerance " + significantText(tolerance, 2) + " would accept it)";
+  return " (--tolerance " + roundedUpText(distance, 2) + " would accept it)";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cli/errors.h"
+#include "numeric/written_decimals.h"
 
 namespace lagfit {
 
@@ -17,32 +18,18 @@ std::string shortestDecimal(double value) {
 
 namespace {
 
-// The decimals of a shortest text: digits after the point, less the
-// exponent.
-int decimalsOf(const std::string& text) {
-  const std::size_t point = text.find('.');
-  const std::size_t exponent = text.find('e');
-  int decimals = 0;
-  if (point != std::string::npos) {
-    decimals = static_cast<int>((exponent == std::string::npos ? text.size() : exponent) - point - 1);
-  }
-  if (exponent != std::string::npos) decimals -= std::stoi(text.substr(exponent + 1));
-  return decimals;
-}
-
-// lagtable's readers judge a row's sum within N x 0.5 x 10^-d for entries of
-// at most d decimals, and never closer than 1e-6; a row of lagfit's that
-// missed it would be a fault of lagfit's, so nothing is written then.
+// lagcheck judges a row's sum by the companions' one rule for sums written
+// in decimals (numeric/written_decimals.h); a row of lagfit's that missed it
+// would be a fault of lagfit's, so nothing is written then.
 void checkRowSum(const std::vector<std::string>& texts, const std::vector<double>& row, std::size_t from) {
-  constexpr double LEAST_TOLERANCE = 1e-6;
-  int most = 0;
+  std::optional<int> most;
   double sum = 0.0;
   for (std::size_t to = 0; to < row.size(); ++to) {
-    most = std::max(most, decimalsOf(texts[to]));
+    const std::optional<int> decimals = numeric::writtenDecimals(texts[to]);
+    if (decimals && (!most || *decimals > *most)) most = decimals;
     sum += row[to];
   }
-  const double tolerance =
-      std::max(LEAST_TOLERANCE, static_cast<double>(row.size()) * 0.5 * std::pow(10.0, -static_cast<double>(most)));
+  const double tolerance = numeric::sumTolerance(row.size(), most);
   if (!(std::fabs(sum - 1.0) <= tolerance)) {
     throw cli::RunFailure("internal error: row " + std::to_string(from + 1) + " of the matrix sums to " +
                           shortestDecimal(sum) + ", not 1; nothing was written");

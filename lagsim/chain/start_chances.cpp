@@ -14,8 +14,8 @@
 #include "lagcheck/analysis/communicating_classes.h"
 #include "lagcheck/analysis/limit_distributions.h"
 #include "lagcheck/analysis/stochasticity.h"
-#include "lagcheck/analysis/written_precision.h"
 #include "lagcheck/warnings/message_numbers.h"
+#include "numeric/written_decimals.h"
 
 namespace lagsim {
 namespace {
@@ -71,12 +71,6 @@ std::optional<std::size_t> stateNamed(const std::string& request, const std::vec
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 
-double powerOfTen(int exponent) {
-  double power = 1.0;
-  for (int at = 0; at < exponent; ++at) power *= 10.0;
-  return power;
-}
-
 }  // namespace
 
 std::vector<double> readStartChances(std::string_view text, std::string_view sourceName, std::size_t states) {
@@ -106,7 +100,7 @@ std::vector<double> readStartChances(std::string_view text, std::string_view sou
     if (chances.size() == states) {
       throw cli::RunFailure(place + "more than the " + std::to_string(states) + " chances of the chain's states");
     }
-    if (const auto written = lagcheck::writtenDecimals(number); written && (!decimals || *written > *decimals)) {
+    if (const auto written = numeric::writtenDecimals(number); written && (!decimals || *written > *decimals)) {
       decimals = written;
     }
     chances.push_back(value);
@@ -119,9 +113,7 @@ std::vector<double> readStartChances(std::string_view text, std::string_view sou
   }
   double sum = 0.0;
   for (const double chance : chances) sum += chance;
-  const double tolerance =
-      decimals ? std::max(lagcheck::DEFAULT_TOLERANCE, static_cast<double>(states * 5) / powerOfTen(*decimals + 1))
-               : lagcheck::DEFAULT_TOLERANCE;
+  const double tolerance = numeric::sumTolerance(states, decimals);
   if (!(std::fabs(sum - 1.0) <= tolerance)) {
     throw cli::RunFailure(source + ":" + std::to_string(lastLine) + ": the chances sum to " + lagcheck::sumText(sum) +
                           ", not 1 within " + lagcheck::shortestText(tolerance));

@@ -1,10 +1,9 @@
-// The default tolerance of a row from the decimals its entries are written
-// with: the decimals of each text, and N × 0.5 × 10^-d for the row.
+// The default tolerance of each row from the decimals its entries are
+// written with, as lagtable's reader cut their texts.
 #include "lagcheck/analysis/written_precision.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,19 +11,6 @@
 #include "tests/lagcheck/support/checked_file.h"
 
 namespace {
-
-using lagcheck::writtenDecimals;
-using std::nullopt;
-
-TEST(WrittenPrecision, DecimalsOfAText) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {"0.5", 1},    {".25", 2},          {"0.083333", 6}, {"1.000000", 6},   {"-0.5", 1},
-      {"+.5", 1},    {"2.5e-3", 4},       {"2.5E-3", 4},   {"25-1", 1},       {"1.5D-3", 4},
-      {"5e-1", 1},   {"1.5e+1", nullopt}, {"0", nullopt},  {"1", nullopt},    {"1.", nullopt},
-      {"", nullopt}, {"abc", nullopt},    {"1e-400", 20},  {"0.5x", nullopt},
-  };
-  for (const auto& [text, decimals] : cases) EXPECT_EQ(writtenDecimals(text), decimals) << text;
-}
 
 TEST(WrittenPrecision, EachRowsToleranceFollowsItsMostPreciseEntry) {
   const auto reading = lagcheck::testing::checkBytes(
