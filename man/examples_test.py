@@ -76,6 +76,10 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import List, Optional
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
+from harness import emulator  # noqa: E402
+
 PROGRAMS = ("lagtable", "lagcheck", "lagplot", "lagfit", "lagsim")
 
 ROFF_ESCAPES = {
@@ -225,10 +229,9 @@ class Folder:
         self.path = Path(path)
         bin_folder = self.path.parent / "bin"
         bin_folder.mkdir()
-        emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
         for name, binary in programs.items():
             wrapper = bin_folder / name
-            wrapper.write_text("#!/bin/sh\nexec " + shlex.join(emulator + [os.path.abspath(binary)]) + ' "$@"\n')
+            wrapper.write_text("#!/bin/sh\nexec " + shlex.join(emulator() + [os.path.abspath(binary)]) + ' "$@"\n')
             wrapper.chmod(wrapper.stat().st_mode | stat.S_IXUSR)
         self.environment = dict(os.environ, PATH=f"{bin_folder}{os.pathsep}{os.environ.get('PATH', '')}", LC_ALL="C")
 

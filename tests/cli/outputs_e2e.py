@@ -34,6 +34,10 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Dict, List, Optional
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
+
 SKIPPED = 77
 LOCK_FILE = ".lagtable-commit.lock"
 TEMPORARY = re.compile(r"^\..+\.[0-9a-f]{12}\.tmp$")
@@ -51,10 +55,6 @@ class Skip(Exception):
 def expect(condition, message):
     if not condition:
         raise Failure(message)
-
-
-def emulator() -> List[str]:
-    return [part for part in os.environ.get("LAGTABLE_EMULATOR", "").split(";") if part]
 
 
 # --- Inputs -------------------------------------------------------------------

@@ -21,8 +21,11 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # the imports below leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import write_workload  # noqa: E402
+from harness import emulator  # noqa: E402
 
 FILES = ("TPM.TXT", "Dravolin.TXT")
 WORKLOADS = ((80, 1000, 1), (17, 60, 7), (1, 1000, 3))
@@ -80,8 +83,8 @@ def main():
     parser.add_argument("--emulator", help="the command that runs the Windows executable")
     parser.add_argument("--cases", required=True, help="the folder of end-to-end case folders")
     arguments = parser.parse_args()
-    emulator = arguments.emulator if arguments.emulator is not None else os.environ.get("LAGTABLE_EMULATOR", "")
-    windows_command = shlex.split(emulator.replace(";", " ")) + [os.path.abspath(arguments.windows)]
+    runner = shlex.split(arguments.emulator.replace(";", " ")) if arguments.emulator is not None else emulator()
+    windows_command = runner + [os.path.abspath(arguments.windows)]
 
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="lagtable-compare-") as scratch:

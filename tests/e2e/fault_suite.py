@@ -43,7 +43,6 @@ import random
 import re
 import resource
 import struct
-import shlex
 import shutil
 import signal
 import socket
@@ -54,6 +53,10 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable, Optional
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 SKIPPED = 77
 INPUT = "TPM.TXT"
@@ -304,10 +307,6 @@ def dynamically_linked(binary):
     its own before the program runs."""
     with open(binary, "rb") as executable:
         return executable.read(4) == b"\x7fELF" and b"/ld-linux" in executable.read(4096)
-
-
-def emulator():
-    return shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
 
 
 def command_for(binary, case, scratch):
@@ -677,7 +676,6 @@ def run_sweep(binary, sweep, shipped_build):
     for problem in problems:
         print(f"{sweep.name}: {problem}")
     return 1 if problems else 0
-
 
 
 # --- Runs that overlap ------------------------------------------------------

@@ -10,13 +10,15 @@ The run happens in a fresh temporary directory; the first difference is
 reported by record and column.
 """
 import argparse
-import os
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 INPUT = "TPM.TXT"
 OUTPUT = "Dravolin.TXT"
@@ -45,7 +47,7 @@ def run(binary, case_dir):
         for name in (INPUT, OUTPUT):
             if (case_dir / name).exists():
                 shutil.copyfile(case_dir / name, scratch / name)
-        command = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " ")) + [binary]
+        command = emulator() + [binary]
         # Standard output and error go to files: no line-end translation may
         # show there either.
         console = Path(tempfile.mkdtemp(prefix="lagtable-console-"))

@@ -16,9 +16,7 @@ with CR LF matches an expected text with LF. A Windows executable runs under
 the command in LAGTABLE_EMULATOR (a ;-separated list, as CMake writes it).
 """
 import argparse
-import os
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -26,6 +24,10 @@ from dataclasses import dataclass, field
 from fractions import Fraction
 from pathlib import Path
 from typing import Dict, List, Optional
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 THREE_STATES = b"3 10\n.5 .25 .25\n.5 0 .5\n.25 .25 .5\n"
 THREE_STATES_READING = """\
@@ -873,7 +875,7 @@ def make_files(scratch, files):
 
 
 def emulated(binary):
-    return shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " ")) + [binary]
+    return emulator() + [binary]
 
 
 def lagtable_problems(lagtable, case, expected_stdout):

@@ -14,13 +14,16 @@ A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 ;-separated list, as CMake writes it).
 """
 import argparse
-import os
 import random
 import subprocess
 import sys
 import tempfile
 from fractions import Fraction as F
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 
 def dyadic_chain(states, seed):
@@ -62,8 +65,7 @@ def exact_first_passage(rows, lags):
 
 
 def run(binary, folder, arguments=()):
-    emulator = os.environ.get("LAGTABLE_EMULATOR")
-    command = (emulator.split(";") if emulator else []) + [str(Path(binary).resolve())] + list(arguments)
+    command = emulator() + [str(Path(binary).resolve())] + list(arguments)
     return subprocess.run(command, cwd=folder, capture_output=True, stdin=subprocess.DEVNULL, check=False, timeout=300)
 
 

@@ -18,13 +18,15 @@ A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 """
 import argparse
 import json
-import os
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 PRIMITIVES = {"string", "integer", "number", "boolean", "null", "object"}
 
@@ -211,8 +213,7 @@ class Schema:
 
 
 def run(binary, folder, arguments):
-    emulator = os.environ.get("LAGTABLE_EMULATOR")
-    command = (emulator.split(";") if emulator else []) + [str(Path(binary).resolve())] + arguments
+    command = emulator() + [str(Path(binary).resolve())] + arguments
     return subprocess.run(command, cwd=folder, capture_output=True, check=False)
 
 

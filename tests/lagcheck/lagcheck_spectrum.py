@@ -15,7 +15,6 @@ A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 """
 import argparse
 import json
-import os
 import random
 import subprocess
 import sys
@@ -23,6 +22,10 @@ import tempfile
 from pathlib import Path
 
 import mpmath as mp
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 mp.mp.dps = 40
 UNIT = mp.mpf(2) ** -53
@@ -64,8 +67,7 @@ def file_text(rows, lags=50):
 
 
 def run(binary, folder, arguments):
-    emulator = os.environ.get("LAGTABLE_EMULATOR")
-    command = (emulator.split(";") if emulator else []) + [str(Path(binary).resolve())] + arguments
+    command = emulator() + [str(Path(binary).resolve())] + arguments
     return subprocess.run(command, cwd=folder, capture_output=True, check=False, timeout=300)
 
 

@@ -20,6 +20,10 @@ import threading
 from pathlib import Path
 from typing import Callable, List, Optional, Tuple
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulated  # noqa: E402
+
 MiB = 1 << 20
 # A run holds a round of text (a block for each thread) and the count tables.
 MEMORY_BOUND = 64 * MiB
@@ -193,7 +197,7 @@ def main() -> int:
     if arguments.list:
         print(";".join(name for name, _ in CASES))
         return 0
-    if os.environ.get("LAGTABLE_EMULATOR"):
+    if emulated():
         return 77
     check = dict(CASES)[arguments.case]
     with tempfile.TemporaryDirectory() as folder:

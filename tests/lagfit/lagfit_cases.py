@@ -17,7 +17,6 @@ A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 """
 import argparse
 import json
-import os
 import subprocess
 import sys
 import tempfile
@@ -25,6 +24,10 @@ from dataclasses import dataclass, field
 from fractions import Fraction as F
 from pathlib import Path
 from typing import Callable, Dict, List, Optional
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 USAGE = "Run 'lagfit --help' to see the options.\n"
 TWO_SEQUENCES = b"a\nb\na\na\nb\n\nb\nb\na\n"
@@ -434,11 +437,6 @@ CASES = [
     Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
     Case("version", ["--version"]),
 ]
-
-
-def emulator() -> List[str]:
-    text = os.environ.get("LAGTABLE_EMULATOR", "")
-    return [part for part in text.split(";") if part]
 
 
 def run(command: List[str], cwd: Path, stdin: bytes = b"") -> subprocess.CompletedProcess:

@@ -17,7 +17,6 @@ import os
 import random
 import re
 import resource
-import shlex
 import shutil
 import signal
 import subprocess
@@ -28,6 +27,10 @@ import time
 import xml.etree.ElementTree as ElementTree
 from fractions import Fraction
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 USAGE_LINE = b"Usage: lagplot [OPTIONS] [TABLE]\n"
@@ -60,7 +63,7 @@ class Scratch:
         self.lagtable = lagtable
         self.lagcheck = lagcheck
         self.folder = Path(folder)
-        self.emulator = shlex.split(os.environ.get("LAGTABLE_EMULATOR", "").replace(";", " "))
+        self.emulator = emulator()
 
     def run(self, program, *arguments, stdin=b"", env=None):
         completed = subprocess.run(self.emulator + [program, *arguments], cwd=self.folder, input=stdin,

@@ -17,7 +17,6 @@ A Windows executable runs under the command in LAGTABLE_EMULATOR (a
 """
 import argparse
 import math
-import os
 import subprocess
 import sys
 import tempfile
@@ -25,6 +24,10 @@ from dataclasses import dataclass, field
 from fractions import Fraction
 from pathlib import Path
 from typing import Dict, List, Optional
+
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
 
 MASK = (1 << 64) - 1
 GAMMA = 0x9E3779B97F4A7C15
@@ -233,11 +236,6 @@ CASES = [
     Case("help", ["--help"], stdout=None),
     Case("version", ["--version"], stdout=None),
 ]
-
-
-def emulator() -> List[str]:
-    text = os.environ.get("LAGTABLE_EMULATOR", "")
-    return [part for part in text.split(";") if part]
 
 
 def run(command: List[str], cwd: Path) -> subprocess.CompletedProcess:

@@ -23,7 +23,6 @@ The seed is fixed, so the outcome is too, on every platform.
 """
 import argparse
 import json
-import os
 import subprocess
 import sys
 import tempfile
@@ -33,17 +32,16 @@ from math import comb
 from pathlib import Path
 from typing import List
 
+sys.dont_write_bytecode = True  # the import below leaves no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from harness import emulator  # noqa: E402
+
 MATRIX = [[0.5, 0.3, 0.2], [0.2, 0.6, 0.2], [0.3, 0.3, 0.4]]
 DATA_SETS = 200
 LENGTH = 5000
 SEED = 2026
 CONFIDENCE = Fraction(95, 100)
 TAIL = Fraction(5, 10000)
-
-
-def emulator() -> List[str]:
-    text = os.environ.get("LAGTABLE_EMULATOR", "")
-    return [part for part in text.split(";") if part]
 
 
 def run(command: List[str], cwd: Path) -> bytes:
