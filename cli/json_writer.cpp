@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cli/json_writer_testing.h"
+
 namespace cli {
 namespace {
 

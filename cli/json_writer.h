@@ -92,8 +92,4 @@ class JsonWriter {
   bool documentWritten_ = false;
 };
 
-// The JSON text of a string or number, as the writer puts it.
-std::string jsonString(std::string_view text);
-std::string jsonNumber(double value);
-
 }  // namespace cli

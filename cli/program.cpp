@@ -7,6 +7,7 @@
 
 #include "cli/errors.h"
 #include "cli/exit_status.h"
+#include "cli/program_testing.h"
 #include "runtime/platform/platform.h"
 
 namespace cli {

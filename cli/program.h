@@ -56,11 +56,7 @@ struct ProgramInterface {
   std::string notes;  // the help's paragraphs after the options
 };
 
-// The project's version, "1.0.0": the one place that knows it.
-std::string_view projectVersion();
-
-std::string usageLine(const ProgramInterface& program);  // "Usage: NAME SYNOPSIS\n"
-std::string helpText(const ProgramInterface& program);
+std::string usageLine(const ProgramInterface& program);    // "Usage: NAME SYNOPSIS\n"
 std::string versionText(const ProgramInterface& program);  // "NAME 1.0.0\n"
 
 // Writes the message of a usage error as runProgram does, for a program that

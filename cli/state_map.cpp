@@ -10,6 +10,7 @@
 
 #include "cli/byte_quoting.h"
 #include "cli/errors.h"
+#include "cli/state_map_testing.h"
 #include "cli/streams.h"
 
 namespace cli {

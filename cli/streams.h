@@ -33,10 +33,6 @@ void useBinaryStandardStreams();
 // device", ...), the C library's text for the others.
 std::string systemReason(int errorNumber);
 
-// The whole of a named file, or of standardInput when path is "-". Throws
-// RunFailure.
-std::string readWholeInput(const std::string& path, std::istream& standardInput);
-
 // The name of an input or output in messages: the path, or "standard input"
 // or "standard output" for "-".
 std::string inputName(std::string_view path);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 
+#include "lagcheck/analysis/chain_summary_testing.h"
 #include "lagcheck/analysis/compensated_arithmetic.h"
 #include "lagcheck/analysis/eigenvalues.h"
 #include "lagcheck/analysis/geometric_lags.h"

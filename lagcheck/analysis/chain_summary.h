@@ -50,13 +50,4 @@ struct ChainSummary {
 ChainSummary summariseChain(const SquareMatrix& chain, const ClassStructure& structure,
                             const std::vector<double>& stationary, const PassageTimes& passage, double epsilon);
 
-// Whether pi(i) p(i,j) = pi(j) p(j,i) can hold for the chain, whatever its
-// stationary distribution: Kolmogorov's criterion, that every cycle has the
-// same product of chances both ways round. The products are taken along a
-// tree of the chain's pairs of edges from state 1, and checked on every
-// other pair within the rounding that entries written in decimals and
-// divided by their row sums can have, about 8 units of 2^-53 for each step
-// of the cycle.
-bool satisfiesDetailedBalance(const SquareMatrix& chain);
-
 }  // namespace lagcheck

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "lagcheck/warnings/message_numbers_testing.h"
+
 namespace lagcheck {
 namespace {
 

@@ -25,11 +25,6 @@ std::string significantText(double value, int digits);
 // below the value, 1.23e-6 to two digits as "1.3e-06".
 std::string roundedUpText(double value, int digits);
 
-// The exponent of a finite value other than 0 in scientific notation,
-// d.ddd × 10^e: floor(log10 |value|), from the value's exact decimal
-// digits, so that a value just below a power of ten is below it.
-int decimalExponent(double value);
-
 // A sum that ought to be 1, with the decimals that show its distance from 1
 // to two digits and no more: "1.000002", not "1.0000019999999999".
 std::string sumText(double sum);

@@ -15,6 +15,7 @@
 #include "lagcheck/analysis/limit_distributions.h"
 #include "lagcheck/analysis/stochasticity.h"
 #include "lagcheck/warnings/message_numbers.h"
+#include "lagsim/chain/start_chances_testing.h"
 #include "numeric/written_decimals.h"
 
 namespace lagsim {

@@ -28,8 +28,4 @@ inline constexpr char STATIONARY_START[] = "stationary";
 std::vector<double> startChances(const std::string& request, const lagcheck::SquareMatrix& matrix,
                                  const std::vector<std::string>& names);
 
-// The chances of a file of start chances, for a chain of `states` states;
-// sourceName names the file in messages.
-std::vector<double> readStartChances(std::string_view text, std::string_view sourceName, std::size_t states);
-
 }  // namespace lagsim

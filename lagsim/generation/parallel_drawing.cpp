@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lagsim/generation/draw_streams.h"
+#include "lagsim/generation/parallel_drawing_testing.h"
 #include "runtime/work_crew.h"
 
 namespace lagsim {

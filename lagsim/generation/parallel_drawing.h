@@ -25,8 +25,4 @@ namespace lagsim {
 // stopped.
 void drawRun(const ChainDraws& chain, std::size_t threads, const TextSink& write);
 
-// The helpers a run would start on that many threads, before any is
-// refused: for the tests and the benchmarks.
-std::size_t plannedHelpers(const ChainDraws& chain, std::size_t threads);
-
 }  // namespace lagsim

@@ -20,6 +20,11 @@ ChainDraws::ChainDraws(const SamplingTables& rowTables, const SamplingTables& st
   for (std::size_t at = 0; at < candidates.size(); ++at) candidateIndex[candidates[at]] = static_cast<std::uint8_t>(at);
 }
 
+namespace {
+
+// Writes the lines of the states, draws first to first + count - 1 of the
+// sequence, that are past the burn-in, with the blank line before the
+// first line of every sequence but the first.
 void writeDraws(LineWriter& writer, const RunShape& shape, std::uint64_t sequence, std::uint64_t first,
                 const std::uint8_t* states, std::size_t count) {
   std::size_t skipped = 0;
@@ -28,6 +33,8 @@ void writeDraws(LineWriter& writer, const RunShape& shape, std::uint64_t sequenc
   if (first + skipped == shape.burnIn && sequence > 0) writer.blankLine();
   writer.lines(states + skipped, count - skipped);
 }
+
+}  // namespace
 
 std::uint8_t drawUnit(const ChainDraws& chain, const WorkUnit& unit, std::uint8_t before, std::uint8_t* states,
                       LineWriter& writer) {

@@ -41,12 +41,6 @@ struct ChainDraws {
              const std::vector<std::uint8_t>& reached, std::uint64_t seedOfRun, const RunShape& runShape);
 };
 
-// Writes the lines of the states, draws first to first + count - 1 of the
-// sequence, that are past the burn-in, with the blank line before the
-// first line of every sequence but the first.
-void writeDraws(LineWriter& writer, const RunShape& shape, std::uint64_t sequence, std::uint64_t first,
-                const std::uint8_t* states, std::size_t count);
-
 // Draws the unit in order and writes it; before is the state before it,
 // for a unit that continues a sequence. states has room for a unit's
 // draws. Returns the unit's last state.

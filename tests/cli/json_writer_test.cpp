@@ -2,6 +2,7 @@
 // shortest text of doubles (read back bit for bit), and the misuse that is
 // refused.
 #include "cli/json_writer.h"
+#include "cli/json_writer_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 
 #include "cli/errors.h"
 #include "cli/exit_status.h"
+#include "cli/program_testing.h"
 
 namespace {
 

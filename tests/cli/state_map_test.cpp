@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/errors.h"
+#include "cli/state_map_testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/errors.h"
+#include "cli/program_testing.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The texts of numbers in the messages: a sum with the digits that show its
 // distance from 1, and values to a count of significant digits.
 #include "lagcheck/warnings/message_numbers.h"
+#include "lagcheck/warnings/message_numbers_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/errors.h"
+#include "lagsim/chain/start_chances_testing.h"
 #include "tests/support/scratch_directory.h"
 
 namespace lagsim {

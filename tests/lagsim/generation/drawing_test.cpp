@@ -12,6 +12,7 @@
 
 #include "lagsim/generation/draw_streams.h"
 #include "lagsim/generation/parallel_drawing.h"
+#include "lagsim/generation/parallel_drawing_testing.h"
 #include "lagsim/generation/unit_drawing.h"
 #include "lagsim/output/label_lines.h"
 #include "lagsim/sampling/quantised_weights.h"
