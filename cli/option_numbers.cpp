@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/errors.h"
+#include "cli/option_numbers_testing.h"
 
 namespace cli {
 

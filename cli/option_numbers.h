@@ -18,9 +18,6 @@ namespace cli {
 // The whole number that the text is, or nothing: digits alone, below 2^64.
 std::optional<std::uint64_t> wholeNumberOf(std::string_view text);
 
-// The finite number that the text is, or nothing.
-std::optional<double> finiteNumberOf(std::string_view text);
-
 // A whole number from least to most, or the usage error "needs a whole
 // number from LEAST to MOST", MOST shown as mostText where one is given
 // (such as "2^48").
