@@ -162,10 +162,13 @@ void WorkCrew::runShared(Job& job) {
         }
         held.lock();
         ++job.taken;
-        if (failure) noteFailure(job, index, std::move(failure));
-        if (failure || !more) break;
-        // A slot is free again: a helper that waited for one can go on.
-        if (idleHelpers_ > 0 && handsOut(job)) toHelpers_.notifyAll();
+        if (failure) {
+          noteFailure(job, index, std::move(failure));
+          break;
+        }
+        if (!more) break;
+        // A slot is free again: one helper that waited for one can go on.
+        if (idleHelpers_ > 0 && handsOut(job)) toHelpers_.notifyOne();
         continue;
       }
     } else if (!handsOut(job)) {
