@@ -1,5 +1,6 @@
 // Each data set is drawn from its own stream of the design's seed, with
-// the first state of each sequence drawn uniformly.
+// the first state of each sequence drawn uniformly, and each step by the
+// plain rule from 64 bits.
 #include "lagfit/markov_check/calibration_testing.h"
 
 #include "lagfit/estimation/block_counter.h"
@@ -29,10 +30,9 @@ Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index
   for (std::size_t sequence = 0; sequence < design.sequences; ++sequence) {
     auto state = static_cast<StateId>((random.next() >> 32U) * design.states >> 32U);
     counter.observe(state);
-    std::uint32_t place = sampler.placeOf(state);
     for (std::size_t step = 1; step < design.length; ++step) {
-      place = sampler.next(place, random.next());
-      counter.observe(sampler.stateAt(place));
+      state = sampler.draw(state, random.next());
+      counter.observe(state);
     }
     counter.sequenceEnd();
   }

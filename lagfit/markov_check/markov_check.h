@@ -85,6 +85,10 @@ struct MarkovCheck {
   CheckedTest independence;
   CheckedTest combined;  // with lag tests only
   bool hasCombined = false;
+  // The tests the combined statistic sums: the lags, and the order test
+  // or not.
+  std::vector<std::size_t> combinedLags;
+  bool combinedHasOrder = false;
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
   std::size_t chainSimulations = 0;
   std::size_t independenceSimulations = 0;
@@ -102,9 +106,9 @@ struct MarkovCheck {
 MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::vector<double>& matrix,
                         const CheckSettings& settings);
 
-// The statistics the chain's bootstrap compares: G of each lag test, then G
-// of the order test.
+// The statistics the chain's bootstrap compares: G of each lag test up to
+// lastLag, then G of the order test if asked.
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
-                                    const std::vector<double>& matrix, std::size_t lastLag);
+                                    const std::vector<double>& matrix, std::size_t lastLag, bool withOrder);
 
 }  // namespace lagfit

@@ -22,7 +22,8 @@ constexpr std::size_t MAX_WORKERS = 16;
 struct SharedWork {
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
-  const std::function<void(std::size_t)>* work = nullptr;
+  std::atomic<std::size_t> workers{0};
+  const std::function<void(std::size_t, std::size_t)>* work = nullptr;
   std::mutex opening;
   std::condition_variable opened;
   bool open = false;  // guarded by opening
@@ -34,10 +35,11 @@ void takeWork(void* argument) {
     std::unique_lock lock(shared.opening);
     shared.opened.wait(lock, [&shared] { return shared.open; });
   }
+  const std::size_t worker = shared.workers.fetch_add(1);
   for (;;) {
     const std::size_t index = shared.next.fetch_add(1);
     if (index >= shared.count) return;
-    (*shared.work)(index);
+    (*shared.work)(index, worker);
   }
 }
 
@@ -48,7 +50,8 @@ std::size_t workerCount() {
   return std::min(processors, MAX_WORKERS);
 }
 
-void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+void runOnWorkers(std::size_t count, std::size_t threads,
+                  const std::function<void(std::size_t index, std::size_t worker)>& work) {
   SharedWork shared;
   shared.count = count;
   shared.work = &work;
@@ -66,6 +69,10 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
   }
   takeWork(&shared);
   for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);
+}
+
+void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+  runOnWorkers(count, threads, [&work](std::size_t index, std::size_t /*worker*/) { work(index); });
 }
 
 }  // namespace lagfit

@@ -16,4 +16,10 @@ std::size_t workerCount();
 // (the calling thread among them), and returns when all have run.
 void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
+// The same, with the number of the thread that runs each piece, below
+// `threads`, for a workspace of its own. The indices are handed out in
+// ascending order.
+void runOnWorkers(std::size_t count, std::size_t threads,
+                  const std::function<void(std::size_t index, std::size_t worker)>& work);
+
 }  // namespace lagfit
