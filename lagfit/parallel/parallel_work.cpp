@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lagfit/parallel/parallel_work_testing.h"
 #include "runtime/platform/platform.h"
 
 namespace lagfit {
@@ -18,6 +19,8 @@ namespace lagfit {
 namespace {
 
 constexpr std::size_t MAX_WORKERS = 16;
+
+std::atomic<std::uint64_t> threadsStartedSoFar{0};
 
 struct SharedWork {
   std::size_t count = 0;
@@ -50,6 +53,12 @@ std::size_t workerCount() {
   return std::min(processors, MAX_WORKERS);
 }
 
+std::size_t threadsFor(std::size_t pieces, std::size_t piecesPerThread) {
+  return std::clamp<std::size_t>(pieces / std::max<std::size_t>(1, piecesPerThread), 1, workerCount());
+}
+
+std::uint64_t threadsStarted() { return threadsStartedSoFar.load(); }
+
 void runOnWorkers(std::size_t count, std::size_t threads,
                   const std::function<void(std::size_t index, std::size_t worker)>& work) {
   SharedWork shared;
@@ -61,6 +70,7 @@ void runOnWorkers(std::size_t count, std::size_t threads,
     const auto outcome = runtime::platform::activePlatform().startThread(takeWork, &shared);
     if (!outcome.succeeded()) break;
     started.push_back(outcome.value);
+    threadsStartedSoFar.fetch_add(1);
   }
   {
     const std::lock_guard lock(shared.opening);
