@@ -51,6 +51,8 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
   result.bootstrap.resize(tests);
   CheckSettings settings = design.settings;
   if (settings.estimation.emptyRows == EmptyRows::REFUSE) settings.estimation.emptyRows = EmptyRows::ABSORBING;
+  CheckWorkspace workspace;
+  settings.workspace = &workspace;
   for (std::size_t index = 0; index < design.dataSets; ++index) {
     const Tallies tallies = drawCalibrationData(design, index);
     const std::vector<double> fitted = estimateProbabilities(tallies.counts, design.states, settings.estimation);

@@ -163,19 +163,18 @@ ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& setti
 }
 
 void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
-                       const std::vector<double>& matrix, const CheckSettings& settings) {
+                       const std::vector<double>& matrix, const CheckSettings& settings, CheckWorkspace& workspace) {
   ChainBootstrap plan = planChainBootstrap(check, settings);
   if (plan.pValues.empty()) return;
   const bool combined = plan.pValues.size() > plan.tests.size();
   const TransitionSampler sampler(matrix, states);
   const std::size_t window = std::max<std::size_t>(2, plan.lastLag);
   const std::size_t workers = workersFor(tallies, states, window, settings);
-  std::vector<std::unique_ptr<SimulationCounter>> counters(workers);
+  SimulationCounters& counters = *workspace.chain;
+  counters.reserve(workers);
   check.chainSimulations = runOrderedSimulations(
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
-        if (!counters[worker]) counters[worker] = std::make_unique<SimulationCounter>(states, window);
-        SimulationCounter& counter = *counters[worker];
-        counter.reset();
+        SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
@@ -219,18 +218,17 @@ std::vector<double> independenceMatrix(const TransitionCounts& counts, std::size
 }
 
 void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
-                              const CheckSettings& settings) {
+                              const CheckSettings& settings, CheckWorkspace& workspace) {
   if (!wantsBootstrap(check.independence, settings)) return;
   std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
   const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
   const std::size_t window = 2;
   const std::size_t workers = workersFor(tallies, states, window, settings);
-  std::vector<std::unique_ptr<SimulationCounter>> counters(workers);
+  SimulationCounters& counters = *workspace.independence;
+  counters.reserve(workers);
   check.independenceSimulations = runOrderedSimulations(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
-        if (!counters[worker]) counters[worker] = std::make_unique<SimulationCounter>(states, window);
-        SimulationCounter& counter = *counters[worker];
-        counter.reset();
+        SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
@@ -267,6 +265,10 @@ void judge(MarkovCheck& check, const CheckSettings& settings) {
 }
 
 }  // namespace
+
+CheckWorkspace::CheckWorkspace()
+    : chain(std::make_unique<SimulationCounters>()), independence(std::make_unique<SimulationCounters>()) {}
+CheckWorkspace::~CheckWorkspace() = default;
 
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
                                     const std::vector<double>& matrix, std::size_t lastLag, bool withOrder) {
@@ -316,8 +318,10 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
   check.combined.chiSquare.withheld = combinedTestable ? NO_CHI_SQUARE_LAW : check.combined.untestable;
   withholdBootstrap(check.combined, settings);
 
-  runChainBootstrap(check, tallies, states, matrix, settings);
-  runIndependenceBootstrap(check, tallies, states, settings);
+  CheckWorkspace own;
+  CheckWorkspace& workspace = settings.workspace != nullptr ? *settings.workspace : own;
+  runChainBootstrap(check, tallies, states, matrix, settings, workspace);
+  runIndependenceBootstrap(check, tallies, states, settings, workspace);
   for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) {
     if (test->bootstrap.value) test->bootstrap.withheld.clear();
   }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,19 @@ enum class BootstrapMode {
   FIXED,      // `simulations` data sets for every test (0: none)
 };
 
+class SimulationCounters;
+
+// The counters of the two bootstraps, for a caller that keeps them from
+// one check to the next.
+struct CheckWorkspace {
+  CheckWorkspace();
+  ~CheckWorkspace();
+  CheckWorkspace(const CheckWorkspace&) = delete;
+  CheckWorkspace& operator=(const CheckWorkspace&) = delete;
+  std::unique_ptr<SimulationCounters> chain;
+  std::unique_ptr<SimulationCounters> independence;
+};
+
 struct CheckSettings {
   std::size_t lastLag = 3;
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
@@ -56,6 +70,7 @@ struct CheckSettings {
   std::uint64_t seed = 1;
   std::size_t threads = 1;
   EstimateSettings estimation;
+  CheckWorkspace* workspace = nullptr;  // none: the check makes its own
 };
 
 // A p-value, or why there is none.

@@ -109,6 +109,16 @@ void SimulationCounter::spread() {
   tabledSinceSpread_ = 0;
 }
 
+SimulationCounter& SimulationCounters::resetFor(std::size_t worker, std::size_t states, std::size_t window) {
+  std::unique_ptr<SimulationCounter>& counter = counters_[worker];
+  if (!counter || counter->states() != states || counter->window() != window) {
+    counter = std::make_unique<SimulationCounter>(states, window);
+  } else {
+    counter->reset();
+  }
+  return *counter;
+}
+
 const TransitionCounts& SimulationCounter::settle() {
   spread();
   return counts_;

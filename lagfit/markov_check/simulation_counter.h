@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lagfit/estimation/transition_counts.h"
@@ -57,6 +58,7 @@ class SimulationCounter {
   const TransitionCounts& settle();
 
   std::size_t states() const { return states_; }
+  std::size_t window() const { return window_; }
   // The lags the table covers, and whether it is indexed by the code.
   std::size_t coveredLags() const { return coveredLags_; }
   bool packed() const { return packed_; }
@@ -93,6 +95,22 @@ class SimulationCounter {
   std::vector<StateId> ring_;
   std::size_t ringMask_;
   std::size_t position_ = 0;  // wraps; only its low bits index the ring
+};
+
+// The counters of the workers of a bootstrap, one for each worker, kept
+// from one check to the next: a caller that checks many data sets of one
+// shape (the calibration) makes them once.
+class SimulationCounters {
+ public:
+  // The counter of `worker`, reset, of these states and window.
+  SimulationCounter& resetFor(std::size_t worker, std::size_t states, std::size_t window);
+  // Room for this many workers; call it before the workers start.
+  void reserve(std::size_t workers) {
+    if (counters_.size() < workers) counters_.resize(workers);
+  }
+
+ private:
+  std::vector<std::unique_ptr<SimulationCounter>> counters_;
 };
 
 template <unsigned STATE_BITS, BeyondTable BEYOND, class Draw>
