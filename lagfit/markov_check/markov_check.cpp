@@ -69,7 +69,9 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
 // of the chi-square's standard deviation, its tail moves by well under a
 // percentage point at the 5% level.
 constexpr double LARGEST_EXCESS_SHARE = 0.05;
-bool tooSparseToSimulate(const LikelihoodRatio& ratio) { return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells; }
+bool tooSparseToSimulate(const LikelihoodRatio& ratio, const CheckSettings& settings) {
+  return ratio.counted < settings.fewestCountsPerCell * ratio.cells;
+}
 
 void judgeByChiSquare(CheckedTest& test) {
   const LikelihoodRatio& ratio = test.ratio;
@@ -94,7 +96,7 @@ bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
 void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
   if (!test.testable()) {
     test.bootstrap.withheld = test.untestable;
-  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio)) {
+  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio, settings)) {
     test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
     test.tooSparseToSimulate = true;
   } else if (settings.bootstrap == BootstrapMode::FIXED) {

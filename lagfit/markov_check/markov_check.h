@@ -71,6 +71,8 @@ struct CheckSettings {
   std::size_t threads = 1;
   EstimateSettings estimation;
   CheckWorkspace* workspace = nullptr;  // none: the check makes its own
+  // FEWEST_COUNTS_PER_CELL; lower only where the benchmark measures why.
+  std::uint64_t fewestCountsPerCell = FEWEST_COUNTS_PER_CELL;
 };
 
 // A p-value, or why there is none.
