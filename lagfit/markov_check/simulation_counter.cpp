@@ -34,7 +34,8 @@ SimulationCounter::SimulationCounter(std::size_t states, std::size_t window, std
     tableMask_ = static_cast<std::uint32_t>((std::uint64_t{1} << codeBits) - 1U);
     table_.assign(std::size_t{tableMask_} + 1, 0U);
   } else {
-    table_.assign(states * states * states, 0U);
+    runs_.assign(states * states * states, 0U);
+    runWraps_.assign(states * states * states, 0U);
   }
   if (window > coveredLags_) lagTable_.assign((window - coveredLags_) * states * states, 0U);
 }
@@ -57,6 +58,8 @@ void SimulationCounter::reset() {
     }
   }
   std::fill(table_.begin(), table_.end(), 0U);
+  std::fill(runs_.begin(), runs_.end(), 0U);
+  std::fill(runWraps_.begin(), runWraps_.end(), 0U);
   std::fill(lagTable_.begin(), lagTable_.end(), 0U);
   tabledSinceSpread_ = 0;
 }
@@ -87,11 +90,12 @@ void SimulationCounter::spread() {
     const std::size_t n = states_;
     for (std::size_t h = 0; h < n; ++h) {
       for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t* const row = &table_[(h * n + i) * n];
+        const std::size_t row = (h * n + i) * n;
         for (std::size_t j = 0; j < n; ++j) {
-          const std::uint64_t times = row[j];
+          const std::uint64_t times = runs_[row + j] + (std::uint64_t{runWraps_[row + j]} << 16U);
           if (times == 0) continue;
-          row[j] = 0;
+          runs_[row + j] = 0;
+          runWraps_[row + j] = 0;
           counts_.triples[TransitionCounts::tripleIndex(h, i, j)] += times;
           counts_.pairs[TransitionCounts::pairIndex(1, i, j)] += times;
           counts_.pairs[TransitionCounts::pairIndex(2, h, j)] += times;

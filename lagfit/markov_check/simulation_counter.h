@@ -14,7 +14,10 @@
 //     states (at most 12 bits: 4096 cells, in the first-level cache), and
 //     covers the lags 1 to m and the runs of three, m >= 2;
 //   - above, it is indexed by the run of three, (h N + i) N + j, and
-//     covers the lags 1 and 2, which are its sums over h and over i.
+//     covers the lags 1 and 2, which are its sums over h and over i; its
+//     counts are 16 bits wide, each with the number of its wraps, so that
+//     the table of 80 states (1 MiB) leaves room in the second-level
+//     cache for the sampler's guide.
 // The lags beyond the table's have a 32-bit table each, by state number,
 // their earlier states taken from the code, or beyond its reach from a
 // ring. settle() spreads the tables over the pairs and runs of three;
@@ -88,6 +91,10 @@ class SimulationCounter {
   std::uint32_t tableMask_ = 0;  // of the code, when packed
   bool lagsFromCode_;            // the window's states fit in the code
   std::vector<std::uint32_t> table_;
+  // Above 16 states, the table of runs of three in 16-bit counts, half the
+  // room, and each count's wraps past 2^16.
+  std::vector<std::uint16_t> runs_;
+  std::vector<std::uint32_t> runWraps_;
   // [k - coveredLags_ - 1][from][to]: the lags beyond the table's.
   std::vector<std::uint32_t> lagTable_;
   std::uint64_t tabledSinceSpread_ = 0;
@@ -133,11 +140,20 @@ void SimulationCounter::countStretch(StateId first, std::uint64_t length, Draw& 
 template <unsigned STATE_BITS, bool PACKED, BeyondTable BEYOND, class Draw>
 void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& draw) {
   // The loops pass the code (and the ring's position) along by value, and
-  // count in 32-bit tables, which cannot alias the 64-bit code or the
-  // generator: so those stay in registers.
+  // count in 16- and 32-bit tables, which cannot alias the 64-bit code or
+  // the generator: so those stay in registers.
   constexpr std::uint64_t STATE_MASK = (std::uint64_t{1} << STATE_BITS) - 1U;
   std::uint32_t* const table = table_.data();
+  std::uint16_t* const runs = runs_.data();
+  std::uint32_t* const runWraps = runWraps_.data();
   std::uint32_t* const lagTable = lagTable_.data();
+  const auto count = [table, runs, runWraps](std::size_t index) {
+    if constexpr (PACKED) {
+      ++table[index];
+    } else if (++runs[index] == 0) [[unlikely]] {
+      ++runWraps[index];
+    }
+  };
   StateId* const ring = ring_.data();
   const std::size_t ringMask = ringMask_;
   const std::uint64_t tableMask = tableMask_;
@@ -159,9 +175,9 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
     const std::uint64_t steps = left < room ? left : room;
     if constexpr (BEYOND == BeyondTable::NONE) {
       // Every count in the table: nothing but the draw and one increment.
-      code = draw.run(steps, code, [table, tableIndex](std::uint64_t latest, StateId state) {
+      code = draw.run(steps, code, [count, tableIndex](std::uint64_t latest, StateId state) {
         latest = (latest << STATE_BITS) | state;
-        ++table[tableIndex(latest)];
+        count(tableIndex(latest));
         return latest;
       });
     } else if constexpr (BEYOND == BeyondTable::ONE_LAG) {
@@ -174,7 +190,7 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
         if constexpr (PACKED) {
           ++table[latest & CODE_MASK];
         } else {
-          ++table[tableIndex(latest)];
+          count(tableIndex(latest));
         }
         ++lagTable[static_cast<std::size_t>((latest >> (STATE_BITS * WINDOW)) & STATE_MASK) * n + state];
         return latest;
@@ -182,7 +198,7 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
     } else if constexpr (BEYOND == BeyondTable::FROM_CODE) {
       code = draw.run(steps, code, [=](std::uint64_t latest, StateId state) {
         latest = (latest << STATE_BITS) | state;
-        ++table[tableIndex(latest)];
+        count(tableIndex(latest));
         std::uint32_t* lag = lagTable;
         for (std::size_t k = firstDirect; k <= window; ++k, lag += n * n) {
           const auto from = static_cast<std::size_t>((latest >> (STATE_BITS * k)) & STATE_MASK);
@@ -197,7 +213,7 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
       };
       const Latest last = draw.run(steps, Latest{code, position_}, [=](Latest latest, StateId state) {
         latest.code = (latest.code << STATE_BITS) | state;
-        ++table[tableIndex(latest.code)];
+        count(tableIndex(latest.code));
         std::uint32_t* lag = lagTable;
         for (std::size_t k = firstDirect; k <= window; ++k, lag += n * n) {
           ++lag[std::size_t{ring[(latest.position - k) & ringMask]} * n + state];

@@ -7,6 +7,7 @@
 // made and counted plainly, in every way the counter has of counting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -223,6 +224,32 @@ TEST(SimulationCounter, CountsEachWayAsThePlainCount) {
         Case{10, 6, BeyondTable::FROM_CODE}, Case{80, 8, BeyondTable::FROM_CODE}, Case{80, 9, BeyondTable::FROM_RING},
         Case{16, 20, BeyondTable::FROM_RING}}) {
     expectCountedAsPlainly(c.states, c.window, c.beyond, UINT32_MAX);
+  }
+}
+
+TEST(SimulationCounter, ARunOfThreeCountedMoreThanTwoToTheSixteenTimesKeepsItsCount) {
+  // Seventeen states, whose runs of three are counted in 16 bits with
+  // their wraps: state 0 is never left.
+  std::vector<double> matrix = randomChain(17, 5, 0.2);
+  std::fill_n(matrix.begin(), 17, 0.0);
+  matrix[0] = 1.0;
+  const TransitionSampler sampler(matrix, 17);
+  StretchLengths stretches;
+  stretches[{0, 70000}] = 1;
+  stretches[{1, 500}] = 2;
+  SimulationCounter counter(17, 3);
+  RandomNumbers random(4, 0);
+  simulateStretches(stretches, sampler, random, counter);
+  const TransitionCounts& counts = counter.settle();
+  const TransitionCounts plain = plainlySimulated(stretches, sampler, 4, 0, 3);
+  EXPECT_GE(counts.triple(0, 0, 0), 69998U);
+  for (std::size_t first = 0; first < 17; ++first) {
+    for (std::size_t middle = 0; middle < 17; ++middle) {
+      for (std::size_t last = 0; last < 17; ++last) {
+        ASSERT_EQ(counts.triple(first, middle, last), plain.triple(first, middle, last));
+      }
+    }
+    for (std::size_t to = 0; to < 17; ++to) ASSERT_EQ(counts.pair(1, first, to), plain.pair(1, first, to));
   }
 }
 
