@@ -77,29 +77,43 @@ std::string percent(std::size_t count, std::size_t of) {
   return text;
 }
 
-void printRow(const char* test, const char* reference, const Rejections& r, const char* note) {
-  if (r.shown == 0) return;
-  std::printf("  %-13s %-17s %6zu %s %s %s%s\n", test, reference, r.shown, percent(r.atLevel[0], r.shown).c_str(),
-              percent(r.atLevel[1], r.shown).c_str(), percent(r.atLevel[2], r.shown).c_str(), note);
+// The three levels of a p-value, and where it was not shown in every data
+// set, in how many it was; blanks where it was shown in none.
+std::string levels(const Rejections& r, std::size_t dataSets) {
+  if (r.shown == 0) return std::string(18, ' ') + "      ";
+  std::string text = percent(r.atLevel[0], r.shown) + percent(r.atLevel[1], r.shown) + percent(r.atLevel[2], r.shown);
+  char shown[16] = "";
+  if (r.shown < dataSets) std::snprintf(shown, sizeof shown, " (%zu)", r.shown);
+  return text + shown + std::string(6 - std::string(shown).size(), ' ');
 }
 
-void printHeader() { std::printf("  %-13s %-17s %6s %6s %6s %6s\n", "test", "p-value", "shown", "1%", "5%", "10%"); }
+// A row without the blanks at its end.
+void printRow(const std::string& test, const char* reference, const std::string& byDefault,
+              const std::string& everyTest) {
+  char start[64];
+  std::snprintf(start, sizeof start, "  %-13s %-10s ", test.c_str(), reference);
+  std::string row = start + byDefault + " " + everyTest;
+  row.erase(row.find_last_not_of(' ') + 1);
+  std::printf("%s\n", row.c_str());
+}
 
 void calibrate(Design d, std::size_t dataSets) {
   d.design.dataSets = dataSets;
   std::printf("%s\n", d.name.c_str());
-  printHeader();
-  CalibrationDesign automatic = d.design;
   CalibrationDesign everyTest = d.design;
   everyTest.settings.bootstrap = lagfit::BootstrapMode::FIXED;
   everyTest.settings.simulations = 199;
-  const CalibrationResult byDefault = lagfit::measureCalibration(automatic);
+  const CalibrationResult byDefault = lagfit::measureCalibration(d.design);
   const CalibrationResult fixed = lagfit::measureCalibration(everyTest);
   for (std::size_t test = 0; test < 5; ++test) {
-    const char* note = test == 3 && !d.independenceIsNull ? "  (not its null: power)" : "";
-    printRow(TEST_NAMES[test], "chi-square", byDefault.chiSquare[test], note);
-    printRow(TEST_NAMES[test], "bootstrap, auto", byDefault.bootstrap[test], note);
-    printRow(TEST_NAMES[test], "bootstrap, 199", fixed.bootstrap[test], note);
+    const std::string name = std::string(TEST_NAMES[test]) + (test == 3 && !d.independenceIsNull ? "*" : "");
+    const Rejections none;
+    if (byDefault.chiSquare[test].shown > 0) {
+      printRow(name, "chi-square", levels(byDefault.chiSquare[test], dataSets), levels(none, dataSets));
+    }
+    if (byDefault.bootstrap[test].shown > 0 || fixed.bootstrap[test].shown > 0) {
+      printRow(name, "bootstrap", levels(byDefault.bootstrap[test], dataSets), levels(fixed.bootstrap[test], dataSets));
+    }
   }
   std::printf("  simulations of the chain's bootstrap by default: %.1f a data set\n\n",
               static_cast<double>(byDefault.simulations) / static_cast<double>(dataSets));
@@ -126,7 +140,7 @@ void power(Design d, double backTwoSteps, std::size_t dataSets) {
   d.design.dataSets = dataSets;
   d.design.backTwoSteps = backTwoSteps;
   const CalibrationResult result = lagfit::measureCalibration(d.design);
-  std::printf("  %-48s", d.name.c_str());
+  std::printf("  %-36s", d.name.c_str());
   for (const std::size_t test : {0U, 1U, 2U, 4U}) {
     const Rejections& chi = result.chiSquare[test];
     const Rejections& boot = result.bootstrap[test];
@@ -140,8 +154,11 @@ void power(Design d, double backTwoSteps, std::size_t dataSets) {
 
 int main(int argc, char** argv) {
   const std::size_t dataSets = argc > 1 ? static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10)) : 1000;
-  std::printf("Rejections in %% of the data sets where each p-value is shown, %zu data sets a design;\n", dataSets);
-  std::printf("auto: the default (--bootstrap auto), 199: --bootstrap 199.\n\n");
+  std::printf("Rejections at 1%%, 5%% and 10%%, in %% of the data sets in which each\n");
+  std::printf("p-value is shown (in how many, where not in all); %zu data sets a design\n", dataSets);
+  std::printf("(* not its null, the chain having memory: its power)\n\n");
+  std::printf("  %-13s %-10s %-24s %s\n", "test", "p-value", "     by default", "     --bootstrap 199");
+  std::printf("  %-24s %6s%6s%6s%6s %6s%6s%6s\n\n", "", "1%", "5%", "10%", "", "1%", "5%", "10%");
   calibrate(design("3-state chain, 1 sequence of 20,000", CHAIN, 3, 1, 20000, 101, false), dataSets);
   calibrate(design("3 independent states, 1 sequence of 20,000", INDEPENDENT, 3, 1, 20000, 102, true), dataSets);
   calibrate(design("10-state chain, 1 sequence of 20,000", tenStates(), 10, 1, 20000, 103, false), dataSets);
@@ -150,17 +167,18 @@ int main(int argc, char** argv) {
   calibrate(design("3 independent states, sparse: 4 sequences of 50", INDEPENDENT, 3, 4, 50, 106, true), dataSets);
   calibrate(design("10-state chain, sparse: 20 sequences of 50", tenStates(), 10, 20, 50, 107, false), dataSets);
 
-  std::printf("Without the floor of 4 counts a cell: the bootstrap's rejections at 5%%, 3-state chain\n");
+  std::printf("Without the floor of 4 counts a cell: the bootstrap's rejections at 5%%\n");
+  std::printf("on a 3-state chain\n");
   std::printf("  %-9s %10s %6s  %10s %6s\n", "sequences", "lag 2/cell", "lag 2", "order/cell", "order");
   for (const std::size_t sequences : {1U, 2U, 3U, 5U, 7U, 14U, 27U}) floorRow(sequences, dataSets);
 
-  std::printf("\nPower: rejections at 5%% of second-order data, by the p-value each test shows\n");
-  std::printf("  %-48s %6s %6s %6s %6s %7s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict");
-  power(design("2 states, back two steps 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
-  power(design("3-state chain, back two steps 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
-  power(design("3-state chain, back two steps 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
-  power(design("10-state chain, back two steps 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
-  power(design("10-state chain, back two steps 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02,
-        dataSets);
+  std::printf("\nPower: rejections at 5%% of second-order data, by each test's p-value;\n");
+  std::printf("b: the probability that a step goes back to the state two steps before\n");
+  std::printf("  %-36s %6s %6s %6s %6s %7s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict");
+  power(design("2 states, uniform, b = 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
+  power(design("3-state chain, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
+  power(design("3-state chain, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
+  power(design("10-state chain, b = 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
+  power(design("10-state chain, b = 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02, dataSets);
   return 0;
 }

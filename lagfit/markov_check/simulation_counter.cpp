@@ -37,7 +37,11 @@ SimulationCounter::SimulationCounter(std::size_t states, std::size_t window, std
     runs_.assign(states * states * states, 0U);
     runWraps_.assign(states * states * states, 0U);
   }
-  if (window > coveredLags_) lagTable_.assign((window - coveredLags_) * states * states, 0U);
+  if (window > coveredLags_) lagTable_.assign((window - coveredLags_) * lagCells(), 0U);
+}
+
+std::size_t SimulationCounter::lagCells() const {
+  return packed_ ? std::size_t{1} << (2 * stateBits_) : states_ * states_;
 }
 
 BeyondTable SimulationCounter::beyondTable() const {
@@ -103,11 +107,12 @@ void SimulationCounter::spread() {
       }
     }
   }
-  const std::size_t cells = states_ * states_;
+  const std::size_t cells = lagCells();
+  const std::size_t side = packed_ ? std::size_t{1} << stateBits_ : states_;
   for (std::size_t at = 0; at < lagTable_.size(); ++at) {
     if (lagTable_[at] == 0) continue;
     const std::size_t k = coveredLags_ + 1 + at / cells;
-    counts_.pairs[TransitionCounts::pairIndex(k, at % cells / states_, at % states_)] += lagTable_[at];
+    counts_.pairs[TransitionCounts::pairIndex(k, at % cells / side, at % side)] += lagTable_[at];
     lagTable_[at] = 0;
   }
   tabledSinceSpread_ = 0;

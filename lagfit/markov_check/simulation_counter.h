@@ -73,6 +73,7 @@ class SimulationCounter {
   // counted by state number; ring_ holds those before it.
   void countByState(StateId state, std::size_t reach);
   void spread();
+  std::size_t lagCells() const;
   void remember(StateId state) {
     ring_[position_ & ringMask_] = state;
     ++position_;
@@ -95,7 +96,9 @@ class SimulationCounter {
   // room, and each count's wraps past 2^16.
   std::vector<std::uint16_t> runs_;
   std::vector<std::uint32_t> runWraps_;
-  // [k - coveredLags_ - 1][from][to]: the lags beyond the table's.
+  // [k - coveredLags_ - 1][from][to]: the lags beyond the table's, each
+  // of 2^(2b) cells while the states are packed, (from << b) | to, and of
+  // N^2 above.
   std::vector<std::uint32_t> lagTable_;
   std::uint64_t tabledSinceSpread_ = 0;
   TransitionCounts counts_;
@@ -169,6 +172,16 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
   };
   const std::size_t window = window_;
   const std::size_t firstDirect = coveredLags_ + 1;
+  // A lag's cells: while the states are packed, the earlier state's bits
+  // beside the later's; above, by state number.
+  const std::size_t lagCells = PACKED ? std::size_t{1} << (2 * STATE_BITS) : n * n;
+  const auto lagCell = [n](std::size_t from, std::size_t to) -> std::size_t {
+    if constexpr (PACKED) {
+      return (from << STATE_BITS) | to;
+    } else {
+      return from * n + to;
+    }
+  };
   while (left > 0) {
     if (tabledSinceSpread_ == spreadEvery_) spread();
     const std::uint64_t room = spreadEvery_ - tabledSinceSpread_;
@@ -192,7 +205,12 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
         } else {
           count(tableIndex(latest));
         }
-        ++lagTable[static_cast<std::size_t>((latest >> (STATE_BITS * WINDOW)) & STATE_MASK) * n + state];
+        if constexpr (PACKED) {
+          // The earlier state's bits moved up beside the latest's.
+          ++lagTable[((latest >> (STATE_BITS * (WINDOW - 1))) & (STATE_MASK << STATE_BITS)) | state];
+        } else {
+          ++lagTable[static_cast<std::size_t>((latest >> (STATE_BITS * WINDOW)) & STATE_MASK) * n + state];
+        }
         return latest;
       });
     } else if constexpr (BEYOND == BeyondTable::FROM_CODE) {
@@ -200,9 +218,8 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
         latest = (latest << STATE_BITS) | state;
         count(tableIndex(latest));
         std::uint32_t* lag = lagTable;
-        for (std::size_t k = firstDirect; k <= window; ++k, lag += n * n) {
-          const auto from = static_cast<std::size_t>((latest >> (STATE_BITS * k)) & STATE_MASK);
-          ++lag[from * n + state];
+        for (std::size_t k = firstDirect; k <= window; ++k, lag += lagCells) {
+          ++lag[lagCell(static_cast<std::size_t>((latest >> (STATE_BITS * k)) & STATE_MASK), state)];
         }
         return latest;
       });
@@ -215,8 +232,8 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
         latest.code = (latest.code << STATE_BITS) | state;
         count(tableIndex(latest.code));
         std::uint32_t* lag = lagTable;
-        for (std::size_t k = firstDirect; k <= window; ++k, lag += n * n) {
-          ++lag[std::size_t{ring[(latest.position - k) & ringMask]} * n + state];
+        for (std::size_t k = firstDirect; k <= window; ++k, lag += lagCells) {
+          ++lag[lagCell(ring[(latest.position - k) & ringMask], state)];
         }
         ring[latest.position & ringMask] = state;
         ++latest.position;
