@@ -107,8 +107,9 @@ void SimulationCounter::spread() {
       }
     }
   }
-  const std::size_t cells = lagCells();
-  const std::size_t side = packed_ ? std::size_t{1} << stateBits_ : states_;
+  // A lag of the table has side x side cells.
+  const std::size_t side = packed_ ? std::size_t{1} << stateBits_ : std::max<std::size_t>(1, states_);
+  const std::size_t cells = side * side;
   for (std::size_t at = 0; at < lagTable_.size(); ++at) {
     if (lagTable_[at] == 0) continue;
     const std::size_t k = coveredLags_ + 1 + at / cells;

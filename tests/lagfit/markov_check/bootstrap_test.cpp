@@ -78,7 +78,7 @@ Worked workedPValues(const Tallies& tallies, std::size_t states, const std::vect
 Worked expectAsWorked(const Tallies& tallies, std::size_t states, const CheckSettings& settings) {
   const std::vector<double> fitted = estimateProbabilities(tallies.counts, states, settings.estimation);
   const MarkovCheck check = checkMarkov(tallies, states, fitted, settings);
-  const Worked worked = workedPValues(tallies, states, fitted, settings, check);
+  Worked worked = workedPValues(tallies, states, fitted, settings, check);
   for (std::size_t lag = 0; lag < check.lags.size(); ++lag) {
     EXPECT_EQ(check.lags[lag].bootstrap.value, worked.lags[lag]) << "lag " << lag + 2;
   }

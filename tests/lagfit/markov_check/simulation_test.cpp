@@ -53,6 +53,7 @@ void expectTheGuideFollowsThePlainRule(const std::vector<double>& matrix, std::s
   const TransitionSampler sampler(matrix, states);
   RandomNumbers random(3, 0);
   std::vector<std::uint32_t> highs;
+  highs.reserve(4000 + 2 * (std::size_t{1} << SLOT_BITS) + 3 * states * states);
   for (int draw = 0; draw < 4000; ++draw) highs.push_back(static_cast<std::uint32_t>(random.next() >> 32U));
   // Every slot's first and last top half, and the top halves of the bounds
   // and their neighbours, where the comparisons decide.
