@@ -1,7 +1,8 @@
 // The Markov check of a fitted chain. Its tests: the lag tests for k = 2 to
 // the last lag checked, the order test (second order against first), the
 // independence test (first order against independence), and the combined
-// test, the sum of the lag and order statistics.
+// test, the sum of the statistics of those lag tests and the order test
+// that have a bootstrap p-value of their own.
 //
 // Each p-value is shown only where it holds:
 //   - the chi-square p of the order and independence tests, where Cochran's
