@@ -15,7 +15,11 @@
 #      fit and for each simulated data set.
 # Each run is a child process of its own, timed by the system (wall,
 # user and system time, peak resident size, from wait4). Say how busy the
-# machine was (uptime is printed first): the runs use every processor.
+# machine was (uptime is printed first and last): the runs use every
+# processor. On a virtual machine of 15 AMD EPYC processors shared with
+# other work (a load of 5 to 7): 0.085 s without the bootstrap, 2.26 s by
+# default (77 simulations), 7.5 s with 199; --check-lags 1000 0.62 s and
+# 0.74 s against 0.032 s and 0.10 s for 10.
 #
 # Usage: bench/lagfit/bootstrap_runs.sh [binary] [pairs]
 #   (default: build/release/lagfit/lagfit, 5)
@@ -106,3 +110,4 @@ for bootstrap in (["--bootstrap", "0"], []):
         name = " ".join(["--check-lags", lags] + bootstrap)
         line(name, [run(["--check-lags", lags] + bootstrap, walk) for _ in range(3)])
 EOF_PYTHON
+uptime
