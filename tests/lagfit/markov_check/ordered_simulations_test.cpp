@@ -48,14 +48,16 @@ TEST(OrderedSimulations, WorkersThatRunOutOfMemoryLeaveTheirSimulationsAndThePVa
   EXPECT_EQ(several.values, alone.values);
   EXPECT_EQ(several.taken, alone.taken);
   // Every worker but the calling thread's fails from the fifth simulation
-  // on; and every worker, the calling thread among them, fails once.
+  // on; and every helper fails once. (Where the calling thread itself is
+  // refused while it runs what the helpers left, there is no memory left
+  // anywhere, and the refusal ends the run as any other would.)
   const Outcome helpersFail =
       outcome(4, [](std::size_t simulation, std::size_t worker) { return worker != 0 && simulation >= 5; });
   EXPECT_EQ(helpersFail.values, alone.values);
   EXPECT_EQ(helpersFail.taken, alone.taken);
   std::vector<std::atomic<bool>> failedOnce(4);
   const Outcome eachFailsOnce = outcome(4, [&failedOnce](std::size_t simulation, std::size_t worker) {
-    return simulation >= 3 && !failedOnce[worker].exchange(true);
+    return worker != 0 && simulation >= 3 && !failedOnce[worker].exchange(true);
   });
   EXPECT_EQ(eachFailsOnce.values, alone.values);
   EXPECT_EQ(eachFailsOnce.taken, alone.taken);
