@@ -135,7 +135,7 @@ void BM_HeatmapOfEightyStates(benchmark::State& state) {
   for (auto _ : state) {
     const auto table = lagplot::readTable(randomEightyStates());
     std::string svg;
-    lagplot::drawHeatmap(table, allStates(table.stateCount), table.lastLag(), {}, svg);
+    lagplot::drawHeatmap(table, allStates(table.stateCount), table.lastLag(), {}, lagplot::StateNames{}, svg);
     bytes = svg.size();
     benchmark::DoNotOptimize(svg.data());
   }
