@@ -80,8 +80,8 @@ Tallies countInput(const FitOptions& options, StateLabels& labels) {
   CountingSettings settings;
   settings.layout = options.layout;
   settings.window = std::max<std::size_t>({2, options.checkLags, options.observedFile ? options.lags : 0});
-  const std::size_t affordable =
-      std::max<std::size_t>(1, COUNTING_MEMORY / (BLOCKS_HELD_PER_THREAD * settings.window * BYTES_PER_LAG));
+  const std::size_t affordable = std::max<std::size_t>(
+      1, COUNTING_MEMORY / (BLOCKS_HELD_PER_THREAD * nearWindowOf(settings) * BYTES_PER_LAG));
   settings.threads = std::min(workerCount(), affordable);
   try {
     // A regular file is read by the counting threads themselves.
