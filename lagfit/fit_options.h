@@ -46,6 +46,10 @@ struct FitOptions {
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
   std::size_t simulations = 0;  // with BootstrapMode::FIXED
   std::uint64_t seed = DEFAULT_SEED;
+  std::vector<std::string> counts;        // --counts, in order; read in place of the input
+  std::optional<std::string> saveCounts;  // --save-counts
+  std::optional<std::string> inputName;   // --input-name
+  bool quiet = false;
 };
 
 const cli::ProgramInterface& lagfitProgram();

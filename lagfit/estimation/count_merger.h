@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "lagfit/estimation/block_counter.h"
@@ -15,6 +16,12 @@
 #include "lagfit/estimation/transition_counts.h"
 
 namespace lagfit {
+
+// What count tables hold, read in place of observations, which hold it all.
+struct TableCoverage {
+  std::vector<bool> lags;  // lags[k]: the k-step counts are given
+  bool triples = false;    // the runs of three are given
+};
 
 struct Tallies {
   explicit Tallies(std::size_t window) : counts(window) {}
@@ -25,6 +32,13 @@ struct Tallies {
   std::uint64_t sequences = 0;
   // The input began with a UTF-8 byte-order mark, which was skipped.
   bool byteOrderMark = false;
+  // Where the counts came from count tables: what they hold. Without
+  // observations there are no sequences, stretches or missing values.
+  std::optional<TableCoverage> table;
+
+  bool holdsLag(std::size_t k) const { return !table || (k < table->lags.size() && table->lags[k]); }
+  bool holdsTriples() const { return !table || table->triples; }
+  bool holdsSequences() const { return !table; }
 };
 
 // A part counted on its own, in its own state numbers (0 to statesUsed - 1).

@@ -97,7 +97,7 @@ void judgeByChiSquare(CheckedTest& test) {
 }
 
 bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
-  if (!test.testable() || test.tooSparseToSimulate) return false;
+  if (!test.testable() || test.tooSparseToSimulate || !settings.simulationWithheld.empty()) return false;
   if (settings.bootstrap == BootstrapMode::FIXED) return settings.simulations > 0;
   return !test.chiSquare.value.has_value();
 }
@@ -108,6 +108,8 @@ void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
   } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio)) {
     test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
     test.tooSparseToSimulate = true;
+  } else if (!settings.simulationWithheld.empty()) {
+    test.bootstrap.withheld = settings.simulationWithheld;
   } else if (settings.bootstrap == BootstrapMode::FIXED) {
     test.bootstrap.withheld = BOOTSTRAP_OFF;
   } else {
@@ -248,6 +250,9 @@ void judge(MarkovCheck& check, const CheckSettings& settings) {
     check.noVerdict = "the data cannot test the Markov property: " + order.untestable +
                       ", and a test of the order or of the k-step counts needs runs of at least 3 observations "
                       "(sequences of 3 or more states without a missing value)";
+  } else if (!settings.simulationWithheld.empty()) {
+    check.noVerdict = "neither the combined test nor the order test has a p-value: " + settings.simulationWithheld +
+                      ", and the order test has no chi-square p that holds here";
   } else if (settings.bootstrap == BootstrapMode::FIXED && settings.simulations == 0) {
     check.noVerdict = "without the bootstrap neither the combined test nor the order test has a p-value";
   } else {
@@ -281,10 +286,16 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
     powers.advance();
     const LikelihoodRatio ratio = lagTest(counts, states, powers.current(), k);
     CheckedTest& test = check.lags.emplace_back(checked(ratio, lagUntestable(ratio, k)));
+    if (!tallies.holdsLag(k)) {
+      test.untestable = "the count tables give no " + std::to_string(k) + "-step counts (a lag column gives them)";
+    }
     test.chiSquare.withheld = test.testable() ? NO_CHI_SQUARE_LAW : test.untestable;
   }
   const LikelihoodRatio order = orderTest(counts, states);
   check.order = checked(order, orderUntestable(order));
+  if (!tallies.holdsTriples()) {
+    check.order.untestable = "the count tables give no runs of three (a table from,via,to,count gives them)";
+  }
   judgeByChiSquare(check.order);
   const LikelihoodRatio independence = independenceTest(counts, states);
   check.independence = checked(independence, independenceUntestable(independence));

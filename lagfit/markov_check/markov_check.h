@@ -56,6 +56,9 @@ struct CheckSettings {
   std::uint64_t seed = 1;
   std::size_t threads = 1;
   EstimateSettings estimation;
+  // Why no data set can be simulated, where none can (count tables hold no
+  // sequences); empty where the bootstrap can run.
+  std::string simulationWithheld;
 };
 
 // A p-value, or why there is none.
