@@ -3,6 +3,8 @@
 // of an input: saved again, it joins other parts as exactly.
 #include "lagfit/counts/count_files.h"
 
+#include <limits>
+
 #include "cli/errors.h"
 #include "cli/streams.h"
 #include "lagfit/counts/saved_counts.h"
@@ -18,6 +20,7 @@ struct JoinedEnds {
   std::optional<std::string> firstByValue;
   std::string lastByValue;
   bool byteOrderMark = false;
+  std::uint64_t observations = 0;
 };
 
 void joinSaved(const SavedCounts& saved, const std::string& name, std::size_t window, StateLabels& labels,
@@ -28,6 +31,23 @@ void joinSaved(const SavedCounts& saved, const std::string& name, std::size_t wi
                           "; this run needs them up to lag " + std::to_string(window) +
                           " (save them with --check-lags or --lags that large)");
   }
+  // Every count of a part is at most its observations, so that no sum of
+  // counts of the parts joined passes 2^64 where their observations do not.
+  for (std::size_t k = 1; k <= window; ++k) {
+    std::uint64_t pairs = 0;
+    for (std::size_t cell = 0; cell < MAX_STATES * MAX_STATES; ++cell) {
+      const std::uint64_t count = part.counts.pairs[TransitionCounts::pairIndex(k, 0, 0) + cell];
+      if (count > part.observations - pairs) {
+        throw cli::RunFailure(name + ": the saved counts hold more pairs at lag " + std::to_string(k) +
+                              " than observations");
+      }
+      pairs += count;
+    }
+  }
+  if (part.observations > std::numeric_limits<std::uint64_t>::max() - ends.observations) {
+    throw cli::RunFailure(name + ": the observations of the saved counts add up past 18446744073709551615");
+  }
+  ends.observations += part.observations;
   std::vector<StateId> stateOf;
   for (std::size_t state = 0; state < saved.labels.size(); ++state) {
     stateOf.push_back(labels.number(saved.labels[state], saved.labelLines[state]));

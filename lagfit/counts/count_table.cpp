@@ -84,6 +84,8 @@ std::vector<Row> rowsOf(std::string_view text) {
   return firstLine.find(',') != std::string_view::npos ? csvRows(text) : blankSeparatedRows(text);
 }
 
+std::string cellsText(std::size_t cells) { return std::to_string(cells) + (cells == 1 ? " cell" : " cells"); }
+
 bool isCount(std::string_view cell) {
   return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -148,7 +150,7 @@ void addLongTable(const std::vector<Row>& rows, StateLabels& labels, TableCounts
     const Row& row = rows[at];
     if (row.cells.size() != header.cells.size()) {
       fail(row.line,
-           std::to_string(row.cells.size()) + " cells where the header has " + std::to_string(header.cells.size()));
+           cellsText(row.cells.size()) + " where the header has " + std::to_string(header.cells.size()));
     }
     auto stateIn = [&](const char* column) {
       const std::string& label = row.cells[columns.at(column)];
@@ -194,7 +196,7 @@ void addMatrix(const std::vector<Row>& rows, StateLabels& labels, TableCounts& i
   const std::size_t cells = rows[firstBody].cells.size();
   for (std::size_t at = firstBody + 1; at < rows.size(); ++at) {
     if (rows[at].cells.size() != cells) {
-      fail(rows[at].line, std::to_string(rows[at].cells.size()) + " cells where the rows above have " +
+      fail(rows[at].line, cellsText(rows[at].cells.size()) + " where the rows above have " +
                               std::to_string(cells) + ": a matrix of counts has rows of one length");
     }
   }
@@ -252,6 +254,25 @@ void addMatrix(const std::vector<Row>& rows, StateLabels& labels, TableCounts& i
   into.lags[1] = true;
 }
 
+// The tests and the estimates add counts up by rows and over the whole
+// table: every such sum must stay below 2^64 too.
+void refuseOverflowingTotals(const TransitionCounts& counts, std::uint64_t line) {
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t k = 0; k <= counts.window; ++k) {
+    const std::uint64_t* const cells =
+        k == 0 ? counts.triples.data() : counts.pairs.data() + TransitionCounts::pairIndex(k, 0, 0);
+    const std::size_t size = k == 0 ? counts.triples.size() : MAX_STATES * MAX_STATES;
+    std::uint64_t total = 0;
+    for (std::size_t cell = 0; cell < size; ++cell) {
+      if (cells[cell] > most - total) {
+        fail(line, std::string("the counts ") + (k == 0 ? "of runs of three" : "at lag " + std::to_string(k)) +
+                       " add up past 18446744073709551615, the most a count can be");
+      }
+      total += cells[cell];
+    }
+  }
+}
+
 }  // namespace
 
 void addCountTable(std::string_view text, StateLabels& labels, TableCounts& into) {
@@ -268,6 +289,7 @@ void addCountTable(std::string_view text, StateLabels& labels, TableCounts& into
   } else {
     addMatrix(rows, labels, into);
   }
+  refuseOverflowingTotals(into.counts, rows.back().line);
 }
 
 }  // namespace lagfit
