@@ -171,7 +171,8 @@ const cli::ProgramInterface& lagfitProgram() {
            "read counts in place of observations: saved by\n--save-counts, joined in order, or a count "
            "table;\nrepeatable",
            true},
-          {"save-counts", '\0', ValueRule::REQUIRED, "FILE", "write the counts, to be joined by --counts"},
+          {"save-counts", '\0', ValueRule::REQUIRED, "FILE",
+           "only count, and write the counts to FILE, to be\njoined by --counts"},
           {"input-name", '\0', ValueRule::REQUIRED, "NAME", "the input's name in the report and the JSON"},
           {"quiet", 'q', ValueRule::NONE, {}, "no report and no progress: only errors"},
       },
@@ -287,6 +288,12 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   options.saveCounts = arguments.value("save-counts");
   if (options.saveCounts && (options.saveCounts->empty() || *options.saveCounts == cli::STANDARD_INPUT_OPERAND)) {
     throw cli::UsageError("option '--save-counts' needs a file name (a file named - as ./-)");
+  }
+  for (const char* const output : {"output", "labels", "json", "observed"}) {
+    if (options.saveCounts && arguments.given(output)) {
+      throw cli::UsageError(std::string("option '--save-counts' saves the counts and writes nothing else, so '--") +
+                            output + "' has no place beside it");
+    }
   }
   options.inputName = arguments.value("input-name");
   options.quiet = arguments.given("quiet");

@@ -36,11 +36,11 @@ constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint
 constexpr std::size_t COUNTING_MEMORY = std::size_t{256} << 20U;
 
 std::vector<std::string> outputsOf(const FitOptions& options) {
+  if (options.saveCounts) return {*options.saveCounts};
   std::vector<std::string> outputs{options.output};
   if (options.labelFile) outputs.push_back(*options.labelFile);
   if (options.observedFile) outputs.push_back(*options.observedFile);
   if (options.jsonFile) outputs.push_back(*options.jsonFile);
-  if (options.saveCounts) outputs.push_back(*options.saveCounts);
   return outputs;
 }
 
@@ -115,26 +115,36 @@ std::string inputNameOf(const FitOptions& options) {
   return names;
 }
 
-// The counts of the run: of the input, or of the files of --counts; saved
-// for --save-counts on the way.
-Tallies countsOfRun(const FitOptions& options, StateLabels& labels, cli::OutputSet& outputs) {
+// --save-counts: the counts of the input, or of the saved counts joined,
+// and nothing else; an input without observations has counts too (its
+// missing values and sequence ends join the parts around it).
+int saveCounts(const FitOptions& options, StateLabels& labels, cli::OutputSet& outputs) {
   if (options.counts.empty()) {
-    const CountedInput counted = countInput(options, labels);
-    if (options.saveCounts) writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), counted));
-    Tallies tallies = closedCounts(counted);
+    writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), countInput(options, labels)));
+  } else {
+    const CountFiles files = readCountFiles(options.counts, windowOf(options), labels, std::cin);
+    if (!files.saved) {
+      throw cli::RunFailure(
+          "option '--save-counts' saves the counts of observations, and count tables give no sequences");
+    }
+    writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), *files.saved));
+  }
+  outputs.commit();
+  return cli::STATUS_SUCCESS;
+}
+
+// The counts of the run: of the input, or of the files of --counts.
+Tallies countsOfRun(const FitOptions& options, StateLabels& labels) {
+  if (options.counts.empty()) {
+    Tallies tallies = closedCounts(countInput(options, labels));
     if (tallies.observations == 0) throw cli::RunFailure(inputNameOf(options) + " holds no observations");
     return tallies;
   }
   CountFiles files = readCountFiles(options.counts, windowOf(options), labels, std::cin);
   if (files.saved) {
-    if (options.saveCounts) writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), *files.saved));
     Tallies tallies = closedCounts(*files.saved);
     if (tallies.observations == 0) throw cli::RunFailure(inputNameOf(options) + " hold no observations");
     return tallies;
-  }
-  if (options.saveCounts) {
-    throw cli::RunFailure(
-        "option '--save-counts' saves the counts of observations, and count tables give no sequences");
   }
   Tallies tallies = tableTallies(std::move(*files.tables));
   std::uint64_t transitions = 0;
@@ -166,7 +176,8 @@ int runFit(const FitOptions& options, std::ostream& out) {
   cli::OutputSet outputs(options.force ? cli::ExistingOutput::REPLACE : cli::ExistingOutput::REFUSE);
   addOutputs(options, outputs, out);
   StateLabels labels(options.states);
-  const Tallies counted = countsOfRun(options, labels, outputs);
+  if (options.saveCounts) return saveCounts(options, labels, outputs);
+  const Tallies counted = countsOfRun(options, labels);
   const std::vector<std::size_t> order = labels.finalOrder(options.order);
   const Tallies tallies = reorderStates(counted, order);
 

@@ -149,8 +149,7 @@ void addLongTable(const std::vector<Row>& rows, StateLabels& labels, TableCounts
   for (std::size_t at = 1; at < rows.size(); ++at) {
     const Row& row = rows[at];
     if (row.cells.size() != header.cells.size()) {
-      fail(row.line,
-           cellsText(row.cells.size()) + " where the header has " + std::to_string(header.cells.size()));
+      fail(row.line, cellsText(row.cells.size()) + " where the header has " + std::to_string(header.cells.size()));
     }
     auto stateIn = [&](const char* column) {
       const std::string& label = row.cells[columns.at(column)];
@@ -196,8 +195,8 @@ void addMatrix(const std::vector<Row>& rows, StateLabels& labels, TableCounts& i
   const std::size_t cells = rows[firstBody].cells.size();
   for (std::size_t at = firstBody + 1; at < rows.size(); ++at) {
     if (rows[at].cells.size() != cells) {
-      fail(rows[at].line, cellsText(rows[at].cells.size()) + " where the rows above have " +
-                              std::to_string(cells) + ": a matrix of counts has rows of one length");
+      fail(rows[at].line, cellsText(rows[at].cells.size()) + " where the rows above have " + std::to_string(cells) +
+                              ": a matrix of counts has rows of one length");
     }
   }
   const std::size_t body = rows.size() - firstBody;

@@ -19,7 +19,9 @@ TEST(LabelText, PrintableLabelsStandAndEveryOtherIsQuotedWhole) {
       {"", R"("")"},
       {"\x1B[31mred", R"("\x1B[31mred")"},
       {"L\xC3\xB6ss", "L\xC3\xB6ss"},
-      {"\xC2\x9B" "31m", R"("\xC2\x9B31m")"},
+      {"\xC2\x9B"
+       "31m",
+       R"("\xC2\x9B31m")"},
       {"sa\nnd", R"("sa\x0And")"},
       {std::string(50, 'x') + "\t", "\"" + std::string(50, 'x') + "\\t\""},
   };
