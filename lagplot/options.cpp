@@ -219,8 +219,7 @@ Options optionsFrom(const cli::ParsedArguments& arguments) {
   }
   options.transitionPath = arguments.value("tpm");
   if (options.transitionPath && options.transitionPath->empty()) throw UsageError("option '--tpm' needs a file name");
-  if (options.transitionPath && options.view != View::GRAPH && options.view != View::PAGE &&
-      !options.periodOfChain) {
+  if (options.transitionPath && options.view != View::GRAPH && options.view != View::PAGE && !options.periodOfChain) {
     throw UsageError("--tpm is for --graph, --html and --period auto");
   }
   if (options.transitionPath == cli::STANDARD_INPUT_OPERAND) {

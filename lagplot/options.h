@@ -35,7 +35,7 @@ struct Options {
   bool drawGraph = false;                           // --graph: the graph as SVG, drawn by Graphviz
   std::optional<std::string> dotPath;               // --dot FILE: the graph's DOT text
   std::int32_t smallestEdge = UNITS_PER_ONE / 100;  // --min-p P, in units
-  std::optional<std::string> transitionPath;        // --tpm FILE: the one-step matrix, for the graph, the period and the page's limits
+  std::optional<std::string> transitionPath;        // --tpm FILE: the one-step matrix
   bool waitForWriter = false;                       // --wait: for a run of lagtable that writes the table
 };
 

@@ -82,8 +82,10 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
     }
     estimates.rowFilled[from] = estimates.departures[from] == 0 && !(settings.prior > 0.0);
   }
-  // Each interval is a search of its own; the cells share out over threads.
-  runInParallel(states * states, workerCount(), [&](std::size_t cell) {
+  // Each interval is a search of its own, about 80 microseconds a cell; the
+  // cells share out over threads, a thread for every CELLS_PER_THREAD.
+  constexpr std::size_t CELLS_PER_THREAD = 16;
+  runInParallel(states * states, threadsFor(states * states, CELLS_PER_THREAD), [&](std::size_t cell) {
     const std::size_t from = cell / states;
     const std::uint64_t successes = counts.pair(1, from, cell % states);
     const Interval interval =

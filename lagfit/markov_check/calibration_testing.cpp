@@ -1,11 +1,14 @@
 // Each data set is drawn from its own stream of the design's seed, with
-// the first state of each sequence drawn uniformly.
+// the first state of each sequence drawn uniformly, and each step by the
+// plain rule from 64 bits; its check draws from the design's seed plus
+// its number plus 1.
 #include "lagfit/markov_check/calibration_testing.h"
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
 
@@ -28,11 +31,14 @@ Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index
   BlockCounter counter(window);
   for (std::size_t sequence = 0; sequence < design.sequences; ++sequence) {
     auto state = static_cast<StateId>((random.next() >> 32U) * design.states >> 32U);
+    StateId before = state;
     counter.observe(state);
-    std::uint32_t place = sampler.placeOf(state);
     for (std::size_t step = 1; step < design.length; ++step) {
-      place = sampler.next(place, random.next());
-      counter.observe(sampler.stateAt(place));
+      const bool back = step >= 2 && design.backTwoSteps > 0.0 && random.uniform() < design.backTwoSteps;
+      const StateId next = back ? before : sampler.draw(state, random.next());
+      before = state;
+      state = next;
+      counter.observe(state);
     }
     counter.sequenceEnd();
   }
@@ -46,15 +52,23 @@ Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index
 
 CalibrationResult measureCalibration(const CalibrationDesign& design) {
   const std::size_t tests = design.settings.lastLag + 2;  // lags 2.., order, independence, combined
-  CalibrationResult result;
-  result.chiSquare.resize(tests);
-  result.bootstrap.resize(tests);
-  CheckSettings settings = design.settings;
-  if (settings.estimation.emptyRows == EmptyRows::REFUSE) settings.estimation.emptyRows = EmptyRows::ABSORBING;
-  for (std::size_t index = 0; index < design.dataSets; ++index) {
+  const std::size_t workers = std::max<std::size_t>(1, design.workers);
+  std::vector<CalibrationResult> results(workers);
+  std::vector<CheckWorkspace> workspaces(workers);
+  for (CalibrationResult& result : results) {
+    result.chiSquare.resize(tests);
+    result.bootstrap.resize(tests);
+    result.cellCounts.resize(tests);
+  }
+  runOnWorkers(design.dataSets, workers, [&](std::size_t index, std::size_t worker) {
+    CalibrationResult& result = results[worker];
+    CheckSettings settings = design.settings;
+    if (settings.estimation.emptyRows == EmptyRows::REFUSE) settings.estimation.emptyRows = EmptyRows::ABSORBING;
+    settings.workspace = &workspaces[worker];
+    settings.threads = 1;
+    settings.seed = design.seed + index + 1;
     const Tallies tallies = drawCalibrationData(design, index);
     const std::vector<double> fitted = estimateProbabilities(tallies.counts, design.states, settings.estimation);
-    settings.seed = design.seed + index + 1;
     const MarkovCheck check = checkMarkov(tallies, design.states, fitted, settings);
     std::vector<const CheckedTest*> all;
     for (const CheckedTest& lag : check.lags) all.push_back(&lag);
@@ -64,10 +78,34 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
     for (std::size_t test = 0; test < all.size(); ++test) {
       tally(result.chiSquare[test], all[test]->chiSquare);
       tally(result.bootstrap[test], all[test]->bootstrap);
+      if (all[test]->testable()) {
+        result.cellCounts[test].counted += all[test]->ratio.counted;
+        result.cellCounts[test].cells += all[test]->ratio.cells;
+      }
+    }
+    if (check.rejected) {
+      ++result.verdict.shown;
+      if (*check.rejected) ++result.verdict.atLevel[1];
     }
     result.simulations += check.chainSimulations;
+  });
+  CalibrationResult total = results.front();
+  for (std::size_t worker = 1; worker < workers; ++worker) {
+    const CalibrationResult& result = results[worker];
+    const auto add = [](Rejections& into, const Rejections& from) {
+      into.shown += from.shown;
+      for (std::size_t level = 0; level < into.atLevel.size(); ++level) into.atLevel[level] += from.atLevel[level];
+    };
+    for (std::size_t test = 0; test < tests; ++test) {
+      add(total.chiSquare[test], result.chiSquare[test]);
+      add(total.bootstrap[test], result.bootstrap[test]);
+      total.cellCounts[test].counted += result.cellCounts[test].counted;
+      total.cellCounts[test].cells += result.cellCounts[test].cells;
+    }
+    add(total.verdict, result.verdict);
+    total.simulations += result.simulations;
   }
-  return result;
+  return total;
 }
 
 }  // namespace lagfit

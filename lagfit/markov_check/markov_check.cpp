@@ -7,9 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "lagfit/estimation/block_counter.h"
-#include "lagfit/markov_check/bootstrap_rounds.h"
 #include "lagfit/markov_check/matrix_powers.h"
+#include "lagfit/markov_check/ordered_simulations.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/numeric/special_functions.h"
@@ -23,25 +22,15 @@ namespace {
 // from the chain's simulations, which draw from stream r.
 constexpr std::uint64_t INDEPENDENCE_STREAMS = std::uint64_t{1} << 32U;
 
-// A data set this short is simulated on one thread: starting more would
-// cost more than it saves.
-constexpr std::uint64_t STEPS_WORTH_A_THREAD = std::uint64_t{1} << 15U;
+// A data set is simulated on one thread, and more threads are started only
+// where one data set's work, its steps and the cells of its tests, is at
+// least this much: starting them would cost more than they save.
+constexpr std::uint64_t WORK_WORTH_A_THREAD = std::uint64_t{1} << 15U;
 
-// A counter of at most 3 lags counts each observation as one packed run of
-// four states and spreads those counts over a table of 2^16 runs when it
-// settles; a data set this short is counted one observation at a time
-// instead, with a window of at least 4, where settling costs nothing.
-constexpr std::uint64_t STEPS_WORTH_PACKING = std::uint64_t{1} << 16U;
-constexpr std::size_t UNPACKED_WINDOW = 4;
-
-std::size_t counterWindow(const Tallies& tallies, std::size_t lastLag) {
-  const std::size_t window = std::max<std::size_t>(2, lastLag);
-  if (simulatedSteps(tallies.stretches) >= STEPS_WORTH_PACKING) return window;
-  return std::max(window, UNPACKED_WINDOW);
-}
-
-// The counters of the workers take this much room for each lag counted.
+// The counters of the workers take this much room for each lag counted,
+// beside their runs of three.
 constexpr std::size_t BYTES_PER_LAG = MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
+constexpr std::size_t BYTES_OF_TRIPLES = MAX_STATES * MAX_STATES * MAX_STATES * sizeof(std::uint64_t);
 constexpr std::size_t SIMULATION_MEMORY = std::size_t{256} << 20U;
 
 const char* const NO_CHI_SQUARE_LAW =
@@ -80,7 +69,9 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
 // of the chi-square's standard deviation, its tail moves by well under a
 // percentage point at the 5% level.
 constexpr double LARGEST_EXCESS_SHARE = 0.05;
-bool tooSparseToSimulate(const LikelihoodRatio& ratio) { return ratio.counted < FEWEST_COUNTS_PER_CELL * ratio.cells; }
+bool tooSparseToSimulate(const LikelihoodRatio& ratio, const CheckSettings& settings) {
+  return ratio.counted < settings.fewestCountsPerCell * ratio.cells;
+}
 
 void judgeByChiSquare(CheckedTest& test) {
   const LikelihoodRatio& ratio = test.ratio;
@@ -105,7 +96,7 @@ bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
 void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
   if (!test.testable()) {
     test.bootstrap.withheld = test.untestable;
-  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio)) {
+  } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio, settings)) {
     test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
     test.tooSparseToSimulate = true;
   } else if (!settings.simulationWithheld.empty()) {
@@ -124,9 +115,11 @@ SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
   return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
 }
 
-std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSettings& settings) {
-  if (simulatedSteps(tallies.stretches) < STEPS_WORTH_A_THREAD) return 1;
-  const std::size_t affordable = std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG));
+std::size_t workersFor(const Tallies& tallies, std::size_t states, std::size_t window, const CheckSettings& settings) {
+  const std::uint64_t cells = states * states * (states + window);
+  if (simulatedSteps(tallies.stretches) + cells < WORK_WORTH_A_THREAD) return 1;
+  const std::size_t affordable =
+      std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG + BYTES_OF_TRIPLES));
   return std::max<std::size_t>(1, std::min(settings.threads, affordable));
 }
 
@@ -134,50 +127,68 @@ std::size_t workersFor(const Tallies& tallies, std::size_t window, const CheckSe
 // bootstrap p-value of their own.
 bool inCombinedTest(const CheckedTest& test) { return test.testable() && !test.tooSparseToSimulate; }
 
-// The tests that want the chain's bootstrap, by their place in
-// checkStatistics, with the combined test last.
+// What the chain's bootstrap simulates: the statistics of the lags up to
+// lastLag, and of the order test if asked (checkStatistics), and of them
+// the tests that want a p-value of their own, by their place, with the
+// combined test last.
 struct ChainBootstrap {
+  std::size_t lastLag = 1;
+  bool order = false;
   std::vector<CheckedTest*> tests;
   std::vector<std::size_t> places;
+  std::vector<bool> inCombined;  // by place
   std::vector<SequentialPValue> pValues;
 };
 
-void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
-                       const std::vector<double>& matrix, const CheckSettings& settings) {
+ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& settings) {
   ChainBootstrap plan;
-  const std::size_t orderPlace = check.lags.size();
-  std::vector<bool> inCombined(orderPlace + 1, false);
-  for (std::size_t lag = 0; lag <= orderPlace; ++lag) {
-    CheckedTest& test = lag < orderPlace ? check.lags[lag] : check.order;
-    inCombined[lag] = inCombinedTest(test);
-    if (!wantsBootstrap(test, settings)) continue;
-    plan.tests.push_back(&test);
-    plan.places.push_back(lag);
-    plan.pValues.push_back(pValueFor(test.ratio.statistic, settings));
-  }
   const bool combined = check.hasCombined && wantsBootstrap(check.combined, settings);
+  const auto simulated = [&](const CheckedTest& test) {
+    return wantsBootstrap(test, settings) || (combined && inCombinedTest(test));
+  };
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    if (simulated(check.lags[index])) plan.lastLag = index + 2;
+  }
+  plan.order = simulated(check.order);
+  // Lag k at place k - 2, the order test after the last lag.
+  const std::size_t orderPlace = plan.lastLag - 1;
+  plan.inCombined.assign(orderPlace + (plan.order ? 1 : 0), false);
+  const auto take = [&](CheckedTest& test, std::size_t place) {
+    plan.inCombined[place] = combined && inCombinedTest(test);
+    if (!wantsBootstrap(test, settings)) return;
+    plan.tests.push_back(&test);
+    plan.places.push_back(place);
+    plan.pValues.push_back(pValueFor(test.ratio.statistic, settings));
+  };
+  for (std::size_t place = 0; place < orderPlace; ++place) take(check.lags[place], place);
+  if (plan.order) take(check.order, orderPlace);
   if (combined) plan.pValues.push_back(pValueFor(check.combined.ratio.statistic, settings));
-  if (plan.pValues.empty()) return;
+  return plan;
+}
 
+void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
+                       const std::vector<double>& matrix, const CheckSettings& settings, CheckWorkspace& workspace) {
+  ChainBootstrap plan = planChainBootstrap(check, settings);
+  if (plan.pValues.empty()) return;
+  const bool combined = plan.pValues.size() > plan.tests.size();
   const TransitionSampler sampler(matrix, states);
-  const std::size_t window = counterWindow(tallies, settings.lastLag);
-  const std::size_t workers = workersFor(tallies, window, settings);
-  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
-  check.chainSimulations = runBootstrapRounds(
+  const std::size_t window = std::max<std::size_t>(2, plan.lastLag);
+  const std::size_t workers = workersFor(tallies, states, window, settings);
+  SimulationCounters& counters = *workspace.chain;
+  counters.reserve(workers);
+  check.chainSimulations = runOrderedSimulations(
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
-        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
-        BlockCounter& counter = *counters[worker];
-        counter.reset();
+        SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
-        counter.settle();
-        const std::vector<double> refitted = estimateProbabilities(counter.counts(), states, settings.estimation);
-        const std::vector<double> all = checkStatistics(counter.counts(), states, refitted, settings.lastLag);
+        const TransitionCounts& counts = counter.settle();
+        const std::vector<double> refitted = estimateProbabilities(counts, states, settings.estimation);
+        const std::vector<double> all = checkStatistics(counts, states, refitted, plan.lastLag, plan.order);
         for (std::size_t at = 0; at < plan.places.size(); ++at) statistics[at] = all[plan.places[at]];
         if (combined) {
           double sum = 0.0;
           for (std::size_t place = 0; place < all.size(); ++place) {
-            if (inCombined[place]) sum += all[place];
+            if (plan.inCombined[place]) sum += all[place];
           }
           statistics.back() = sum;
         }
@@ -211,22 +222,20 @@ std::vector<double> independenceMatrix(const TransitionCounts& counts, std::size
 }
 
 void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t states,
-                              const CheckSettings& settings) {
+                              const CheckSettings& settings, CheckWorkspace& workspace) {
   if (!wantsBootstrap(check.independence, settings)) return;
   std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
   const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
-  const std::size_t window = counterWindow(tallies, 2);
-  const std::size_t workers = workersFor(tallies, window, settings);
-  std::vector<std::unique_ptr<BlockCounter>> counters(workers);
-  check.independenceSimulations = runBootstrapRounds(
+  const std::size_t window = 2;
+  const std::size_t workers = workersFor(tallies, states, window, settings);
+  SimulationCounters& counters = *workspace.independence;
+  counters.reserve(workers);
+  check.independenceSimulations = runOrderedSimulations(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
-        if (!counters[worker]) counters[worker] = std::make_unique<BlockCounter>(window);
-        BlockCounter& counter = *counters[worker];
-        counter.reset();
+        SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
-        counter.settle();
-        statistics[0] = independenceTest(counter.counts(), states).statistic;
+        statistics[0] = independenceTest(counter.settle(), states).statistic;
       });
   check.independence.bootstrap.value = pValues[0].value();
   check.independence.bootstrap.simulations = pValues[0].simulations();
@@ -264,15 +273,19 @@ void judge(MarkovCheck& check, const CheckSettings& settings) {
 
 }  // namespace
 
+CheckWorkspace::CheckWorkspace()
+    : chain(std::make_unique<SimulationCounters>()), independence(std::make_unique<SimulationCounters>()) {}
+CheckWorkspace::~CheckWorkspace() = default;
+
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
-                                    const std::vector<double>& matrix, std::size_t lastLag) {
+                                    const std::vector<double>& matrix, std::size_t lastLag, bool withOrder) {
   std::vector<double> statistics;
   MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= lastLag; ++k) {
     powers.advance();
     statistics.push_back(lagTest(counts, states, powers.current(), k).statistic);
   }
-  statistics.push_back(orderTest(counts, states).statistic);
+  if (withOrder) statistics.push_back(orderTest(counts, states).statistic);
   return statistics;
 }
 
@@ -304,22 +317,24 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
   for (CheckedTest& test : check.lags) withholdBootstrap(test, settings);
 
   check.hasCombined = !check.lags.empty();
-  bool combinedTestable = false;
-  for (const CheckedTest& test : check.lags) {
-    if (!inCombinedTest(test)) continue;
-    check.combined.ratio.statistic += test.ratio.statistic;
-    combinedTestable = true;
+  for (std::size_t index = 0; index < check.lags.size(); ++index) {
+    if (!inCombinedTest(check.lags[index])) continue;
+    check.combined.ratio.statistic += check.lags[index].ratio.statistic;
+    check.combinedLags.push_back(index + 2);
   }
   if (inCombinedTest(check.order)) {
     check.combined.ratio.statistic += check.order.ratio.statistic;
-    combinedTestable = true;
+    check.combinedHasOrder = true;
   }
+  const bool combinedTestable = !check.combinedLags.empty() || check.combinedHasOrder;
   if (!combinedTestable) check.combined.untestable = "none of its tests can be run or simulated";
   check.combined.chiSquare.withheld = combinedTestable ? NO_CHI_SQUARE_LAW : check.combined.untestable;
   withholdBootstrap(check.combined, settings);
 
-  runChainBootstrap(check, tallies, states, matrix, settings);
-  runIndependenceBootstrap(check, tallies, states, settings);
+  CheckWorkspace own;
+  CheckWorkspace& workspace = settings.workspace != nullptr ? *settings.workspace : own;
+  runChainBootstrap(check, tallies, states, matrix, settings, workspace);
+  runIndependenceBootstrap(check, tallies, states, settings, workspace);
   for (CheckedTest* test : {&check.order, &check.independence, &check.combined}) {
     if (test->bootstrap.value) test->bootstrap.withheld.clear();
   }

@@ -1,7 +1,8 @@
 // The Markov check of a fitted chain. Its tests: the lag tests for k = 2 to
 // the last lag checked, the order test (second order against first), the
 // independence test (first order against independence), and the combined
-// test, the sum of the lag and order statistics.
+// test, the sum of the statistics of those lag tests and the order test
+// that have a bootstrap p-value of their own.
 //
 // Each p-value is shown only where it holds:
 //   - the chi-square p of the order and independence tests, where Cochran's
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,19 @@ enum class BootstrapMode {
   FIXED,      // `simulations` data sets for every test (0: none)
 };
 
+class SimulationCounters;
+
+// The counters of the two bootstraps, for a caller that keeps them from
+// one check to the next.
+struct CheckWorkspace {
+  CheckWorkspace();
+  ~CheckWorkspace();
+  CheckWorkspace(const CheckWorkspace&) = delete;
+  CheckWorkspace& operator=(const CheckWorkspace&) = delete;
+  std::unique_ptr<SimulationCounters> chain;
+  std::unique_ptr<SimulationCounters> independence;
+};
+
 struct CheckSettings {
   std::size_t lastLag = 3;
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
@@ -56,6 +71,9 @@ struct CheckSettings {
   std::uint64_t seed = 1;
   std::size_t threads = 1;
   EstimateSettings estimation;
+  CheckWorkspace* workspace = nullptr;  // none: the check makes its own
+  // FEWEST_COUNTS_PER_CELL; lower only where the benchmark measures why.
+  std::uint64_t fewestCountsPerCell = FEWEST_COUNTS_PER_CELL;
   // Why no data set can be simulated, where none can (count tables hold no
   // sequences); empty where the bootstrap can run.
   std::string simulationWithheld;
@@ -88,6 +106,10 @@ struct MarkovCheck {
   CheckedTest independence;
   CheckedTest combined;  // with lag tests only
   bool hasCombined = false;
+  // The tests the combined statistic sums: the lags, and the order test
+  // or not.
+  std::vector<std::size_t> combinedLags;
+  bool combinedHasOrder = false;
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
   std::size_t chainSimulations = 0;
   std::size_t independenceSimulations = 0;
@@ -105,9 +127,9 @@ struct MarkovCheck {
 MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::vector<double>& matrix,
                         const CheckSettings& settings);
 
-// The statistics the chain's bootstrap compares: G of each lag test, then G
-// of the order test.
+// The statistics the chain's bootstrap compares: G of each lag test up to
+// lastLag, then G of the order test if asked.
 std::vector<double> checkStatistics(const TransitionCounts& counts, std::size_t states,
-                                    const std::vector<double>& matrix, std::size_t lastLag);
+                                    const std::vector<double>& matrix, std::size_t lastLag, bool withOrder);
 
 }  // namespace lagfit

@@ -5,8 +5,19 @@
 #include "lagfit/markov_check/matrix_powers.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "lagfit/markov_check/matrix_products_testing.h"
 
 namespace lagfit {
+
+namespace {
+
+std::atomic<std::uint64_t> productsSoFar{0};
+
+}  // namespace
+
+std::uint64_t matrixProductsFormed() { return productsSoFar.load(); }
 
 MatrixPowers::MatrixPowers(const std::vector<double>& matrix, std::size_t states)
     : matrix_(matrix), states_(states), power_(matrix), next_(matrix.size()) {}
@@ -24,6 +35,7 @@ void MatrixPowers::advance() {
   }
   power_.swap(next_);
   ++exponent_;
+  productsSoFar.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::vector<double> matrixPower(const std::vector<double>& matrix, std::size_t states, std::size_t k) {

@@ -11,9 +11,12 @@ std::uint64_t splitMix64(std::uint64_t& state) {
   return z ^ (z >> 31U);
 }
 
-RandomNumbers::RandomNumbers(std::uint64_t seed, std::uint64_t stream) : state_{} {
+RandomNumbers::RandomNumbers(std::uint64_t seed, std::uint64_t stream) {
   std::uint64_t mixer = seed + (stream + 1U) * 0x9E3779B97F4A7C15U;
-  for (auto& word : state_) word = splitMix64(mixer);
+  s0_ = splitMix64(mixer);
+  s1_ = splitMix64(mixer);
+  s2_ = splitMix64(mixer);
+  s3_ = splitMix64(mixer);
 }
 
 }  // namespace lagfit

@@ -16,14 +16,14 @@ class RandomNumbers {
   RandomNumbers(std::uint64_t seed, std::uint64_t stream);
 
   std::uint64_t next() {
-    const std::uint64_t result = rotateLeft(state_[1] * 5U, 7) * 9U;
-    const std::uint64_t shifted = state_[1] << 17U;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= shifted;
-    state_[3] = rotateLeft(state_[3], 45);
+    const std::uint64_t result = rotateLeft(s1_ * 5U, 7) * 9U;
+    const std::uint64_t shifted = s1_ << 17U;
+    s2_ ^= s0_;
+    s3_ ^= s1_;
+    s1_ ^= s2_;
+    s0_ ^= s3_;
+    s2_ ^= shifted;
+    s3_ = rotateLeft(s3_, 45);
     return result;
   }
 
@@ -32,7 +32,12 @@ class RandomNumbers {
 
  private:
   static std::uint64_t rotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint64_t state_[4];
+  // The four words of the state, each a member of its own so that a copy
+  // of the generator in a loop stays in registers.
+  std::uint64_t s0_;
+  std::uint64_t s1_;
+  std::uint64_t s2_;
+  std::uint64_t s3_;
 };
 
 }  // namespace lagfit

@@ -27,6 +27,7 @@ class SequentialPValue {
   }
   bool done() const { return reached_ >= exceedances_ || taken_ >= most_; }
   std::size_t simulations() const { return taken_; }
+  std::size_t most() const { return most_; }
   std::size_t reached() const { return reached_; }
 
   // Once done.

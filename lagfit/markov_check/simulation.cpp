@@ -1,49 +1,62 @@
-// The stretches follow one another in the counter with a missing value
-// between them, so that no pair or run of three is counted across.
+// The loops are made once for each number of bits a state takes and each
+// way of counting the lags, so that every shift of a step is a constant
+// and each loop has the registers to itself.
 #include "lagfit/markov_check/simulation.h"
+
+#include "lagfit/markov_check/chain_steps.h"
 
 namespace lagfit {
 
 namespace {
 
-constexpr std::size_t RUN = 512;
-
-// The generator is copied into a local variable for the stretch, so that
-// its state stays in registers across the sampler's rare calls.
-void simulateStretch(StateId first, std::uint64_t length, const TransitionSampler& sampler, RandomNumbers& shared,
-                     BlockCounter& counter) {
-  RandomNumbers random = shared;
-  StateId run[RUN];
-  std::uint32_t place = sampler.placeOf(first);
-  run[0] = first;
-  std::size_t pending = 1;
-  std::uint64_t left = length - 1;
-  while (left > 0) {
-    const std::size_t room = RUN - pending;
-    const std::size_t steps = left < room ? static_cast<std::size_t>(left) : room;
-    for (std::size_t step = 0; step < steps; ++step) {
-      place = sampler.next(place, random.next());
-      run[pending + step] = sampler.stateAt(place);
-    }
-    pending += steps;
-    left -= steps;
-    if (pending == RUN) {
-      counter.observeMany(run, pending);
-      pending = 0;
+template <unsigned STATE_BITS, BeyondTable BEYOND>
+void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
+                  SimulationCounter& counter) {
+  ChainSteps<STATE_BITS> steps(sampler, random);
+  for (const auto& [stretch, times] : stretches) {
+    for (std::uint64_t time = 0; time < times; ++time) {
+      steps.startAt(stretch.first);
+      counter.countStretch<STATE_BITS, BEYOND>(stretch.first, stretch.second, steps);
     }
   }
-  counter.observeMany(run, pending);
-  counter.missing();
-  shared = random;
+  random = steps.random();
+}
+
+template <unsigned STATE_BITS>
+void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
+                  SimulationCounter& counter) {
+  switch (counter.beyondTable()) {
+    case BeyondTable::NONE:
+      return simulateWith<STATE_BITS, BeyondTable::NONE>(stretches, sampler, random, counter);
+    case BeyondTable::ONE_LAG:
+      return simulateWith<STATE_BITS, BeyondTable::ONE_LAG>(stretches, sampler, random, counter);
+    case BeyondTable::FROM_CODE:
+      return simulateWith<STATE_BITS, BeyondTable::FROM_CODE>(stretches, sampler, random, counter);
+    case BeyondTable::FROM_RING:
+      break;
+  }
+  simulateWith<STATE_BITS, BeyondTable::FROM_RING>(stretches, sampler, random, counter);
 }
 
 }  // namespace
 
 void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
-                       BlockCounter& counter) {
-  for (const auto& [stretch, times] : stretches) {
-    for (std::uint64_t time = 0; time < times; ++time)
-      simulateStretch(stretch.first, stretch.second, sampler, random, counter);
+                       SimulationCounter& counter) {
+  switch (stateBitsFor(counter.states())) {
+    case 1:
+      return simulateWith<1>(stretches, sampler, random, counter);
+    case 2:
+      return simulateWith<2>(stretches, sampler, random, counter);
+    case 3:
+      return simulateWith<3>(stretches, sampler, random, counter);
+    case 4:
+      return simulateWith<4>(stretches, sampler, random, counter);
+    case 5:
+      return simulateWith<5>(stretches, sampler, random, counter);
+    case 6:
+      return simulateWith<6>(stretches, sampler, random, counter);
+    default:
+      return simulateWith<7>(stretches, sampler, random, counter);
   }
 }
 

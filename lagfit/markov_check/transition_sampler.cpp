@@ -7,20 +7,25 @@ namespace lagfit {
 
 namespace {
 
-// A slot for every 1/32 of a state, so that at most about one draw in 32
-// needs the comparisons, and at most 1024 slots a row.
-unsigned slotBitsFor(std::size_t states) {
-  constexpr std::size_t SLOTS_PER_STATE = 32;
-  constexpr unsigned MOST_BITS = 10;
-  unsigned bits = 1;
-  while (bits < MOST_BITS && (std::size_t{1} << bits) < SLOTS_PER_STATE * states) ++bits;
-  return bits;
+// The guide's first row at an address that is a multiple of `alignment`
+// entries, in storage of `entries` + `alignment` entries; the storage is
+// never written outside the guide, so the rest costs only address space.
+TransitionSampler::Entry* alignedIn(TransitionSampler::Entry* storage, std::size_t alignment) {
+  const auto address = reinterpret_cast<std::uintptr_t>(storage);
+  const std::uintptr_t bytes = alignment * sizeof(TransitionSampler::Entry);
+  return storage + ((bytes - address % bytes) % bytes) / sizeof(TransitionSampler::Entry);
 }
 
 }  // namespace
 
 TransitionSampler::TransitionSampler(const std::vector<double>& matrix, std::size_t states)
-    : states_(states), bounds_(states * states, UINT64_MAX), last_(states, 0) {
+    : states_(states),
+      slotBits_(slotBitsFor(stateBitsFor(states))),
+      storage_(std::make_unique_for_overwrite<Entry[]>((states << slotBits_) +
+                                                       (std::size_t{1} << (slotBits_ + stateBitsFor(states))))),
+      guide_(alignedIn(storage_.get(), std::size_t{1} << (slotBits_ + stateBitsFor(states)))),
+      bounds_(states * states, UINT64_MAX),
+      last_(states, 0) {
   for (std::size_t from = 0; from < states; ++from) {
     double sum = 0.0;
     for (std::size_t to = 0; to < states; ++to) {
@@ -30,17 +35,14 @@ TransitionSampler::TransitionSampler(const std::vector<double>& matrix, std::siz
       if (sum < 1.0) bounds_[from * states + to] = static_cast<std::uint64_t>(sum * 0x1p64);
     }
   }
-  slotBits_ = slotBitsFor(states);
-  slotShift_ = 64 - slotBits_;
   const std::size_t slots = std::size_t{1} << slotBits_;
-  guide_.resize(states * slots);
   for (std::size_t from = 0; from < states; ++from) {
     for (std::size_t slot = 0; slot < slots; ++slot) {
-      const std::uint64_t low = static_cast<std::uint64_t>(slot) << slotShift_;
+      const std::uint64_t low = static_cast<std::uint64_t>(slot) << (64U - slotBits_);
       const std::uint64_t high = low | (UINT64_MAX >> slotBits_);
       const StateId first = draw(static_cast<StateId>(from), low);
       const StateId last = draw(static_cast<StateId>(from), high);
-      guide_[from * slots + slot] = first == last ? placeOf(first) : (CUT | first);
+      guide_[from * slots + slot] = reinterpret_cast<Entry>(rowOf(first)) | (first == last ? 0 : CUT);
     }
   }
 }
@@ -53,13 +55,17 @@ StateId TransitionSampler::draw(StateId state, std::uint64_t bits) const {
   return to;
 }
 
-std::uint32_t TransitionSampler::resolve(std::uint32_t place, std::uint32_t first, std::uint64_t bits) const {
-  const StateId state = stateAt(place);
+const TransitionSampler::Entry* TransitionSampler::decideByHigh(const Entry* row, Entry entry,
+                                                                std::uint32_t high) const {
+  const StateId state = stateOf(row);
   const std::uint64_t* const bounds = &bounds_[static_cast<std::size_t>(state) * states_];
   const StateId last = last_[state];
-  auto to = static_cast<StateId>(first);
-  while (to < last && bits >= bounds[to]) ++to;
-  return placeOf(to);
+  const std::uint64_t lowest = std::uint64_t{high} << 32U;
+  const std::uint64_t highest = lowest | UINT32_MAX;
+  StateId to = stateOf(reinterpret_cast<const Entry*>(entry & ~CUT));
+  while (to < last && lowest >= bounds[to]) ++to;
+  if (to < last && highest >= bounds[to]) return nullptr;
+  return rowOf(to);
 }
 
 }  // namespace lagfit

@@ -69,6 +69,12 @@ void combined(cli::JsonWriter& json, const MarkovCheck& check) {
   optionalText(json, "reason", check.combined.untestable);
   json.key("statistic");
   json.number(check.combined.ratio.statistic);
+  json.key("sums_lags");
+  json.beginArray(cli::JsonLayout::ONE_LINE);
+  for (const std::size_t lag : check.combinedLags) json.integer(static_cast<std::int64_t>(lag));
+  json.endArray();
+  json.key("sums_second_order_vs_first_order");
+  json.boolean(check.combinedHasOrder);
   pMembers(json, check.combined);
   json.key("rejected_at_5_percent");
   if (check.combined.bootstrap.value) {

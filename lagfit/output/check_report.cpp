@@ -87,43 +87,46 @@ std::string bootstrapLines(const FitResult& result) {
          "  data were.\n";
 }
 
-// The tests the combined statistic sums: "lags 2 to 4 and the order test".
+// The tests the combined statistic sums, as a phrase: "lags 2 to 4, 6
+// and 8 and the order test"; runs of consecutive lags are ranges.
 std::string combinedParts(const MarkovCheck& check) {
-  std::vector<std::size_t> lags;
-  for (std::size_t index = 0; index < check.lags.size(); ++index) {
-    if (check.lags[index].testable()) lags.push_back(index + 2);
+  const std::vector<std::size_t>& lags = check.combinedLags;
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < lags.size();) {
+    std::size_t end = at;
+    while (end + 1 < lags.size() && lags[end + 1] == lags[end] + 1) ++end;
+    pieces.push_back(end > at ? std::to_string(lags[at]) + " to " + std::to_string(lags[end])
+                              : std::to_string(lags[at]));
+    at = end + 1;
   }
   std::string text;
-  const bool runOfLags = !lags.empty() && lags.back() - lags.front() + 1 == lags.size();
-  if (lags.size() == 1) {
-    text = "lag " + std::to_string(lags.front());
-  } else if (runOfLags) {
-    text = "lags " + std::to_string(lags.front()) + " to " + std::to_string(lags.back());
-  } else if (!lags.empty()) {
-    text = "lags";
-    for (std::size_t at = 0; at < lags.size(); ++at) {
-      text += (at == 0 ? " " : at + 1 == lags.size() ? " and " : ", ") + std::to_string(lags[at]);
-    }
+  if (!pieces.empty()) text = lags.size() == 1 ? "lag " : "lags ";
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    text += (at == 0 ? "" : at + 1 == pieces.size() ? " and " : ", ") + pieces[at];
   }
-  if (check.order.testable()) text += std::string(text.empty() ? "" : " and ") + "the order test";
+  if (check.combinedHasOrder) text += std::string(text.empty() ? "" : " and ") + "the order test";
   return text;
 }
 
-// Words to lines of at most WRAP_WIDTH characters.
+// Words to lines of at most WRAP_WIDTH characters: the first line starts
+// as the text does, the others after `indent`.
 constexpr std::size_t WRAP_WIDTH = 100;
-std::string wrapped(const std::string& words) {
+std::string wrapped(const std::string& words, const std::string& indent = "") {
   std::string text;
-  std::string line;
-  std::size_t at = 0;
+  std::size_t at = words.find_first_not_of(' ');
+  std::string line = words.substr(0, at);
+  bool lineHasWord = false;
   while (at < words.size()) {
     std::size_t end = words.find(' ', at);
     if (end == std::string::npos) end = words.size();
     const std::string word = words.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > WRAP_WIDTH) {
+    if (lineHasWord && line.size() + 1 + word.size() > WRAP_WIDTH) {
       text += line + "\n";
-      line.clear();
+      line = indent;
+      lineHasWord = false;
     }
-    line += (line.empty() ? "" : " ") + word;
+    line += (lineHasWord ? " " : "") + word;
+    lineHasWord = true;
     at = end + 1;
   }
   return text + line + "\n";
@@ -156,8 +159,11 @@ void appendCheckSection(std::string& text, const FitResult& result) {
   }
   rows.push_back(testRow("second order vs first order", check.order, true));
   rows.push_back(testRow("independence vs first order", check.independence, true));
-  if (check.hasCombined) rows.push_back(testRow("all lags and the order together", check.combined, false));
+  if (check.hasCombined) rows.push_back(testRow("combined", check.combined, false));
   appendTable(text, rows);
+  if (check.hasCombined && check.combined.testable()) {
+    text += wrapped("  combined: the sum of the G of " + combinedParts(check) + ".", "  ");
+  }
   text +=
       "  df count only the cells the data can inform. A small p for independence means the chain has\n"
       "  memory; a small p elsewhere means a first-order chain does not fit.\n"

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lagfit/parallel/parallel_work_testing.h"
 #include "runtime/platform/platform.h"
 
 namespace lagfit {
@@ -19,10 +20,13 @@ namespace {
 
 constexpr std::size_t MAX_WORKERS = 16;
 
+std::atomic<std::uint64_t> threadsStartedSoFar{0};
+
 struct SharedWork {
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
-  const std::function<void(std::size_t)>* work = nullptr;
+  std::atomic<std::size_t> workers{0};
+  const std::function<void(std::size_t, std::size_t)>* work = nullptr;
   std::mutex opening;
   std::condition_variable opened;
   bool open = false;  // guarded by opening
@@ -34,10 +38,11 @@ void takeWork(void* argument) {
     std::unique_lock lock(shared.opening);
     shared.opened.wait(lock, [&shared] { return shared.open; });
   }
+  const std::size_t worker = shared.workers.fetch_add(1);
   for (;;) {
     const std::size_t index = shared.next.fetch_add(1);
     if (index >= shared.count) return;
-    (*shared.work)(index);
+    (*shared.work)(index, worker);
   }
 }
 
@@ -48,7 +53,14 @@ std::size_t workerCount() {
   return std::min(processors, MAX_WORKERS);
 }
 
-void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+std::size_t threadsFor(std::size_t pieces, std::size_t piecesPerThread) {
+  return std::clamp<std::size_t>(pieces / std::max<std::size_t>(1, piecesPerThread), 1, workerCount());
+}
+
+std::uint64_t threadsStarted() { return threadsStartedSoFar.load(); }
+
+void runOnWorkers(std::size_t count, std::size_t threads,
+                  const std::function<void(std::size_t index, std::size_t worker)>& work) {
   SharedWork shared;
   shared.count = count;
   shared.work = &work;
@@ -58,6 +70,7 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
     const auto outcome = runtime::platform::activePlatform().startThread(takeWork, &shared);
     if (!outcome.succeeded()) break;
     started.push_back(outcome.value);
+    threadsStartedSoFar.fetch_add(1);
   }
   {
     const std::lock_guard lock(shared.opening);
@@ -66,6 +79,10 @@ void runInParallel(std::size_t count, std::size_t threads, const std::function<v
   }
   takeWork(&shared);
   for (const auto thread : started) runtime::platform::activePlatform().joinThread(thread);
+}
+
+void runInParallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+  runOnWorkers(count, threads, [&work](std::size_t index, std::size_t /*worker*/) { work(index); });
 }
 
 }  // namespace lagfit

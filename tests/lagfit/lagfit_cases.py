@@ -70,12 +70,12 @@ Rows too thin to trust (fewer than 10 departures, 5 for each state):
   state 2 (b): 3 departures
 
 Markov check: likelihood-ratio (G) tests of a first-order Markov chain:
-  test                                  G  df  p chi-square  p bootstrap  simulations
-  lag 2: n_2(i,j) vs n_2(i) P^2    3.2686   2             -            -            -
-  lag 3: n_3(i,j) vs n_3(i) P^3    2.9236   2             -            -            -
-  second order vs first order      2.7726   1             -            -            -
-  independence vs first order      0.6796   1             -            -            -
-  all lags and the order together       -   -             -            -            -
+  test                                G  df  p chi-square  p bootstrap  simulations
+  lag 2: n_2(i,j) vs n_2(i) P^2  3.2686   2             -            -            -
+  lag 3: n_3(i,j) vs n_3(i) P^3  2.9236   2             -            -            -
+  second order vs first order    2.7726   1             -            -            -
+  independence vs first order    0.6796   1             -            -            -
+  combined                            -   -             -            -            -
   df count only the cells the data can inform. A small p for independence means the chain has
   memory; a small p elsewhere means a first-order chain does not fit.
   p chi-square: where Cochran's rule holds; none for the lag tests and their sum, whose statistics
@@ -165,12 +165,16 @@ def check_without_bootstrap(text: str) -> None:
     assert check["verdict"]["rests_on"] == "second_order_vs_first_order"
 
 
-def pinned_bootstrap(lags: List[float], order: float, combined: float) -> Callable[[str], None]:
+def pinned_bootstrap(lags: List[float], order: float, combined: float,
+                     independence: Optional[float] = None) -> Callable[[str], None]:
     def check(text: str) -> None:
         markov = markov_check_of(text)
         found = ([lag["p_bootstrap"] for lag in markov["lags"]], markov["second_order_vs_first_order"]["p_bootstrap"],
                  markov["combined"]["p_bootstrap"])
         assert found == (lags, order, combined), found
+        if independence is not None:
+            found = markov["independence_vs_first_order"]["p_bootstrap"]
+            assert found == independence, found
     return check
 
 
@@ -211,6 +215,23 @@ def ends_in_c() -> bytes:
 
 
 ENDS_IN_C = ends_in_c()
+
+
+def independent_draws() -> bytes:
+    """Three hundred independent draws from a linear congruential
+    generator: a with 1/2, b and c with 1/4 each."""
+    state, labels = 11, []
+    for _ in range(300):
+        state = (state * 1103515245 + 12345) % 2**31
+        labels.append("aabc"[(state >> 8) % 4])
+    return ("\n".join(labels) + "\n").encode()
+
+WEATHER = Path(__file__).resolve().parents[2] / "examples" / "weather" / "days.txt"
+
+
+def check_combined_without_the_order_test(text: str) -> None:
+    combined = markov_check_of(text)["combined"]
+    assert combined["sums_lags"] == [2, 3] and combined["sums_second_order_vs_first_order"] is False, combined
 
 
 def check_json(text: str) -> None:
@@ -428,9 +449,20 @@ CASES = [
     # The simulations draw from the fitted matrix with the row --empty gave c,
     # and from the documented streams: these p-values are pinned.
     Case("bootstrap_from_the_uniform_row", ["s.txt", "--empty", "uniform", "--bootstrap", "99", "--json"],
-         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.44, 1], 0.86, 0.93)),
+         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.37, 1], 0.87, 0.93)),
     Case("bootstrap_from_the_absorbing_row", ["s.txt", "--empty", "absorbing", "--bootstrap", "99", "--json"],
-         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.01, 0.01], 0.16, 0.01)),
+         {"s.txt": ENDS_IN_C}, check_stdout=pinned_bootstrap([0.01, 0.01], 0.13, 0.01)),
+    # Three simulations, so that drawing simulation r from stream r + 1, or
+    # the independence test's from 2^32 + r + 1, changes a p-value here.
+    Case("bootstrap_from_the_documented_streams", ["s.txt", "--bootstrap", "3", "--json"],
+         {"s.txt": independent_draws}, check_stdout=pinned_bootstrap([0.75, 1], 1, 1, independence=0.5)),
+    # The order test is too sparse even for the bootstrap, so the combined
+    # statistic holds only the lags, and the report names just those.
+    Case("combined_names_only_the_tests_it_sums", ["days.txt"], {"days.txt": WEATHER.read_bytes},
+         stdout_has=["  combined: the sum of the G of lags 2 to 3.\n",
+                     "Verdict: at the 5% level, the combined test (lags 2 to 3) does not reject"]),
+    Case("combined_names_only_the_tests_it_sums_in_json", ["days.txt", "--json"], {"days.txt": WEATHER.read_bytes},
+         check_stdout=check_combined_without_the_order_test),
     Case("widest_columns_of_eighty_states", ["s.txt", "--bootstrap", "0", "--order", "seen", "--check-lags", "1"],
          {"s.txt": second_order_of_eighty}, check_stdout=check_widest_columns),
     # A table read as RFC 4180 reads it: a quoted line break, a delimiter and doubled quotes inside quotes, blanks

@@ -54,7 +54,8 @@ TEST(SpectralBound, NeverBelowTheLagWhereTheTableSettles) {
   int compared = 0;
   for (int round = 0; round < 40; ++round) {
     const std::size_t order = 2 + static_cast<std::size_t>(round % 12);
-    const auto analysis = analyseChain(randomReversibleChain(order, random), LAGS, {{1e-9, {}}, lagcheck::DEFAULT_EPSILON, {}});
+    const auto analysis =
+        analyseChain(randomReversibleChain(order, random), LAGS, {{1e-9, {}}, lagcheck::DEFAULT_EPSILON, {}});
     ASSERT_TRUE(analysis.resultsShown());
     if (!analysis.structure.irreducible()) continue;
     const lagcheck::ChainSummary& summary = analysis.summary;

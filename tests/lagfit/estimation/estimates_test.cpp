@@ -2,8 +2,9 @@
 // proportion tried, the intervals of all outcomes cover it with at least
 // the confidence asked for), and its ends against an exact computation of
 // the binomial tails apart from the beta function; the credible interval
-// of a prior at its closed form; and over random counts, priors and
-// confidences, every interval holds its estimate.
+// of a prior at its closed form; over random counts, priors and
+// confidences, every interval holds its estimate; and the intervals of a
+// small matrix start no threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "lagfit/estimation/estimates.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/numeric/special_functions.h"
+#include "lagfit/parallel/parallel_work.h"
+#include "lagfit/parallel/parallel_work_testing.h"
 
 namespace lagfit {
 namespace {
@@ -129,6 +132,21 @@ TEST(Intervals, EveryIntervalHoldsItsEstimate) {
     EXPECT_LE(interval.lower, estimate) << successes << " of " << trials << ", prior " << prior << ", " << confidence;
     EXPECT_GE(interval.upper, estimate) << successes << " of " << trials << ", prior " << prior << ", " << confidence;
   }
+}
+
+TEST(Estimates, TheIntervalsOfASmallMatrixStartNoThreads) {
+  // Each interval takes some tens of microseconds: a thread for every 16
+  // cells at most, none for fewer than 32.
+  TransitionCounts counts(2);
+  for (std::size_t cell = 0; cell < 36; ++cell) counts.pairs[TransitionCounts::pairIndex(1, cell / 6, cell % 6)] = cell;
+  const std::vector<std::string> labels{"a", "b", "c", "d", "e", "f"};
+  std::uint64_t before = threadsStarted();
+  const Estimates three = estimateMatrix(counts, 3, EstimateSettings{}, labels);
+  EXPECT_EQ(threadsStarted(), before);
+  EXPECT_EQ(three.lower.size(), 9U);
+  before = threadsStarted();
+  estimateMatrix(counts, 6, EstimateSettings{}, labels);
+  EXPECT_LE(threadsStarted() - before, workerCount() > 1 ? 1U : 0U);
 }
 
 }  // namespace

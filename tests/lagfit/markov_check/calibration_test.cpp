@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lagfit/estimation/block_counter.h"
-#include "lagfit/estimation/count_merger.h"
 #include "lagfit/markov_check/calibration_testing.h"
-#include "lagfit/markov_check/random_numbers.h"
 
 namespace lagfit {
 namespace {
@@ -127,35 +124,28 @@ TEST(MarkovCheckCalibration, ThreeIndependentStatesSparse) {
 }
 
 // Two states: the chain goes back to where it was two steps ago nine times
-// in ten, whatever the last step was.
+// in ten (eight times, and otherwise either state), whatever the last step
+// was.
 TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlways) {
   CalibrationDesign d = design({0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 16);
-  std::size_t rejected = 0;
-  for (std::size_t index = 0; index < DATA_SETS; ++index) {
-    RandomNumbers random(d.seed, index);
-    BlockCounter counter(3);
-    for (std::size_t sequence = 0; sequence < d.sequences; ++sequence) {
-      auto earlier = static_cast<StateId>(random.next() >> 63U);
-      auto previous = static_cast<StateId>(random.next() >> 63U);
-      counter.observe(earlier);
-      counter.observe(previous);
-      for (std::size_t step = 2; step < d.length; ++step) {
-        const StateId state = random.uniform() < 0.9 ? earlier : static_cast<StateId>(1 - earlier);
-        counter.observe(state);
-        earlier = previous;
-        previous = state;
-      }
-      counter.sequenceEnd();
-    }
-    counter.settle();
-    CountMerger merger(3);
-    merger.add(counter, {0, 1});
-    const Tallies tallies = merger.finish();
-    const std::vector<double> fitted = estimateProbabilities(tallies.counts, 2, d.settings.estimation);
-    const MarkovCheck check = checkMarkov(tallies, 2, fitted, d.settings);
-    if (check.rejected == true) ++rejected;
+  d.backTwoSteps = 0.8;
+  const CalibrationResult result = measureCalibration(d);
+  EXPECT_EQ(result.verdict.shown, DATA_SETS);
+  EXPECT_GE(result.verdict.atLevel[1], DATA_SETS * 95 / 100);
+}
+
+TEST(MarkovCheckCalibration, TheTalliesDoNotDependOnTheWorkers) {
+  CalibrationDesign d = design(CHAIN, 3, 4, 50, 18);
+  d.dataSets = 40;
+  const CalibrationResult one = measureCalibration(d);
+  d.workers = 3;
+  const CalibrationResult three = measureCalibration(d);
+  EXPECT_EQ(one.simulations, three.simulations);
+  for (std::size_t test = 0; test < one.bootstrap.size(); ++test) {
+    EXPECT_EQ(one.bootstrap[test].shown, three.bootstrap[test].shown);
+    EXPECT_EQ(one.bootstrap[test].atLevel, three.bootstrap[test].atLevel);
+    EXPECT_EQ(one.chiSquare[test].atLevel, three.chiSquare[test].atLevel);
   }
-  EXPECT_GE(rejected, DATA_SETS * 95 / 100);
 }
 
 TEST(MarkovCheckCalibration, ThePValuesAndSimulationsDoNotDependOnTheThreads) {

@@ -1,0 +1,184 @@
+// The calibration table of lagfit's Markov check, for lagfit(1): 1,000
+// data sets (or the number given) of each design drawn under the null
+// hypothesis of the tests, checked as lagfit checks its data, by default
+// (--bootstrap auto) and with 199 simulations for every test; for each
+// test and each p-value shown, the share of data sets in which it is at
+// most 1%, 5% and 10%. A calibrated p-value rejects about that share. Then
+// why no bootstrap p is shown below 4 counts a cell (the same with that
+// floor taken away), and the power: the share of second-order data sets
+// that each test, and the verdict, rejects at 5%.
+//
+// Usage: lagfit_calibration_table [data sets]   (default 1000)
+// The data sets are shared out over the processors; the table is the same
+// on any number of them.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lagfit/markov_check/calibration_testing.h"
+#include "lagfit/parallel/parallel_work.h"
+
+namespace {
+
+using lagfit::CalibrationDesign;
+using lagfit::CalibrationResult;
+using lagfit::Rejections;
+
+const std::vector<double> CHAIN{0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
+const std::vector<double> INDEPENDENT{0.5, 0.3, 0.2, 0.5, 0.3, 0.2, 0.5, 0.3, 0.2};
+
+// Ten states: each row favours staying and its two neighbours.
+std::vector<double> tenStates() {
+  std::vector<double> matrix(100);
+  for (std::size_t from = 0; from < 10; ++from) {
+    double sum = 0.0;
+    for (std::size_t to = 0; to < 10; ++to) {
+      const std::size_t distance = from > to ? from - to : to - from;
+      matrix[from * 10 + to] = distance == 0 ? 6.0 : distance == 1 ? 3.0 : 1.0;
+      sum += matrix[from * 10 + to];
+    }
+    for (std::size_t to = 0; to < 10; ++to) matrix[from * 10 + to] /= sum;
+  }
+  return matrix;
+}
+
+// Ten independent states of the frequencies 1 to 10 over 55.
+std::vector<double> tenIndependent() {
+  std::vector<double> matrix(100);
+  for (std::size_t at = 0; at < 100; ++at) matrix[at] = static_cast<double>(at % 10 + 1) / 55.0;
+  return matrix;
+}
+
+struct Design {
+  std::string name;
+  CalibrationDesign design;
+  bool independenceIsNull;
+};
+
+Design design(const std::string& name, const std::vector<double>& matrix, std::size_t states, std::size_t sequences,
+              std::size_t length, std::uint64_t seed, bool independenceIsNull) {
+  Design d{name, {}, independenceIsNull};
+  d.design.matrix = matrix;
+  d.design.states = states;
+  d.design.sequences = sequences;
+  d.design.length = length;
+  d.design.seed = seed;
+  d.design.settings.lastLag = 3;
+  d.design.workers = lagfit::workerCount();
+  return d;
+}
+
+const char* const TEST_NAMES[] = {"lag 2", "lag 3", "order", "independence", "combined"};
+
+std::string percent(std::size_t count, std::size_t of) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%6.1f", 100.0 * static_cast<double>(count) / static_cast<double>(of));
+  return text;
+}
+
+// The three levels of a p-value, and where it was not shown in every data
+// set, in how many it was; blanks where it was shown in none.
+std::string levels(const Rejections& r, std::size_t dataSets) {
+  if (r.shown == 0) return std::string(18, ' ') + "      ";
+  std::string text = percent(r.atLevel[0], r.shown) + percent(r.atLevel[1], r.shown) + percent(r.atLevel[2], r.shown);
+  char shown[16] = "";
+  if (r.shown < dataSets) std::snprintf(shown, sizeof shown, " (%zu)", r.shown);
+  return text + shown + std::string(6 - std::string(shown).size(), ' ');
+}
+
+// A row without the blanks at its end.
+void printRow(const std::string& test, const char* reference, const std::string& byDefault,
+              const std::string& everyTest) {
+  char start[64];
+  std::snprintf(start, sizeof start, "  %-13s %-10s ", test.c_str(), reference);
+  std::string row = start + byDefault + " " + everyTest;
+  row.erase(row.find_last_not_of(' ') + 1);
+  std::printf("%s\n", row.c_str());
+}
+
+void calibrate(Design d, std::size_t dataSets) {
+  d.design.dataSets = dataSets;
+  std::printf("%s\n", d.name.c_str());
+  CalibrationDesign everyTest = d.design;
+  everyTest.settings.bootstrap = lagfit::BootstrapMode::FIXED;
+  everyTest.settings.simulations = 199;
+  const CalibrationResult byDefault = lagfit::measureCalibration(d.design);
+  const CalibrationResult fixed = lagfit::measureCalibration(everyTest);
+  for (std::size_t test = 0; test < 5; ++test) {
+    const std::string name = std::string(TEST_NAMES[test]) + (test == 3 && !d.independenceIsNull ? "*" : "");
+    const Rejections none;
+    if (byDefault.chiSquare[test].shown > 0) {
+      printRow(name, "chi-square", levels(byDefault.chiSquare[test], dataSets), levels(none, dataSets));
+    }
+    if (byDefault.bootstrap[test].shown > 0 || fixed.bootstrap[test].shown > 0) {
+      printRow(name, "bootstrap", levels(byDefault.bootstrap[test], dataSets), levels(fixed.bootstrap[test], dataSets));
+    }
+  }
+  std::printf("  simulations of the chain's bootstrap by default: %.1f a data set\n\n",
+              static_cast<double>(byDefault.simulations) / static_cast<double>(dataSets));
+}
+
+double perCell(const lagfit::CellCounts& counts) {
+  return static_cast<double>(counts.counted) / static_cast<double>(counts.cells);
+}
+
+// The bootstrap with no floor, on ever sparser data: sequences of 10 of
+// the 3-state chain; the mean counts a cell of lag 2 and of the order
+// test, and their rejections at 5%.
+void floorRow(std::size_t sequences, std::size_t dataSets) {
+  Design d = design("", CHAIN, 3, sequences, 10, 40 + sequences, false);
+  d.design.dataSets = dataSets;
+  d.design.settings.fewestCountsPerCell = 0;
+  const CalibrationResult result = lagfit::measureCalibration(d.design);
+  std::printf("  %3zu x 10  %10.1f %s  %10.1f %s\n", sequences, perCell(result.cellCounts[0]),
+              percent(result.bootstrap[0].atLevel[1], result.bootstrap[0].shown).c_str(), perCell(result.cellCounts[2]),
+              percent(result.bootstrap[2].atLevel[1], result.bootstrap[2].shown).c_str());
+}
+
+void power(Design d, double backTwoSteps, std::size_t dataSets) {
+  d.design.dataSets = dataSets;
+  d.design.backTwoSteps = backTwoSteps;
+  const CalibrationResult result = lagfit::measureCalibration(d.design);
+  std::printf("  %-36s", d.name.c_str());
+  for (const std::size_t test : {0U, 1U, 2U, 4U}) {
+    const Rejections& chi = result.chiSquare[test];
+    const Rejections& boot = result.bootstrap[test];
+    const Rejections& shown = boot.shown > 0 ? boot : chi;
+    std::printf(" %s", shown.shown > 0 ? percent(shown.atLevel[1], shown.shown).c_str() : "     -");
+  }
+  std::printf("  %s\n", percent(result.verdict.atLevel[1], dataSets).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t dataSets = argc > 1 ? static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10)) : 1000;
+  std::printf("Rejections at 1%%, 5%% and 10%%, in %% of the data sets in which each\n");
+  std::printf("p-value is shown (in how many, where not in all); %zu data sets a design\n", dataSets);
+  std::printf("(* not its null, the chain having memory: its power)\n\n");
+  std::printf("  %-13s %-10s %-24s %s\n", "test", "p-value", "     by default", "     --bootstrap 199");
+  std::printf("  %-24s %6s%6s%6s%6s %6s%6s%6s\n\n", "", "1%", "5%", "10%", "", "1%", "5%", "10%");
+  calibrate(design("3-state chain, 1 sequence of 20,000", CHAIN, 3, 1, 20000, 101, false), dataSets);
+  calibrate(design("3 independent states, 1 sequence of 20,000", INDEPENDENT, 3, 1, 20000, 102, true), dataSets);
+  calibrate(design("10-state chain, 1 sequence of 20,000", tenStates(), 10, 1, 20000, 103, false), dataSets);
+  calibrate(design("10 independent states, 1 sequence of 20,000", tenIndependent(), 10, 1, 20000, 104, true), dataSets);
+  calibrate(design("3-state chain, sparse: 4 sequences of 50", CHAIN, 3, 4, 50, 105, false), dataSets);
+  calibrate(design("3 independent states, sparse: 4 sequences of 50", INDEPENDENT, 3, 4, 50, 106, true), dataSets);
+  calibrate(design("10-state chain, sparse: 20 sequences of 50", tenStates(), 10, 20, 50, 107, false), dataSets);
+
+  std::printf("Without the floor of 4 counts a cell: the bootstrap's rejections at 5%%\n");
+  std::printf("on a 3-state chain\n");
+  std::printf("  %-9s %10s %6s  %10s %6s\n", "sequences", "lag 2/cell", "lag 2", "order/cell", "order");
+  for (const std::size_t sequences : {1U, 2U, 3U, 5U, 7U, 14U, 27U}) floorRow(sequences, dataSets);
+
+  std::printf("\nPower: rejections at 5%% of second-order data, by each test's p-value;\n");
+  std::printf("b: the probability that a step goes back to the state two steps before\n");
+  std::printf("  %-36s %6s %6s %6s %6s %7s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict");
+  power(design("2 states, uniform, b = 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
+  power(design("3-state chain, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
+  power(design("3-state chain, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
+  power(design("10-state chain, b = 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
+  power(design("10-state chain, b = 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02, dataSets);
+  return 0;
+}
