@@ -174,6 +174,8 @@ const cli::ProgramInterface& lagfitProgram() {
           {"save-counts", '\0', ValueRule::REQUIRED, "FILE",
            "only count, and write the counts to FILE, to be\njoined by --counts"},
           {"input-name", '\0', ValueRule::REQUIRED, "NAME", "the input's name in the report and the JSON"},
+          {"homogeneity", '\0', ValueRule::REQUIRED, "by|windows:K",
+           "test whether the --by groups, or the K parts of\neach sequence, share one matrix"},
           {"quiet", 'q', ValueRule::NONE, {}, "no report and no progress: only errors"},
       },
       "The intervals are exact (Clopper-Pearson), or with --prior the equal-tailed\n"
@@ -293,6 +295,21 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     if (options.saveCounts && arguments.given(output)) {
       throw cli::UsageError(std::string("option '--save-counts' saves the counts and writes nothing else, so '--") +
                             output + "' has no place beside it");
+    }
+  }
+  if (const auto text = arguments.value("homogeneity")) {
+    if (*text == "by") {
+      if (!options.layout.byColumn) throw cli::UsageError("option '--homogeneity by' needs '--by'");
+      options.homogeneity = Grouping::BY;
+    } else if (text->starts_with("windows:")) {
+      options.homogeneity = Grouping::WINDOWS;
+      options.windows = static_cast<std::size_t>(
+          wholeNumber("homogeneity", text->substr(std::string("windows:").size()), 2, MOST_WINDOWS));
+    } else {
+      throw cli::UsageError("option '--homogeneity' needs by or windows:K, not '" + *text + "'");
+    }
+    if (!options.counts.empty()) {
+      throw cli::UsageError("option '--homogeneity' needs observations: counts hold no groups or parts of sequences");
     }
   }
   options.inputName = arguments.value("input-name");

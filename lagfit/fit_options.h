@@ -12,6 +12,7 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagfit/estimation/estimates.h"
+#include "lagfit/estimation/group_counter.h"
 #include "lagfit/input/input_layout.h"
 #include "lagfit/input/state_labels.h"
 #include "lagfit/markov_check/markov_check.h"
@@ -50,6 +51,9 @@ struct FitOptions {
   std::optional<std::string> saveCounts;  // --save-counts
   std::optional<std::string> inputName;   // --input-name
   bool quiet = false;
+  // --homogeneity: by the --by groups, or by the parts of each sequence.
+  std::optional<Grouping> homogeneity;
+  std::size_t windows = 0;  // with Grouping::WINDOWS
 };
 
 const cli::ProgramInterface& lagfitProgram();

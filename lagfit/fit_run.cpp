@@ -15,7 +15,9 @@
 #include "lagfit/counts/count_files.h"
 #include "lagfit/counts/saved_counts.h"
 #include "lagfit/estimation/counting_pass.h"
+#include "lagfit/estimation/group_counter.h"
 #include "lagfit/estimation/reordering.h"
+#include "lagfit/homogeneity/homogeneity_test.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/markov_check/markov_check.h"
 #include "lagfit/output/input_notes.h"
@@ -72,7 +74,7 @@ struct InputFile {
   }
 };
 
-CountedInput countInput(const FitOptions& options, StateLabels& labels) {
+CountedInput countInput(const FitOptions& options, StateLabels& labels, OrderedCounts* alsoCounting = nullptr) {
   InputFile input;
   const bool named = options.input != cli::STANDARD_INPUT_OPERAND;
   std::error_code folder;
@@ -92,6 +94,7 @@ CountedInput countInput(const FitOptions& options, StateLabels& labels) {
   CountingSettings settings;
   settings.layout = options.layout;
   settings.window = windowOf(options);
+  settings.alsoCounting = alsoCounting;
   const std::size_t affordable =
       std::max<std::size_t>(1, COUNTING_MEMORY / (BLOCKS_HELD_PER_THREAD * nearWindowOf(settings) * BYTES_PER_LAG));
   settings.threads = std::min(workerCount(), affordable);
@@ -133,10 +136,20 @@ int saveCounts(const FitOptions& options, StateLabels& labels, cli::OutputSet& o
   return cli::STATUS_SUCCESS;
 }
 
-// The counts of the run: of the input, or of the files of --counts.
-Tallies countsOfRun(const FitOptions& options, StateLabels& labels) {
+// The counts of the run: of the input, or of the files of --counts; and
+// with --homogeneity those of its groups.
+Tallies countsOfRun(const FitOptions& options, StateLabels& labels, std::vector<GroupTally>& groups) {
   if (options.counts.empty()) {
-    Tallies tallies = closedCounts(countInput(options, labels));
+    std::optional<GroupCounter> grouped;
+    if (options.homogeneity) grouped.emplace(*options.homogeneity, options.windows);
+    Tallies tallies = closedCounts(countInput(options, labels, grouped ? &*grouped : nullptr));
+    if (grouped) {
+      try {
+        groups = grouped->finish();
+      } catch (const InputError& error) {
+        throw cli::RunFailure(inputNameOf(options) + ": " + error.what());
+      }
+    }
     if (tallies.observations == 0) throw cli::RunFailure(inputNameOf(options) + " holds no observations");
     return tallies;
   }
@@ -177,7 +190,8 @@ int runFit(const FitOptions& options, std::ostream& out) {
   addOutputs(options, outputs, out);
   StateLabels labels(options.states);
   if (options.saveCounts) return saveCounts(options, labels, outputs);
-  const Tallies counted = countsOfRun(options, labels);
+  std::vector<GroupTally> groups;
+  const Tallies counted = countsOfRun(options, labels, groups);
   const std::vector<std::size_t> order = labels.finalOrder(options.order);
   const Tallies tallies = reorderStates(counted, order);
 
@@ -203,10 +217,16 @@ int runFit(const FitOptions& options, std::ostream& out) {
     checkSettings.simulationWithheld = "count tables give no sequences to draw the bootstrap's data sets from";
   }
   const MarkovCheck check = checkMarkov(tallies, states, estimates.probabilities, checkSettings);
+  std::optional<HomogeneityTest> homogeneity;
+  if (options.homogeneity) {
+    homogeneity = testHomogeneity(reorderGroups(groups, order), *options.homogeneity, states, estimates.probabilities,
+                                  checkSettings);
+  }
 
   result.tallies = &tallies;
   result.estimates = &estimates;
   result.check = &check;
+  if (homogeneity) result.homogeneity = &*homogeneity;
   result.confidence = options.estimation.confidence;
   result.prior = options.estimation.prior;
   result.emptyRows = options.estimation.emptyRows;

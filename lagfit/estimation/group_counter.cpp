@@ -18,7 +18,8 @@ std::vector<GroupTally> reorderGroups(const std::vector<GroupTally>& groups, con
         moved.pairs[a * MAX_STATES + b] = group.pairs[order[a] * MAX_STATES + order[b]];
       }
     }
-    for (const auto& [stretch, times] : group.stretches) moved.stretches[{position[stretch.first], stretch.second}] += times;
+    for (const auto& [stretch, times] : group.stretches)
+      moved.stretches[{position[stretch.first], stretch.second}] += times;
   }
   return result;
 }

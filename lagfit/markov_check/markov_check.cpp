@@ -9,6 +9,7 @@
 
 #include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/ordered_simulations.h"
+#include "lagfit/markov_check/p_value_rules.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/numeric/special_functions.h"
@@ -69,6 +70,9 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
 // of the chi-square's standard deviation, its tail moves by well under a
 // percentage point at the 5% level.
 constexpr double LARGEST_EXCESS_SHARE = 0.05;
+
+}  // namespace
+
 bool tooSparseToSimulate(const LikelihoodRatio& ratio, const CheckSettings& settings) {
   return ratio.counted < settings.fewestCountsPerCell * ratio.cells;
 }
@@ -114,6 +118,8 @@ SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
   }
   return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
 }
+
+namespace {
 
 std::size_t workersFor(const Tallies& tallies, std::size_t states, std::size_t window, const CheckSettings& settings) {
   const std::uint64_t cells = states * states * (states + window);

@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "lagfit/output/check_json.h"
+#include "lagfit/output/homogeneity_report.h"
 
 namespace lagfit {
 
@@ -111,6 +112,7 @@ std::string jsonDocument(const FitResult& result) {
   matrix(json, estimates.upper, states);
   json.endObject();
   writeCheckMembers(json, result);
+  writeHomogeneityMembers(json, result);
   json.key("files");
   json.beginObject();
   json.key("transition_matrix");

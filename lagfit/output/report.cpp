@@ -9,6 +9,7 @@
 
 #include "lagfit/input/label_text.h"
 #include "lagfit/output/check_report.h"
+#include "lagfit/output/homogeneity_report.h"
 #include "lagfit/output/number_text.h"
 
 namespace lagfit {
@@ -164,6 +165,7 @@ std::string reportText(const FitResult& result) {
   appendCounts(text, result);
   appendEstimates(text, result);
   appendCheckSection(text, result);
+  appendHomogeneitySection(text, result);
   appendFiles(text, result);
   return text;
 }

@@ -290,6 +290,33 @@ def check_count_tables(text: str) -> None:
     assert check["simulations"] == 0 and check["independence_simulations"] == 0, check
 
 
+def sticky_chain(count: int, stay: List[float], seed: int) -> List[str]:
+    """Two states, each kept with its chance in stay (by the step's half), else left."""
+    state, rng, labels = 0, seed, []
+    for step in range(count):
+        rng = (rng * 1103515245 + 12345) % 2**31
+        if (rng >> 8) % 1000 >= stay[2 * step // count] * 1000:
+            state = 1 - state
+        labels.append("ab"[state])
+    return labels
+
+
+# Stay with 0.8 in the first half and 0.3 in the second.
+CHANGING_HALFWAY = "".join(label + "\n" for label in sticky_chain(2000, [0.8, 0.3], 5)).encode()
+# Two wells of one chain, stay with 0.6.
+HOMOGENEITY_WELLS = ("well,rock\n" + "".join(f"w{1 + at // 500},{label}\n"
+                                             for at, label in enumerate(sticky_chain(1000, [0.6, 0.6], 9)))).encode()
+
+
+def check_homogeneity_by(text: str) -> None:
+    homogeneity = json.loads(text)["homogeneity"]
+    assert homogeneity["by"] == "groups" and [g["name"] for g in homogeneity["groups"]] == ["w1", "w2"], homogeneity
+    assert [g["transitions"] for g in homogeneity["groups"]] == [499, 499], homogeneity
+    assert homogeneity["testable"] and homogeneity["degrees_of_freedom"] == 2, homogeneity
+    assert homogeneity["p_chi_square"] is not None and homogeneity["p_chi_square"] > 0.05, homogeneity
+    assert homogeneity["rejected_at_5_percent"] is False, homogeneity
+
+
 # TWO_SEQUENCES as --save-counts writes them: pairs up to lag 3 (--lags 3), the runs of three, and the edges:
 # the first sequence, a b a a b, ended inside; the last, b b a, is open at the end.
 SAVED_TWO_SEQUENCES_LAG_3 = b"""lagfit-counts 1
@@ -582,6 +609,19 @@ CASES = [
          after={"s.counts": b"x", "TPM.TXT": None}),
     Case("saved_counts_of_two_sequences", ["s.txt", "--save-counts", "s.counts", "--lags", "3", "-q"],
          {"s.txt": TWO_SEQUENCES}, stdout="", after={"s.counts": SAVED_TWO_SEQUENCES_LAG_3}),
+    # Homogeneity: the two wells against one matrix; two halves of one sequence.
+    Case("homogeneity_by_groups", ["w.csv", "--column", "rock", "--by", "well", "--homogeneity", "by", "--json"],
+         {"w.csv": lambda: HOMOGENEITY_WELLS}, check_stdout=check_homogeneity_by),
+    Case("homogeneity_report_names_the_rows", ["h.txt", "--homogeneity", "windows:2", "--bootstrap", "0"],
+         {"h.txt": lambda: CHANGING_HALFWAY},
+         stdout_has=["Homogeneity over time: do the 2 consecutive parts of each sequence share one transition "
+                     "matrix?\n  transitions: part 1 992, part 2 1007\n",
+                     "The rows that differ most (G above its df):\n    state 1 (a): G ",
+                     "At the 5% level, the data reject one matrix for all parts (chi-square p = 0.0000)."]),
+    Case("homogeneity_by_needs_by", ["s.txt", "--homogeneity", "by"], status=2,
+         stderr="lagfit: option '--homogeneity by' needs '--by'\n" + USAGE),
+    Case("homogeneity_windows_out_of_range", ["s.txt", "--homogeneity", "windows:1"], status=2,
+         stderr="lagfit: option '--homogeneity' needs a whole number from 2 to 100, not '1'\n" + USAGE),
     Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
     Case("version", ["--version"]),
 ]
