@@ -74,7 +74,8 @@ struct InputFile {
   }
 };
 
-CountedInput countInput(const FitOptions& options, StateLabels& labels, OrderedCounts* alsoCounting = nullptr) {
+CountedInput countInput(const FitOptions& options, StateLabels& labels, ProgressLine& progress,
+                        OrderedCounts* alsoCounting = nullptr) {
   InputFile input;
   const bool named = options.input != cli::STANDARD_INPUT_OPERAND;
   std::error_code folder;
@@ -95,6 +96,7 @@ CountedInput countInput(const FitOptions& options, StateLabels& labels, OrderedC
   settings.layout = options.layout;
   settings.window = windowOf(options);
   settings.alsoCounting = alsoCounting;
+  settings.progress = &progress;
   const std::size_t affordable =
       std::max<std::size_t>(1, COUNTING_MEMORY / (BLOCKS_HELD_PER_THREAD * nearWindowOf(settings) * BYTES_PER_LAG));
   settings.threads = std::min(workerCount(), affordable);
@@ -121,9 +123,9 @@ std::string inputNameOf(const FitOptions& options) {
 // --save-counts: the counts of the input, or of the saved counts joined,
 // and nothing else; an input without observations has counts too (its
 // missing values and sequence ends join the parts around it).
-int saveCounts(const FitOptions& options, StateLabels& labels, cli::OutputSet& outputs) {
+int saveCounts(const FitOptions& options, StateLabels& labels, cli::OutputSet& outputs, ProgressLine& progress) {
   if (options.counts.empty()) {
-    writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), countInput(options, labels)));
+    writeFile(outputs, *options.saveCounts, savedCountsText(labels.labels(), countInput(options, labels, progress)));
   } else {
     const CountFiles files = readCountFiles(options.counts, windowOf(options), labels, std::cin);
     if (!files.saved) {
@@ -138,11 +140,12 @@ int saveCounts(const FitOptions& options, StateLabels& labels, cli::OutputSet& o
 
 // The counts of the run: of the input, or of the files of --counts; and
 // with --homogeneity those of its groups.
-Tallies countsOfRun(const FitOptions& options, StateLabels& labels, std::vector<GroupTally>& groups) {
+Tallies countsOfRun(const FitOptions& options, StateLabels& labels, std::vector<GroupTally>& groups,
+                    ProgressLine& progress) {
   if (options.counts.empty()) {
     std::optional<GroupCounter> grouped;
     if (options.homogeneity) grouped.emplace(*options.homogeneity, options.windows);
-    Tallies tallies = closedCounts(countInput(options, labels, grouped ? &*grouped : nullptr));
+    Tallies tallies = closedCounts(countInput(options, labels, progress, grouped ? &*grouped : nullptr));
     if (grouped) {
       try {
         groups = grouped->finish();
@@ -185,13 +188,19 @@ std::vector<std::string> labelsInOrder(const StateLabels& labels, const std::vec
 
 }  // namespace
 
-int runFit(const FitOptions& options, std::ostream& out) {
+int runFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
   cli::OutputSet outputs(options.force ? cli::ExistingOutput::REPLACE : cli::ExistingOutput::REFUSE);
   addOutputs(options, outputs, out);
+  ProgressLine progress(err, !options.quiet && ProgressLine::standardErrorIsTerminal());
+  // The line is gone before the report, or before the message of a failure.
+  struct Cleared {
+    ProgressLine& line;
+    ~Cleared() { line.finish(); }
+  } cleared{progress};
   StateLabels labels(options.states);
-  if (options.saveCounts) return saveCounts(options, labels, outputs);
+  if (options.saveCounts) return saveCounts(options, labels, outputs, progress);
   std::vector<GroupTally> groups;
-  const Tallies counted = countsOfRun(options, labels, groups);
+  const Tallies counted = countsOfRun(options, labels, groups, progress);
   const std::vector<std::size_t> order = labels.finalOrder(options.order);
   const Tallies tallies = reorderStates(counted, order);
 
@@ -213,6 +222,7 @@ int runFit(const FitOptions& options, std::ostream& out) {
   checkSettings.seed = options.seed;
   checkSettings.threads = workerCount();
   checkSettings.estimation = options.estimation;
+  checkSettings.progress = &progress;
   if (!tallies.holdsSequences()) {
     checkSettings.simulationWithheld = "count tables give no sequences to draw the bootstrap's data sets from";
   }
@@ -248,6 +258,7 @@ int runFit(const FitOptions& options, std::ostream& out) {
     writeFile(outputs, *options.observedFile, observedTableText(tallies.counts, states, options.lags));
   if (options.json && options.jsonFile) writeFile(outputs, *options.jsonFile, jsonDocument(result));
   outputs.commit();
+  progress.finish();
   if (options.json && !options.jsonFile) {
     out << jsonDocument(result);
   } else if (!options.quiet) {

@@ -257,6 +257,7 @@ class Pass {
       lastByValue_ = block.parse.lastByValue;
     }
     lineBase += block.parse.lines;
+    if (settings_.progress != nullptr) settings_.progress->bytesRead(block.endOffset - block.startOffset);
     expectedStart = block.endOffset;
     if (!block.parse.finished) stopped = true;
   }
@@ -514,6 +515,7 @@ CountedInput countFile(const std::string& path, const CountingSettings& settings
     throw InputError("the input cannot be read");
   }
   Pass pass(settings, labels);
+  if (settings.progress != nullptr) settings.progress->setInputSize(source.size);
   try {
     std::string rest;
     bool more = readMore(stream, rest, LINE_SEARCH_BYTES);

@@ -16,6 +16,7 @@
 #include "lagfit/estimation/observation_log.h"
 #include "lagfit/input/input_layout.h"
 #include "lagfit/input/state_labels.h"
+#include "lagfit/progress/progress_line.h"
 
 namespace lagfit {
 
@@ -35,6 +36,8 @@ struct CountingSettings {
   std::size_t nearLags = NEAR_LAGS;
   // More counts made from the whole input in order, the caller's.
   OrderedCounts* alsoCounting = nullptr;
+  // Told of the bytes read, where given.
+  ProgressLine* progress = nullptr;
   std::size_t blockBytes = std::size_t{1} << 20U;
   // A file's blocks are read in pieces of this size, small enough to stay
   // in a processor's own cache between the read and the count.

@@ -126,6 +126,7 @@ void runBootstrap(HomogeneityTest& result, const std::vector<GroupTally>& groups
         SimulationCounter& counter = counters.resetFor(worker, states, 2);
         std::vector<std::uint64_t>& own = tables[worker];
         std::vector<std::uint64_t> before(CELLS, 0);
+        if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, HOMOGENEITY_STREAMS + simulation);
         for (std::size_t group = 0; group < groups.size(); ++group) {
           simulateStretches(groups[group].stretches, sampler, random, counter);

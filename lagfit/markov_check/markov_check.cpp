@@ -185,6 +185,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   check.chainSimulations = runOrderedSimulations(
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
+        if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
@@ -239,6 +240,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
   check.independenceSimulations = runOrderedSimulations(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
+        if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
