@@ -311,6 +311,11 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
     if (!options.counts.empty()) {
       throw cli::UsageError("option '--homogeneity' needs observations: counts hold no groups or parts of sequences");
     }
+    if (options.saveCounts) {
+      throw cli::UsageError(
+          "option '--save-counts' saves the counts and tests nothing, so '--homogeneity' has no "
+          "place beside it");
+    }
   }
   options.inputName = arguments.value("input-name");
   options.quiet = arguments.given("quiet");

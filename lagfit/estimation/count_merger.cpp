@@ -11,7 +11,6 @@ namespace lagfit {
 CountMerger::CountMerger(std::size_t window, std::size_t edgeWindow, bool openEdges)
     : tallies_(window),
       edgeWindow_(std::min(edgeWindow, window)),
-      openEdges_(openEdges),
       leadStretchOpen_(openEdges),
       leadSequenceOpen_(openEdges) {}
 

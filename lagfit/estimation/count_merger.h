@@ -92,7 +92,6 @@ class CountMerger {
   bool sequenceOpenWithObservation_ = false;
   // With open edges, the first stretch and the first sequence while they
   // are open, and what they were once closed.
-  bool openEdges_;
   bool leadStretchOpen_;
   bool leadSequenceOpen_;
   std::vector<StateId> leadHead_;

@@ -24,7 +24,7 @@ std::vector<GroupTally> reorderGroups(const std::vector<GroupTally>& groups, con
   return result;
 }
 
-GroupCounter::GroupCounter(Grouping grouping, std::size_t windows) : grouping_(grouping) {
+GroupCounter::GroupCounter(Grouping grouping, std::size_t windows) {
   if (grouping == Grouping::WINDOWS) {
     for (std::size_t part = 1; part <= windows; ++part) groups_.emplace_back(std::to_string(part));
     windows_.emplace(windows);

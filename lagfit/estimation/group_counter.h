@@ -40,7 +40,6 @@ class GroupCounter final : public OrderedCounts {
  private:
   void endStretch();
 
-  Grouping grouping_;
   std::vector<GroupTally> groups_;
   std::map<std::string, std::size_t> groupOf_;
   std::size_t current_ = 0;

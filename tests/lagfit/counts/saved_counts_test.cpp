@@ -105,7 +105,7 @@ TEST(SavedCounts, ShardsOfATableCutInsideItsSequences) {
   settings.layout.column = "rock";
   settings.layout.byColumn = "site";
   settings.window = 3;
-  for (const std::size_t shards : {1, 2, 5, 16}) {
+  for (const std::size_t shards : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{16}}) {
     StateLabels labels({});
     const Tallies joined = joinedShards(shardsOf(csv, shards, random, "site,rock\n"), settings, labels);
     expectSame(expected, joined, labels, 3, std::to_string(shards) + " shards of the table");

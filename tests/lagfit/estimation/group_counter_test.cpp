@@ -31,7 +31,8 @@ void addPlainly(const std::vector<int>& sequence, std::size_t windows, std::vect
       if (present) {
         if (run == 0) first = static_cast<StateId>(sequence[place]);
         ++run;
-        ++parts[part].pairs[sequence[place] * MAX_STATES + sequence[place + 1]];
+        ++parts[part].pairs[static_cast<std::size_t>(sequence[place]) * MAX_STATES +
+                            static_cast<std::size_t>(sequence[place + 1])];
       } else if (run > 0) {
         ++parts[part].stretches[{first, run + 1}];
         run = 0;
@@ -62,12 +63,12 @@ void feed(GroupCounter& counter, const std::vector<int>& sequence) {
 
 TEST(GroupCounter, PartsOfEachSequenceAreThoseOfTheStatedCut) {
   std::mt19937 random(8);
-  for (const std::size_t windows : {1, 2, 3, 7}) {
+  for (const std::size_t windows : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
     GroupCounter counter(Grouping::WINDOWS, windows);
     std::vector<GroupTally> expected;
     for (std::size_t part = 1; part <= windows; ++part) expected.emplace_back(std::to_string(part));
     // Short sequences are cut exactly; the long ones join pieces many times.
-    for (const std::size_t length : {0, 1, 2, 5, 40, 64, 65, 66, 200, 3001, 20000}) {
+    for (const std::size_t length : std::vector<std::size_t>{0, 1, 2, 5, 40, 64, 65, 66, 200, 3001, 20000}) {
       const std::vector<int> sequence = randomSequence(length, random);
       feed(counter, sequence);
       addPlainly(sequence, windows, expected);

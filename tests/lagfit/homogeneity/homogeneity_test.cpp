@@ -22,7 +22,8 @@ namespace {
 
 constexpr double MISS = 0.0005;  // each tail
 
-double binomialAtMost(std::size_t k, std::size_t n, double p) {
+double binomialAtMost(std::size_t k, std::size_t n, double share) {
+  const auto p = static_cast<long double>(share);
   long double term = std::pow(1.0L - p, static_cast<long double>(n));
   long double sum = term;
   for (std::size_t x = 1; x <= k; ++x) {
