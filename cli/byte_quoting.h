@@ -12,11 +12,16 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace cli {
 
 std::string quoteBytes(std::string_view bytes, std::size_t longest);
+
+// The bytes of a text quoted whole by quoteBytes, or nothing where quoted
+// is not one whole quoted text with its escapes.
+std::optional<std::string> unquoteBytes(std::string_view quoted);
 
 }  // namespace cli

@@ -57,6 +57,14 @@ std::optional<std::string> ParsedArguments::value(std::string_view longName) con
   return std::nullopt;
 }
 
+std::vector<std::string> ParsedArguments::values(std::string_view longName) const {
+  std::vector<std::string> found;
+  for (const GivenOption& option : options_) {
+    if (option.longName == longName && option.value) found.push_back(*option.value);
+  }
+  return found;
+}
+
 std::optional<std::string> ParsedArguments::singleOperand(std::string_view what) const {
   if (operands_.size() > 1) throw UsageError("more than one " + std::string(what) + " given: '" + operands_[1] + "'");
   if (operands_.empty()) return std::nullopt;
@@ -117,7 +125,8 @@ ParsedArguments parseArguments(const std::vector<OptionDefinition>& definitions,
       parsed.request = definition == &HELP_OPTION ? Request::SHOW_HELP : Request::SHOW_VERSION;
       return parsed;
     }
-    if (parsed.given(definition->longName)) throw UsageError("option " + quotedName(name) + " is given twice");
+    if (!definition->repeatable && parsed.given(definition->longName))
+      throw UsageError("option " + quotedName(name) + " is given twice");
     parsed.options_.push_back({std::string(definition->longName), std::move(value)});
   }
   return parsed;

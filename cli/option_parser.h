@@ -34,7 +34,9 @@
 //                              A value that must look like an option is
 //                              given joined: "--output=--odd", "-o--odd".
 //   a repeated option          "option '--lags' is given twice"; -o and
-//                              --output are one option
+//                              --output are one option. An option defined
+//                              as repeatable may be given any number of
+//                              times, its values kept in order.
 //
 // "--help" (and "-h") and "--version" belong to every program and need no
 // definition; the first of them, read from the left, ends the parsing with its
@@ -64,6 +66,7 @@ struct OptionDefinition {
   ValueRule value = ValueRule::NONE;
   std::string_view valueName = {};  // "FILE": how the help names the value
   std::string help = {};            // one line or more for the help, without a final line end
+  bool repeatable = false;          // may be given more than once
 };
 
 // What the command line asks for.
@@ -78,6 +81,8 @@ class ParsedArguments {
   // The value given to the option, or nothing when it was not given or was
   // given without one (JOINED_ONLY).
   std::optional<std::string> value(std::string_view longName) const;
+  // Every value given to a repeatable option, in order.
+  std::vector<std::string> values(std::string_view longName) const;
   // The operands in their order ("-" among them as it stands).
   const std::vector<std::string>& operands() const { return operands_; }
   // The one operand, or nothing when none was given; a second is a usage

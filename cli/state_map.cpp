@@ -10,7 +10,6 @@
 
 #include "cli/byte_quoting.h"
 #include "cli/errors.h"
-#include "cli/state_map_testing.h"
 #include "cli/streams.h"
 
 namespace cli {
@@ -80,54 +79,6 @@ bool standsAsItIs(std::string_view name) {
   return true;
 }
 
-int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The bytes of a quoted name, or nothing where quoted is not one whole
-// quoted text with the escapes of quoteBytes.
-std::optional<std::string> unquoted(std::string_view quoted) {
-  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return std::nullopt;
-  const std::string_view inside = quoted.substr(1, quoted.size() - 2);
-  std::string bytes;
-  for (std::size_t at = 0; at < inside.size(); ++at) {
-    const char c = inside[at];
-    if (c == '"') return std::nullopt;
-    if (c != '\\') {
-      bytes += c;
-      continue;
-    }
-    if (++at == inside.size()) return std::nullopt;
-    switch (inside[at]) {
-      case '"':
-      case '\\':
-        bytes += inside[at];
-        break;
-      case 't':
-        bytes += '\t';
-        break;
-      case 'r':
-        bytes += '\r';
-        break;
-      case 'x': {
-        if (at + 2 >= inside.size()) return std::nullopt;
-        const int high = hexDigitValue(inside[at + 1]);
-        const int low = hexDigitValue(inside[at + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-        at += 2;
-        break;
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-  return bytes;
-}
-
 std::string_view withoutBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -162,7 +113,7 @@ class MapReader {
     }
     const std::string_view written = withoutBlanks(text.substr(separator + SEPARATOR.size()));
     if (written.starts_with('"')) {
-      const std::optional<std::string> name = unquoted(written);
+      const std::optional<std::string> name = unquoteBytes(written);
       if (!name)
         fail(line, "the quoted name of state " + std::to_string(parsed.state) +
                        " is not whole: " + quoteBytes(written, NAME_IN_MESSAGES));

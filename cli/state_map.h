@@ -23,6 +23,12 @@ std::string writtenName(std::string_view name);
 // One line of the map, without its line end; state counts from 1.
 std::string stateMapLine(std::size_t state, std::string_view name);
 
+// The names of states 1 to states, read from the map's text; sourceName
+// names the map in messages. A line that is not of the map's form, a state
+// of 0 or above states, a state or a name given twice, and a state with no
+// line are RunFailure with the line ("states.txt:3: ...").
+std::vector<std::string> readStateMap(std::string_view text, std::string_view sourceName, std::size_t states);
+
 // readStateMap on the named file (at most MAX_STATE_MAP_BYTES of it).
 std::vector<std::string> loadStateMap(const std::string& path, std::size_t states);
 

@@ -16,7 +16,6 @@
 #include "cli/option_parser.h"
 #include "cli/output_commit.h"
 #include "cli/output_file.h"
-#include "cli/streams_testing.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

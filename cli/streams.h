@@ -38,6 +38,10 @@ std::string systemReason(int errorNumber);
 std::string inputName(std::string_view path);
 std::string outputName(std::string_view path);
 
+// The whole of a named file, or of standardInput when path is "-". Throws
+// RunFailure.
+std::string readWholeInput(const std::string& path, std::istream& standardInput);
+
 // What a run does with an output file that exists when it starts or
 // appears while it runs.
 enum class ExistingOutput : std::uint8_t {

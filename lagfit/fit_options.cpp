@@ -2,6 +2,7 @@
 // them (cli/option_numbers.h).
 #include "lagfit/fit_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -85,6 +86,7 @@ void refuseSameFile(const FitOptions& options) {
   if (options.labelFile) outputs.emplace_back("--labels", *options.labelFile);
   if (options.observedFile) outputs.emplace_back("--observed", *options.observedFile);
   if (options.jsonFile) outputs.emplace_back("--json", *options.jsonFile);
+  if (options.saveCounts) outputs.emplace_back("--save-counts", *options.saveCounts);
   for (std::size_t first = 0; first < outputs.size(); ++first) {
     for (std::size_t second = first + 1; second < outputs.size(); ++second) {
       if (outputs[first].second == outputs[second].second) {
@@ -131,6 +133,16 @@ const cli::ProgramInterface& lagfitProgram() {
            "auto (the default): simulations where no\nchi-square p holds, stopped as soon as they\ndecide; R: R for "
            "every test; 0: none"},
           {"seed", '\0', ValueRule::REQUIRED, "S", "seed of the simulations (default 1)"},
+          {"counts", '\0', ValueRule::REQUIRED, "FILE",
+           "read counts in place of observations: saved by\n--save-counts, joined in order, or a count "
+           "table;\nrepeatable",
+           true},
+          {"save-counts", '\0', ValueRule::REQUIRED, "FILE",
+           "only count, and write the counts to FILE, to be\njoined by --counts"},
+          {"input-name", '\0', ValueRule::REQUIRED, "NAME", "the input's name in the report and the JSON"},
+          {"homogeneity", '\0', ValueRule::REQUIRED, "by|windows:K",
+           "test whether the --by groups, or the K parts of\neach sequence, share one matrix"},
+          {"quiet", 'q', ValueRule::NONE, {}, "no report and no progress: only errors"},
       },
       "The intervals are exact (Clopper-Pearson), or with --prior the equal-tailed\n"
       "credible intervals of the Beta posterior. The Markov check compares the\n"
@@ -234,6 +246,50 @@ FitOptions fitOptionsFrom(const cli::ParsedArguments& arguments) {
   if (const auto text = arguments.value("seed")) {
     options.seed = cli::wholeNumberOption("seed", *text, 0, UINT64_MAX);
   }
+  options.counts = arguments.values("counts");
+  if (!options.counts.empty() && arguments.singleOperand("file")) {
+    throw cli::UsageError("option '--counts' reads counts in place of the input file '" + options.input + "'");
+  }
+  for (const char* const layout : {"column", "by", "missing", "delimiter", "max-label"}) {
+    if (!options.counts.empty() && arguments.given(layout)) {
+      throw cli::UsageError(std::string("option '--") + layout + "' is for observations, not for '--counts'");
+    }
+  }
+  if (std::count(options.counts.begin(), options.counts.end(), std::string(cli::STANDARD_INPUT_OPERAND)) > 1) {
+    throw cli::UsageError("option '--counts' names standard input twice");
+  }
+  options.saveCounts = arguments.value("save-counts");
+  if (options.saveCounts && (options.saveCounts->empty() || *options.saveCounts == cli::STANDARD_INPUT_OPERAND)) {
+    throw cli::UsageError("option '--save-counts' needs a file name (a file named - as ./-)");
+  }
+  for (const char* const output : {"output", "labels", "json", "observed"}) {
+    if (options.saveCounts && arguments.given(output)) {
+      throw cli::UsageError(std::string("option '--save-counts' saves the counts and writes nothing else, so '--") +
+                            output + "' has no place beside it");
+    }
+  }
+  if (const auto text = arguments.value("homogeneity")) {
+    if (*text == "by") {
+      if (!options.layout.byColumn) throw cli::UsageError("option '--homogeneity by' needs '--by'");
+      options.homogeneity = Grouping::BY;
+    } else if (text->starts_with("windows:")) {
+      options.homogeneity = Grouping::WINDOWS;
+      options.windows = static_cast<std::size_t>(
+          cli::wholeNumberOption("homogeneity", text->substr(std::string("windows:").size()), 2, MOST_WINDOWS));
+    } else {
+      throw cli::UsageError("option '--homogeneity' needs by or windows:K, not '" + *text + "'");
+    }
+    if (!options.counts.empty()) {
+      throw cli::UsageError("option '--homogeneity' needs observations: counts hold no groups or parts of sequences");
+    }
+    if (options.saveCounts) {
+      throw cli::UsageError(
+          "option '--save-counts' saves the counts and tests nothing, so '--homogeneity' has no "
+          "place beside it");
+    }
+  }
+  options.inputName = arguments.value("input-name");
+  options.quiet = arguments.given("quiet");
   refuseSameFile(options);
   return options;
 }

@@ -12,6 +12,7 @@
 #include "cli/option_parser.h"
 #include "cli/program.h"
 #include "lagfit/estimation/estimates.h"
+#include "lagfit/estimation/group_counter.h"
 #include "lagfit/input/input_layout.h"
 #include "lagfit/input/state_labels.h"
 #include "lagfit/markov_check/markov_check.h"
@@ -47,6 +48,13 @@ struct FitOptions {
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
   std::size_t simulations = 0;  // with BootstrapMode::FIXED
   std::uint64_t seed = DEFAULT_SEED;
+  std::vector<std::string> counts;        // --counts, in order; read in place of the input
+  std::optional<std::string> saveCounts;  // --save-counts
+  std::optional<std::string> inputName;   // --input-name
+  bool quiet = false;
+  // --homogeneity: by the --by groups, or by the parts of each sequence.
+  std::optional<Grouping> homogeneity;
+  std::size_t windows = 0;  // with Grouping::WINDOWS
 };
 
 const cli::ProgramInterface& lagfitProgram();

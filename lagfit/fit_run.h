@@ -10,7 +10,7 @@
 
 namespace lagfit {
 
-// Returns the exit status.
-int runFit(const FitOptions& options, std::ostream& out);
+// Returns the exit status. err: standard error, for the progress line.
+int runFit(const FitOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace lagfit

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   cli::useBinaryStandardStreams();
   return cli::runProgram(lagfit::lagfitProgram(), cli::argumentsOf(argc, argv), std::cout, std::cerr,
                          [](const cli::ParsedArguments& arguments) {
-                           return lagfit::runFit(lagfit::fitOptionsFrom(arguments), std::cout);
+                           return lagfit::runFit(lagfit::fitOptionsFrom(arguments), std::cout, std::cerr);
                          });
 }

@@ -14,8 +14,8 @@ std::size_t ringSize(std::size_t window) {
 }
 }  // namespace
 
-BlockCounter::BlockCounter(std::size_t window)
-    : counts_(window), ring_(ringSize(window)), ringMask_(ringSize(window) - 1) {
+BlockCounter::BlockCounter(std::size_t window, bool logging)
+    : counts_(window), ring_(ringSize(window)), ringMask_(ringSize(window) - 1), logging_(logging) {
   if (window <= LARGEST_PACKED_WINDOW) {
     const unsigned bits = GRAM_BITS * static_cast<unsigned>(window + 1);
     grams_ = ZeroedTable<std::uint32_t>(std::size_t{1} << bits);
@@ -26,7 +26,7 @@ BlockCounter::BlockCounter(std::size_t window)
 
 void BlockCounter::observeOneByOne(StateId state) {
   if (packedLimit_ != 0 && state >= packedLimit_) {
-    settle();
+    spreadGrams();
     packedLimit_ = 0;
   }
   const std::size_t window = counts_.window;
@@ -42,8 +42,8 @@ void BlockCounter::observeOneByOne(StateId state) {
   if (packedLimit_ != 0) gramCode_ = ((gramCode_ << GRAM_BITS) | state) & gramMask_;
 }
 
-void BlockCounter::settle() {
-  // Every count of a run is spread, and cleared, by the settle after it.
+void BlockCounter::spreadGrams() {
+  // Every count of a run is spread, and cleared, by the spread after it.
   if (packedSinceSettle_ == 0) return;
   const std::size_t window = counts_.window;
   const std::uint32_t stateMask = PACKED_STATES - 1;
@@ -63,6 +63,15 @@ void BlockCounter::settle() {
       counts_.pairs[TransitionCounts::pairIndex(k, states[window - k], latest)] += times;
     counts_.triples[TransitionCounts::tripleIndex(states[window - 2], states[window - 1], latest)] += times;
   }
+}
+
+void BlockCounter::settle() {
+  spreadGrams();
+  edges_.openFirst = stretchFirst_;
+  edges_.openLength = stretchLength_;
+  const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(stretchLength_, counts_.window));
+  edges_.tail.clear();
+  for (std::size_t back = kept; back >= 1; --back) edges_.tail.push_back(ring_[(position_ - back) & ringMask_]);
 }
 
 void BlockCounter::reset() {
@@ -86,45 +95,39 @@ void BlockCounter::reset() {
   statesUsed_ = 0;
   stretchFirst_ = 0;
   stretchLength_ = 0;
-  head_.clear();
-  brokenYet_ = false;
-  leadLength_ = 0;
-  inner_.clear();
+  edges_.head.clear();
+  edges_.broken = false;
+  edges_.leadLength = 0;
+  edges_.inner.clear();
+  edges_.sawSequenceEnd = false;
+  edges_.leadSequenceHasObservation = false;
+  edges_.innerSequences = 0;
+  edges_.openSequenceHasObservation = false;
   observations_ = 0;
   missingValues_ = 0;
-  sawSequenceEnd_ = false;
-  leadSequenceHasObservation_ = false;
-  innerSequences_ = 0;
-  sequenceHasObservation_ = false;
+  log_.clear();
 }
 
 void BlockCounter::endStretch() {
-  if (!brokenYet_) {
-    brokenYet_ = true;
-    leadLength_ = stretchLength_;
+  if (!edges_.broken) {
+    edges_.broken = true;
+    edges_.leadLength = stretchLength_;
   } else if (stretchLength_ >= 2) {
-    ++inner_[{stretchFirst_, stretchLength_}];
+    ++edges_.inner[{stretchFirst_, stretchLength_}];
   }
   stretchLength_ = 0;
 }
 
 void BlockCounter::sequenceEnd() {
+  if (logging_) log_.events.push_back(LOG_SEQUENCE_END);
   endStretch();
-  if (!sawSequenceEnd_) {
-    sawSequenceEnd_ = true;
-    leadSequenceHasObservation_ = sequenceHasObservation_;
-  } else if (sequenceHasObservation_) {
-    ++innerSequences_;
+  if (!edges_.sawSequenceEnd) {
+    edges_.sawSequenceEnd = true;
+    edges_.leadSequenceHasObservation = edges_.openSequenceHasObservation;
+  } else if (edges_.openSequenceHasObservation) {
+    ++edges_.innerSequences;
   }
-  sequenceHasObservation_ = false;
-}
-
-std::vector<StateId> BlockCounter::tail() const {
-  const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(stretchLength_, counts_.window));
-  std::vector<StateId> states;
-  states.reserve(kept);
-  for (std::size_t back = kept; back >= 1; --back) states.push_back(ring_[(position_ - back) & ringMask_]);
-  return states;
+  edges_.openSequenceHasObservation = false;
 }
 
 }  // namespace lagfit

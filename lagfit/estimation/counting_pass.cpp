@@ -27,6 +27,7 @@
 
 #include "cli/streams.h"
 #include "lagfit/estimation/block_counter.h"
+#include "lagfit/estimation/far_lag_sweep.h"
 #include "lagfit/input/block_parser.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/input/input_fault.h"
@@ -61,7 +62,7 @@ struct BlockReader {
 };
 
 struct BlockWork {
-  explicit BlockWork(std::size_t window) : counter(window), labels(MAX_STATES) {}
+  BlockWork(std::size_t window, bool logging) : counter(window, logging), labels(MAX_STATES) {}
   // The stretch of bytes whose records are the block's, in the file or the
   // round, and where its records begin and end; empty when none begins in
   // the stretch.
@@ -96,7 +97,16 @@ struct BlockWork {
 class Pass {
  public:
   Pass(const CountingSettings& settings, StateLabels& labels)
-      : settings_(settings), labels_(labels), merger_(settings.window) {}
+      : settings_(settings),
+        labels_(labels),
+        nearWindow_(nearWindowOf(settings)),
+        merger_(settings.window, nearWindow_, true) {
+    if (settings.window > nearWindow_) {
+      sweep_ = std::make_unique<FarLagSweep>(nearWindow_ + 1, settings.window, merger_.counts(), settings.threads);
+      ordered_.push_back(sweep_.get());
+    }
+    if (settings.alsoCounting != nullptr) ordered_.push_back(settings.alsoCounting);
+  }
 
   ColumnChoice columns;
   std::uint64_t lineBase = 1;
@@ -110,13 +120,13 @@ class Pass {
   std::function<void(BlockWork&, std::uint64_t)> recount;
 
   BlockWork& block(std::size_t index) {
-    while (work_.size() <= index) work_.push_back(std::make_unique<BlockWork>(settings_.window));
+    while (work_.size() <= index) work_.push_back(newBlock());
     return *work_[index];
   }
 
   // Counts blocks 0 to count - 1 on the threads, then merges them in order.
   void countBlocks(std::size_t count, const std::function<void(BlockWork&)>& countOne) {
-    while (work_.size() < count) work_.push_back(std::make_unique<BlockWork>(settings_.window));
+    while (work_.size() < count) work_.push_back(newBlock());
     runInParallel(count, settings_.threads, [&](std::size_t index) { countOne(*work_[index]); });
     for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
   }
@@ -190,7 +200,7 @@ class Pass {
         if (failed) return;
         try {
           auto& slot = work_[index % slots];
-          if (!slot) slot = std::make_unique<BlockWork>(settings_.window);
+          if (!slot) slot = newBlock();
           fill(reader, *slot, index);
         } catch (...) {
           fail(std::current_exception());
@@ -205,13 +215,22 @@ class Pass {
     if (failure) std::rethrow_exception(failure);
   }
 
-  Tallies finish() {
-    Tallies tallies = merger_.finish();
-    tallies.byteOrderMark = byteOrderMark;
-    return tallies;
+  CountedInput finish() {
+    if (sweep_) sweep_->finish();
+    CountedInput counted(merger_.finishOpen(labels_.labels().size()));
+    if (sweep_) {
+      counted.part.edges.head = sweep_->leadHead();
+      counted.part.edges.tail = sweep_->tail();
+    }
+    counted.firstByValue = firstByValue_;
+    if (lastByValue_) counted.lastByValue = *lastByValue_;
+    counted.byteOrderMark = byteOrderMark;
+    return counted;
   }
 
  private:
+  std::unique_ptr<BlockWork> newBlock() const { return std::make_unique<BlockWork>(nearWindow_, !ordered_.empty()); }
+
   void merge(BlockWork& block) {
     if (block.unreadable) throw InputError("the input cannot be read");
     if (stopped || block.empty) return;
@@ -229,19 +248,29 @@ class Pass {
     }
     if (block.parse.firstByValue && lastByValue_ && *block.parse.firstByValue != *lastByValue_) {
       merger_.endSequence();
+      for (OrderedCounts* counts : ordered_) counts->sequenceEnd();
     }
     merger_.add(block.counter, stateOf_);
-    if (block.parse.firstByValue) lastByValue_ = block.parse.lastByValue;
+    if (!ordered_.empty()) replayLog(block.counter.log(), ordered_, stateOf_);
+    if (block.parse.firstByValue) {
+      if (!firstByValue_) firstByValue_ = block.parse.firstByValue;
+      lastByValue_ = block.parse.lastByValue;
+    }
     lineBase += block.parse.lines;
+    if (settings_.progress != nullptr) settings_.progress->bytesRead(block.endOffset - block.startOffset);
     expectedStart = block.endOffset;
     if (!block.parse.finished) stopped = true;
   }
 
   const CountingSettings& settings_;
   StateLabels& labels_;
+  std::size_t nearWindow_;
   CountMerger merger_;
+  std::unique_ptr<FarLagSweep> sweep_;
+  std::vector<OrderedCounts*> ordered_;
   std::vector<std::unique_ptr<BlockWork>> work_;
   std::vector<StateId> stateOf_;
+  std::optional<std::string> firstByValue_;
   std::optional<std::string> lastByValue_;
 };
 
@@ -420,7 +449,30 @@ void countFileBlock(BlockReader& reader, BlockWork& block, const FileSource& sou
 
 }  // namespace
 
+std::size_t nearWindowOf(const CountingSettings& settings) {
+  return std::min(settings.window, std::max<std::size_t>(2, settings.nearLags));
+}
+
+Tallies closedCounts(const CountedInput& counted) {
+  const PartCounts& part = counted.part;
+  CountMerger merger(part.counts.window);
+  std::vector<StateId> identity(part.statesUsed);
+  for (std::size_t state = 0; state < identity.size(); ++state) identity[state] = static_cast<StateId>(state);
+  merger.add(part, identity);
+  Tallies tallies = merger.finish();
+  tallies.byteOrderMark = counted.byteOrderMark;
+  return tallies;
+}
+
 Tallies countObservations(std::FILE* stream, const CountingSettings& settings, StateLabels& labels) {
+  return closedCounts(countStream(stream, settings, labels));
+}
+
+Tallies countFileObservations(const std::string& path, const CountingSettings& settings, StateLabels& labels) {
+  return closedCounts(countFile(path, settings, labels));
+}
+
+CountedInput countStream(std::FILE* stream, const CountingSettings& settings, StateLabels& labels) {
   const std::size_t threads = std::max<std::size_t>(settings.threads, 1);
   const std::size_t roundBytes = settings.blockBytes * threads;
   Pass pass(settings, labels);
@@ -454,7 +506,7 @@ Tallies countObservations(std::FILE* stream, const CountingSettings& settings, S
   return pass.finish();
 }
 
-Tallies countFileObservations(const std::string& path, const CountingSettings& settings, StateLabels& labels) {
+CountedInput countFile(const std::string& path, const CountingSettings& settings, StateLabels& labels) {
   std::error_code error;
   FileSource source{path, 0, std::filesystem::file_size(std::filesystem::path(path), error)};
   std::FILE* stream = std::fopen(path.c_str(), "rb");
@@ -463,6 +515,7 @@ Tallies countFileObservations(const std::string& path, const CountingSettings& s
     throw InputError("the input cannot be read");
   }
   Pass pass(settings, labels);
+  if (settings.progress != nullptr) settings.progress->setInputSize(source.size);
   try {
     std::string rest;
     bool more = readMore(stream, rest, LINE_SEARCH_BYTES);

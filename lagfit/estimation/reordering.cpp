@@ -10,6 +10,7 @@ Tallies reorderStates(const Tallies& tallies, const std::vector<std::size_t>& or
   result.missingValues = tallies.missingValues;
   result.sequences = tallies.sequences;
   result.byteOrderMark = tallies.byteOrderMark;
+  result.table = tallies.table;
   const std::size_t states = order.size();
   std::vector<StateId> position(MAX_STATES, 0);
   for (std::size_t s = 0; s < states; ++s) position[order[s]] = static_cast<StateId>(s);

@@ -1,8 +1,10 @@
 // The records of one block of the input, turned into events for a sink:
 // observeMany(ids, count) for a run of observations, missing() for a
 // missing value (an empty cell or the --missing label), sequenceEnd() for a
-// blank line or a change of the --by column. Observations are handed over
-// in runs so that the sink can count them in a loop of its own. A record is
+// blank line or a change of the --by column, and groupValue(value) for the
+// --by value of the block's first record and at each change. Observations
+// are handed over in runs so that the sink can count them in a loop of its
+// own. A record is
 // a line, or in a table a record as table_records.h reads it; the first of
 // a table's, its header, never reaches a block. A block may be parsed in
 // pieces: each parse takes the records complete in its text and leaves the
@@ -172,10 +174,13 @@ std::size_t parseRecords(std::string_view text, std::size_t last, bool atEnd, co
       }
       if (columns.byColumn) {
         if (!parse.firstByValue) {
+          handOver();
           parse.firstByValue = std::string(byCell);
+          sink.groupValue(byCell);
         } else if (byCell != parse.lastByValue) {
           handOver();
           sink.sequenceEnd();
+          sink.groupValue(byCell);
         }
         parse.lastByValue.assign(byCell.data(), byCell.size());
       }

@@ -44,19 +44,19 @@ void StateLabels::numberBlock(const LocalLabels& block, std::uint64_t firstLine,
   stateOf.clear();
   const auto& texts = block.labels();
   for (std::size_t local = 0; local < texts.size(); ++local) {
-    const auto known = numbers_.find(texts[local]);
-    if (known != numbers_.end()) {
-      stateOf.push_back(known->second);
-      continue;
-    }
-    const std::uint64_t line = firstLine + block.firstLines()[local] - 1;
-    if (fixed_) throw notAState(texts[local], line);
-    if (labels_.size() == MAX_STATES) throw tooManyLabels(texts[local], line);
-    const auto number = static_cast<StateId>(labels_.size());
-    labels_.push_back(texts[local]);
-    numbers_.emplace(texts[local], number);
-    stateOf.push_back(number);
+    stateOf.push_back(number(texts[local], firstLine + block.firstLines()[local] - 1));
   }
+}
+
+StateId StateLabels::number(const std::string& label, std::uint64_t line) {
+  const auto known = numbers_.find(label);
+  if (known != numbers_.end()) return known->second;
+  if (fixed_) throw notAState(label, line);
+  if (labels_.size() == MAX_STATES) throw tooManyLabels(label, line);
+  const auto number = static_cast<StateId>(labels_.size());
+  labels_.push_back(label);
+  numbers_.emplace(label, number);
+  return number;
 }
 
 InputError StateLabels::tooManyLabels(const std::string& label, std::uint64_t line) const {

@@ -28,6 +28,9 @@ class StateLabels {
   // it, for a label that --states does not hold, or for the label that
   // would be one state more than a chain can have.
   void numberBlock(const LocalLabels& block, std::uint64_t firstLine, std::vector<StateId>& stateOf);
+  // The run's number of one label, met first on the given line; throws as
+  // numberBlock does.
+  StateId number(const std::string& label, std::uint64_t line);
 
   const std::vector<std::string>& labels() const { return labels_; }
   bool fixed() const { return fixed_; }

@@ -128,4 +128,10 @@ LikelihoodRatio independenceTest(const TransitionCounts& counts, std::size_t sta
   return cells.finish((rows - 1) * (columns - 1));
 }
 
+LikelihoodRatio likelihoodRatioOf(const std::vector<ObservedExpected>& cells, std::int64_t degreesOfFreedom) {
+  Cells all;
+  for (const ObservedExpected& cell : cells) all.add(cell.observed, cell.expected);
+  return all.finish(degreesOfFreedom);
+}
+
 }  // namespace lagfit

@@ -41,4 +41,12 @@ LikelihoodRatio lagTest(const TransitionCounts& counts, std::size_t states, cons
 LikelihoodRatio orderTest(const TransitionCounts& counts, std::size_t states);
 LikelihoodRatio independenceTest(const TransitionCounts& counts, std::size_t states);
 
+// G and the sparseness rule of any test from its cells, each with its
+// observed and its expected count.
+struct ObservedExpected {
+  std::uint64_t observed;
+  double expected;
+};
+LikelihoodRatio likelihoodRatioOf(const std::vector<ObservedExpected>& cells, std::int64_t degreesOfFreedom);
+
 }  // namespace lagfit

@@ -9,6 +9,7 @@
 
 #include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/ordered_simulations.h"
+#include "lagfit/markov_check/p_value_rules.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/parallel/parallel_work.h"
@@ -69,6 +70,9 @@ CheckedTest checked(const LikelihoodRatio& ratio, std::string untestable) {
 // of the chi-square's standard deviation, its tail moves by well under a
 // percentage point at the 5% level.
 constexpr double LARGEST_EXCESS_SHARE = 0.05;
+
+}  // namespace
+
 bool tooSparseToSimulate(const LikelihoodRatio& ratio, const CheckSettings& settings) {
   return ratio.counted < settings.fewestCountsPerCell * ratio.cells;
 }
@@ -89,7 +93,7 @@ void judgeByChiSquare(CheckedTest& test) {
 }
 
 bool wantsBootstrap(const CheckedTest& test, const CheckSettings& settings) {
-  if (!test.testable() || test.tooSparseToSimulate) return false;
+  if (!test.testable() || test.tooSparseToSimulate || !settings.simulationWithheld.empty()) return false;
   if (settings.bootstrap == BootstrapMode::FIXED) return settings.simulations > 0;
   return !test.chiSquare.value.has_value();
 }
@@ -100,6 +104,8 @@ void withholdBootstrap(CheckedTest& test, const CheckSettings& settings) {
   } else if (test.ratio.cells > 0 && tooSparseToSimulate(test.ratio, settings)) {
     test.bootstrap.withheld = TOO_SPARSE_TO_SIMULATE;
     test.tooSparseToSimulate = true;
+  } else if (!settings.simulationWithheld.empty()) {
+    test.bootstrap.withheld = settings.simulationWithheld;
   } else if (settings.bootstrap == BootstrapMode::FIXED) {
     test.bootstrap.withheld = BOOTSTRAP_OFF;
   } else {
@@ -113,6 +119,8 @@ SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
   }
   return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
 }
+
+namespace {
 
 std::size_t workersFor(const Tallies& tallies, std::size_t states, std::size_t window, const CheckSettings& settings) {
   const std::uint64_t cells = states * states * (states + window);
@@ -178,6 +186,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   check.chainSimulations = runOrderedSimulations(
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
+        if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
@@ -232,6 +241,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
   check.independenceSimulations = runOrderedSimulations(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
+        if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
         simulateStretches(tallies.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
@@ -258,6 +268,9 @@ void judge(MarkovCheck& check, const CheckSettings& settings) {
     check.noVerdict = "the data cannot test the Markov property: " + order.untestable +
                       ", and a test of the order or of the k-step counts needs runs of at least 3 observations "
                       "(sequences of 3 or more states without a missing value)";
+  } else if (!settings.simulationWithheld.empty()) {
+    check.noVerdict = "neither the combined test nor the order test has a p-value: " + settings.simulationWithheld +
+                      ", and the order test has no chi-square p that holds here";
   } else if (settings.bootstrap == BootstrapMode::FIXED && settings.simulations == 0) {
     check.noVerdict = "without the bootstrap neither the combined test nor the order test has a p-value";
   } else {
@@ -295,10 +308,16 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
     powers.advance();
     const LikelihoodRatio ratio = lagTest(counts, states, powers.current(), k);
     CheckedTest& test = check.lags.emplace_back(checked(ratio, lagUntestable(ratio, k)));
+    if (!tallies.holdsLag(k)) {
+      test.untestable = "the count tables give no " + std::to_string(k) + "-step counts (a lag column gives them)";
+    }
     test.chiSquare.withheld = test.testable() ? NO_CHI_SQUARE_LAW : test.untestable;
   }
   const LikelihoodRatio order = orderTest(counts, states);
   check.order = checked(order, orderUntestable(order));
+  if (!tallies.holdsTriples()) {
+    check.order.untestable = "the count tables give no runs of three (a table from,via,to,count gives them)";
+  }
   judgeByChiSquare(check.order);
   const LikelihoodRatio independence = independenceTest(counts, states);
   check.independence = checked(independence, independenceUntestable(independence));

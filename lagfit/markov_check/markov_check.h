@@ -28,6 +28,7 @@
 #include "lagfit/estimation/count_merger.h"
 #include "lagfit/estimation/estimates.h"
 #include "lagfit/markov_check/likelihood_ratio.h"
+#include "lagfit/progress/progress_line.h"
 
 namespace lagfit {
 
@@ -74,6 +75,11 @@ struct CheckSettings {
   CheckWorkspace* workspace = nullptr;  // none: the check makes its own
   // FEWEST_COUNTS_PER_CELL; lower only where the benchmark measures why.
   std::uint64_t fewestCountsPerCell = FEWEST_COUNTS_PER_CELL;
+  // Why no data set can be simulated, where none can (count tables hold no
+  // sequences); empty where the bootstrap can run.
+  std::string simulationWithheld;
+  // Told of each data set simulated, where given.
+  ProgressLine* progress = nullptr;
 };
 
 // A p-value, or why there is none.

@@ -170,4 +170,6 @@ void writeCheckMembers(cli::JsonWriter& json, const FitResult& result) {
   json.endObject();
 }
 
+void writeTestMembers(cli::JsonWriter& json, const CheckedTest& checked) { test(json, checked); }
+
 }  // namespace lagfit

@@ -10,4 +10,7 @@ namespace lagfit {
 
 void writeCheckMembers(cli::JsonWriter& json, const FitResult& result);
 
+// The members of one test, as every test of the document has them.
+void writeTestMembers(cli::JsonWriter& json, const CheckedTest& checked);
+
 }  // namespace lagfit

@@ -7,6 +7,7 @@
 
 #include "cli/json_writer.h"
 #include "lagfit/output/check_json.h"
+#include "lagfit/output/homogeneity_report.h"
 
 namespace lagfit {
 
@@ -54,12 +55,18 @@ std::string jsonDocument(const FitResult& result) {
   json.beginObject();
   json.key("file");
   json.string(result.inputName);
-  json.key("sequences");
-  json.integer(static_cast<std::int64_t>(tallies.sequences));
-  json.key("observations");
-  json.integer(static_cast<std::int64_t>(tallies.observations));
-  json.key("missing_values");
-  json.integer(static_cast<std::int64_t>(tallies.missingValues));
+  json.key("count_tables");
+  json.boolean(!tallies.holdsSequences());
+  for (const auto& [key, value] :
+       {std::pair{"sequences", tallies.sequences}, std::pair{"observations", tallies.observations},
+        std::pair{"missing_values", tallies.missingValues}}) {
+    json.key(key);
+    if (tallies.holdsSequences()) {
+      json.integer(static_cast<std::int64_t>(value));
+    } else {
+      json.null();
+    }
+  }
   json.key("transitions");
   json.integer(static_cast<std::int64_t>(transitionCount(result)));
   json.key("notes");
@@ -105,6 +112,7 @@ std::string jsonDocument(const FitResult& result) {
   matrix(json, estimates.upper, states);
   json.endObject();
   writeCheckMembers(json, result);
+  writeHomogeneityMembers(json, result);
   json.key("files");
   json.beginObject();
   json.key("transition_matrix");

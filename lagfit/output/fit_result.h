@@ -8,6 +8,7 @@
 
 #include "lagfit/estimation/count_merger.h"
 #include "lagfit/estimation/estimates.h"
+#include "lagfit/homogeneity/homogeneity_test.h"
 #include "lagfit/markov_check/markov_check.h"
 
 namespace lagfit {
@@ -19,6 +20,7 @@ struct FitResult {
   const Tallies* tallies = nullptr;
   const Estimates* estimates = nullptr;
   const MarkovCheck* check = nullptr;
+  const HomogeneityTest* homogeneity = nullptr;  // with --homogeneity
   double confidence = 0.95;
   double prior = 0.0;
   EmptyRows emptyRows = EmptyRows::REFUSE;

@@ -20,6 +20,9 @@ constexpr std::array<std::string_view, 6> MISSING_SPELLINGS = {"NA", "NaN", "nan
 std::vector<std::string> inputNotes(const Tallies& tallies, const std::vector<std::string>& labels, bool missingGiven) {
   std::vector<std::string> notes;
   if (tallies.byteOrderMark) notes.emplace_back("the input begins with a UTF-8 byte-order mark, which was skipped");
+  if (!tallies.holdsSequences()) {
+    notes.emplace_back("count tables give transitions, not sequences: no bootstrap, so each p-value is a chi-square p");
+  }
   if (missingGiven) return notes;
   for (std::size_t state = 0; state < labels.size(); ++state) {
     if (std::find(MISSING_SPELLINGS.begin(), MISSING_SPELLINGS.end(), labels[state]) == MISSING_SPELLINGS.end()) {

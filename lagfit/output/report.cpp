@@ -9,6 +9,7 @@
 
 #include "lagfit/input/label_text.h"
 #include "lagfit/output/check_report.h"
+#include "lagfit/output/homogeneity_report.h"
 #include "lagfit/output/report_numbers.h"
 
 namespace lagfit {
@@ -35,9 +36,13 @@ std::string entryText(const Estimates& estimates, std::size_t from, std::size_t 
 void appendInput(std::string& text, const FitResult& result) {
   const Tallies& tallies = *result.tallies;
   text += "Input: " + result.inputName + "\n";
-  text += "  sequences " + std::to_string(tallies.sequences) + ", observations " +
-          std::to_string(tallies.observations) + ", missing values " + std::to_string(tallies.missingValues) +
-          ", transitions " + std::to_string(transitionCount(result)) + "\n\n";
+  if (tallies.holdsSequences()) {
+    text += "  sequences " + std::to_string(tallies.sequences) + ", observations " +
+            std::to_string(tallies.observations) + ", missing values " + std::to_string(tallies.missingValues) +
+            ", transitions " + std::to_string(transitionCount(result)) + "\n\n";
+  } else {
+    text += "  count tables: transitions " + std::to_string(transitionCount(result)) + "\n\n";
+  }
   if (!result.notes.empty()) {
     text += "Notes:\n";
     for (const auto& note : result.notes) text += "  " + note + "\n";
@@ -160,6 +165,7 @@ std::string reportText(const FitResult& result) {
   appendCounts(text, result);
   appendEstimates(text, result);
   appendCheckSection(text, result);
+  appendHomogeneitySection(text, result);
   appendFiles(text, result);
   return text;
 }

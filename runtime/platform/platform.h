@@ -71,6 +71,10 @@ struct PlatformServices {
   FileHandle (*standardHandle)(int descriptor);
   // Raw bytes to a standard handle, no line-end translation; failures are ignored.
   void (*writeStandard)(FileHandle handle, const char* bytes, std::size_t count);
+  // Whether the handle is a terminal (a console on Win32) that a person
+  // reads: where a program may show what is for the eye only, such as a
+  // progress line.
+  bool (*isTerminal)(FileHandle handle);
 
   // The identity of a named file, found without opening it for access. A
   // directory fails with cause ACCESS.

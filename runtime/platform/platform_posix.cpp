@@ -127,6 +127,8 @@ void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
   }
 }
 
+bool isTerminal(FileHandle handle) { return ::isatty(descriptorOf(handle)) == 1; }
+
 FileIdentity identityOf(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
@@ -495,6 +497,7 @@ constexpr PlatformServices POSIX_SERVICES{
     .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
+    .isTerminal = isTerminal,
     .probeFileIdentity = probeFileIdentity,
     .handleIdentity = handleIdentity,
     .nameExists = nameExists,

@@ -88,6 +88,11 @@ FileHandle standardHandle(int descriptor) {
   return portableHandle(GetStdHandle(which));
 }
 
+bool isTerminal(FileHandle handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(systemHandle(handle), &mode) != 0;
+}
+
 void writeStandard(FileHandle handle, const char* bytes, std::size_t count) {
   while (count > 0) {
     const DWORD step = count > 0x40000000U ? 0x40000000U : static_cast<DWORD>(count);
@@ -378,6 +383,7 @@ constexpr PlatformServices WIN32_SERVICES{
     .prepareProcess = prepareProcess,
     .standardHandle = standardHandle,
     .writeStandard = writeStandard,
+    .isTerminal = isTerminal,
     .probeFileIdentity = probeFileIdentity,
     .handleIdentity = handleIdentity,
     .nameExists = nameExists,

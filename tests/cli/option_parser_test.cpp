@@ -19,6 +19,7 @@ const std::vector<cli::OptionDefinition> OPTIONS = {
     {"shift", '\0', ValueRule::REQUIRED, "N"},
     {"json", '\0', ValueRule::JOINED_ONLY, "FILE"},
     {"quiet", 'q'},
+    {"counts", '\0', ValueRule::REQUIRED, "FILE", {}, true},
 };
 
 cli::ParsedArguments parse(const std::vector<std::string_view>& arguments) {
@@ -44,6 +45,13 @@ TEST(OptionParser, ReadsEveryFormOfOptionAndOperand) {
   EXPECT_TRUE(joined.operands().empty());
   EXPECT_EQ(parse({"-o", "x"}).value("output"), "x");
   EXPECT_EQ(parse({"--output", "-"}).value("output"), "-");
+}
+
+TEST(OptionParser, ARepeatableOptionKeepsEveryValueInOrder) {
+  const auto parsed = parse({"--counts", "b", "x", "--counts=a", "--counts", "b"});
+  EXPECT_EQ(parsed.values("counts"), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(parsed.value("counts"), "b");
+  EXPECT_TRUE(parse({}).values("counts").empty());
 }
 
 TEST(OptionParser, TheFirstHelpOrVersionEndsTheParsing) {

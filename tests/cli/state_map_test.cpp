@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/errors.h"
-#include "cli/state_map_testing.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "cli/errors.h"
-#include "cli/streams_testing.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {

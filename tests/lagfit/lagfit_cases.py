@@ -276,6 +276,90 @@ def check_no_missing_state(text: str) -> None:
     assert "= NA" not in text and "missing values 1," in text, text
 
 
+def check_count_tables(text: str) -> None:
+    """Pairs at lags 1 and 2 and runs of three: the tests they inform run, with no bootstrap, whose reason is
+    given; lag 3 has no counts."""
+    document = json.loads(text)
+    read = document["input"]
+    assert read["count_tables"] and read["sequences"] is None and read["observations"] is None, read
+    assert read["transitions"] == 60, read
+    check = document["markov_check"]
+    lag2, lag3 = check["lags"]
+    assert lag2["testable"] and lag2["p_bootstrap"] is None, lag2
+    assert lag2["p_bootstrap_withheld"].startswith("count tables give no sequences"), lag2
+    assert not lag3["testable"] and lag3["reason"].startswith("the count tables give no 3-step counts"), lag3
+    order = check["second_order_vs_first_order"]
+    assert order["testable"] and order["statistic"] > 0, order
+    assert check["simulations"] == 0 and check["independence_simulations"] == 0, check
+
+
+def sticky_chain(count: int, stay: List[float], seed: int) -> List[str]:
+    """Two states, each kept with its chance in stay (by the step's half), else left."""
+    state, rng, labels = 0, seed, []
+    for step in range(count):
+        rng = (rng * 1103515245 + 12345) % 2**31
+        if (rng >> 8) % 1000 >= stay[2 * step // count] * 1000:
+            state = 1 - state
+        labels.append("ab"[state])
+    return labels
+
+
+# Stay with 0.8 in the first half and 0.3 in the second.
+CHANGING_HALFWAY = "".join(label + "\n" for label in sticky_chain(2000, [0.8, 0.3], 5)).encode()
+# Two wells of one chain, stay with 0.6.
+HOMOGENEITY_WELLS = ("well,rock\n" + "".join(f"w{1 + at // 500},{label}\n"
+                                             for at, label in enumerate(sticky_chain(1000, [0.6, 0.6], 9)))).encode()
+
+
+def check_homogeneity_by(text: str) -> None:
+    homogeneity = json.loads(text)["homogeneity"]
+    assert homogeneity["by"] == "groups" and [g["name"] for g in homogeneity["groups"]] == ["w1", "w2"], homogeneity
+    assert [g["transitions"] for g in homogeneity["groups"]] == [499, 499], homogeneity
+    assert homogeneity["testable"] and homogeneity["degrees_of_freedom"] == 2, homogeneity
+    assert homogeneity["p_chi_square"] is not None and homogeneity["p_chi_square"] > 0.05, homogeneity
+    assert homogeneity["rejected_at_5_percent"] is False, homogeneity
+
+
+# TWO_SEQUENCES as --save-counts writes them: pairs up to lag 3 (--lags 3), the runs of three, and the edges:
+# the first sequence, a b a a b, ended inside; the last, b b a, is open at the end.
+SAVED_TWO_SEQUENCES_LAG_3 = b"""lagfit-counts 1
+states 2
+state 1 = a
+state 2 = b
+lags 3
+observations 8
+missing-values 0
+byte-order-mark no
+visits 4 4
+pair 1 1 : 1 2
+pair 1 2 : 2 1
+pair 2 1 : 1 1
+pair 2 2 : 2 0
+pair 3 1 : 1 0
+pair 3 2 : 0 1
+triple 1 1 : 0 1
+triple 1 2 : 1 0
+triple 2 1 : 1 0
+triple 2 2 : 1 0
+sequences 0
+first-stretch ended 5 : 1 2 1
+last-stretch 2 3 : 2 2 1
+first-sequence ended observed
+last-sequence observed
+end
+"""
+SAVED_TWO_SEQUENCES = (SAVED_TWO_SEQUENCES_LAG_3.replace(b"lags 3", b"lags 10")
+                       .replace(b"pair 3 2 : 0 1\n", b"pair 3 2 : 0 1\npair 4 1 : 0 1\n")
+                       .replace(b"ended 5 : 1 2 1", b"ended 5 : 1 2 1 1 2"))
+
+# a -> b 20 times, b -> a 20, a -> a 10, b -> b 10; two steps and runs of three beside them.
+MOBILITY = b",a,b\na,10,20\nb,20,10\n"
+LONG_COUNTS = (b"from,to,lag,count\na,a,1,10\na,b,1,20\nb,a,1,20\nb,b,1,10\n"
+               b"a,a,2,25\na,b,2,5\nb,a,2,5\nb,b,2,25\n")
+RUNS_OF_THREE = b"from,via,to,count\na,b,a,12\na,b,b,8\nb,a,b,11\nb,a,a,9\na,a,b,6\nb,b,a,7\n"
+TWO_THIRDS = tpm(10, [[F(1, 3), F(2, 3)], [F(2, 3), F(1, 3)]])
+
+
 RAW_LABELS = b"\x1b[31mred\nL\xc3\xb6ss\n\x80\n\xff\n" * 2 + b"\x1b[31mred\n"
 QUOTED_CELLS = (b"id,rock,note\n"
                 b"1,\"sa\nnd\",x\n"
@@ -466,6 +550,81 @@ CASES = [
                 "have\n", after={"TPM.TXT": None}),
     Case("max_label_out_of_range", ["--max-label", "0"], status=2,
          stderr="lagfit: option '--max-label' needs a whole number from 1 to 1073741824, not '0'\n" + USAGE),
+    # Count tables in place of observations.
+    Case("count_matrix_with_labels", ["--counts", "m.csv", "--bootstrap", "0"], {"m.csv": MOBILITY},
+         stdout_has=["Input: m.csv\n  count tables: transitions 60\n", "state 1 = a\n  state 2 = b\n"],
+         after={"TPM.TXT": TWO_THIRDS}),
+    Case("count_matrix_of_blank_separated_counts", ["--counts", "m.txt", "--labels", "map.txt"],
+         {"m.txt": b"10 20\n  20\t10\n"}, after={"TPM.TXT": TWO_THIRDS, "map.txt": b"state 1 = 1\nstate 2 = 2\n"}),
+    Case("count_matrix_as_the_states_order_it", ["--counts", "m.csv", "--states", "b,a", "--bootstrap", "0"],
+         {"m.csv": b"from,b,a\na,20,10\nb,10,20\n"}, after={"TPM.TXT": TWO_THIRDS}),
+    Case("count_tables_of_lags_and_runs_of_three", ["--counts", "l.csv", "--counts", "r.csv", "--json"],
+         {"l.csv": LONG_COUNTS, "r.csv": RUNS_OF_THREE}, check_stdout=check_count_tables),
+    Case("count_tables_add_up", ["--counts", "m.csv", "--counts", "l.csv", "--bootstrap", "0"],
+         {"m.csv": MOBILITY, "l.csv": b"from,to,count\na,a,10\nb,b,10\n"},
+         stdout_has=["count tables: transitions 80"],
+         after={"TPM.TXT": tpm(10, [[F(1, 2), F(1, 2)], [F(1, 2), F(1, 2)]])}),
+    Case("observed_table_needs_the_lags", ["--counts", "m.csv", "--observed", "o.txt", "--lags", "2"],
+         {"m.csv": MOBILITY}, status=1,
+         stderr="lagfit: m.csv: option '--observed' needs the k-step counts for k = 1 to 2, and the count tables "
+                "give none for lag 2\n", after={"TPM.TXT": None, "o.txt": None}),
+    Case("observed_table_of_a_count_table", ["--counts", "l.csv", "--observed", "o.txt", "--lags", "2"],
+         {"l.csv": LONG_COUNTS},
+         after={"o.txt": b"  h p(1,1) p(1,2) p(2,1) p(2,2)\r\n   0 1.0000  .0000  .0000 1.0000\r\n"
+                         b"   1  .3333  .6667  .6667  .3333\r\n   2  .8333  .1667  .1667  .8333\r\n"}),
+    Case("count_negative", ["--counts", "c.csv"], {"c.csv": b"from,to,count\na,b,3\nb,a,-3\n"}, status=1,
+         stderr="lagfit: c.csv: line 3: column 3: the count \"-3\" is negative\n", after={"TPM.TXT": None}),
+    Case("count_fractional", ["--counts", "c.csv"], {"c.csv": b"a b\n1 2.5\n3 4\n"}, status=1,
+         stderr="lagfit: c.csv: line 2: column 2: the count \"2.5\" is not a whole number\n"),
+    Case("count_not_a_number", ["--counts", "c.csv"], {"c.csv": b",a,b\na,1,x\nb,3,4\n"}, status=1,
+         stderr="lagfit: c.csv: line 2: column 3: the count \"x\" is not a number\n"),
+    Case("count_too_large", ["--counts", "c.csv"], {"c.csv": b"from,to,count\na,b,18446744073709551616\n"},
+         status=1, stderr="lagfit: c.csv: line 2: column 3: the count \"18446744073709551616\" is more than "
+                          "18446744073709551615, the most a count can be\n"),
+    Case("counts_add_up_past_64_bits", ["--counts", "c.csv", "--counts", "c.csv"],
+         {"c.csv": b"from,to,count\na,b,18446744073709551615\n"}, status=1,
+         stderr="lagfit: c.csv: line 2: the count of \"a\" -> \"b\" passes 18446744073709551615, the most a count "
+                "can be, added to those before it\n"),
+    Case("count_label_outside_the_states", ["--counts", "c.csv", "--states", "a,b"],
+         {"c.csv": b"from,to,count\na,b,3\nb,c,2\n"}, status=1,
+         stderr="lagfit: c.csv: line 3: \"c\" is not one of the states given by --states\n"),
+    Case("count_matrix_ragged", ["--counts", "c.csv"], {"c.csv": b"1 2\n3\n"}, status=1,
+         stderr="lagfit: c.csv: line 2: 1 cell where the rows above have 2: a matrix of counts has rows of one "
+                "length\n"),
+    Case("count_pair_given_twice", ["--counts", "c.csv"], {"c.csv": b"from,to,count\na,b,3\nb,a,1\na,b,2\n"},
+         status=1, stderr="lagfit: c.csv: line 4: the count of \"a\" -> \"b\" is given twice, first on line 2\n"),
+    Case("counts_and_an_input_file", ["--counts", "c.csv", "s.txt"], status=2,
+         stderr="lagfit: option '--counts' reads counts in place of the input file 's.txt'\n" + USAGE),
+    Case("count_tables_are_not_saved", ["--counts", "m.csv", "--save-counts", "s.counts"], {"m.csv": MOBILITY},
+         status=1, stderr="lagfit: option '--save-counts' saves the counts of observations, and count tables give no "
+                          "sequences\n", after={"s.counts": None, "TPM.TXT": None}),
+    Case("saved_counts_need_their_lags", ["--counts", "s.counts", "--check-lags", "12"],
+         {"s.counts": lambda: SAVED_TWO_SEQUENCES}, status=1,
+         stderr="lagfit: s.counts: the saved counts hold the pairs up to lag 10; this run needs them up to lag 12 "
+                "(save them with --check-lags or --lags that large)\n"),
+    Case("saved_counts_cut_short", ["--counts", "s.counts"],
+         {"s.counts": lambda: SAVED_TWO_SEQUENCES[:SAVED_TWO_SEQUENCES.rindex(b"end\n")]}, status=1,
+         stderr="lagfit: s.counts: line 25: the saved counts end before their line 'end'\n"),
+    Case("saved_counts_of_a_later_version", ["--counts", "s.counts"], {"s.counts": b"lagfit-counts 2\n"}, status=1,
+         stderr="lagfit: s.counts: line 1: saved counts of version 2; this lagfit reads version 1\n"),
+    Case("saved_counts_exist", ["s.txt", "--save-counts", "s.counts"], {"s.txt": TWO_SEQUENCES, "s.counts": b"x"},
+         status=1, stderr="lagfit: 's.counts' exists; nothing was written (--force overwrites it)\n",
+         after={"s.counts": b"x", "TPM.TXT": None}),
+    Case("saved_counts_of_two_sequences", ["s.txt", "--save-counts", "s.counts", "--lags", "3", "-q"],
+         {"s.txt": TWO_SEQUENCES}, stdout="", after={"s.counts": SAVED_TWO_SEQUENCES_LAG_3}),
+    # Homogeneity: the two wells against one matrix; two halves of one sequence.
+    Case("homogeneity_by_groups", ["w.csv", "--column", "rock", "--by", "well", "--homogeneity", "by", "--json"],
+         {"w.csv": lambda: HOMOGENEITY_WELLS}, check_stdout=check_homogeneity_by),
+    Case("homogeneity_report_names_the_rows", ["h.txt", "--homogeneity", "windows:2", "--bootstrap", "0"],
+         {"h.txt": lambda: CHANGING_HALFWAY},
+         stdout_has=["Homogeneity over time: do the 2 consecutive parts of each sequence share one transition "
+                     "matrix?\n  transitions: part 1 992, part 2 1007\n",
+                     "The rows that differ most (G above its df):\n    state 1 (a): G ",
+                     "At the 5% level, the data reject one matrix for all parts (chi-square p = 0.0000)."]),
+    Case("homogeneity_by_needs_by", ["s.txt", "--homogeneity", "by"], status=2,
+         stderr="lagfit: option '--homogeneity by' needs '--by'\n" + USAGE),
+    Case("homogeneity_windows_out_of_range", ["s.txt", "--homogeneity", "windows:1"], status=2,
+         stderr="lagfit: option '--homogeneity' needs a whole number from 2 to 100, not '1'\n" + USAGE),
     Case("help", ["--help"], stdout_has=["Usage: lagfit [OPTIONS] [FILE|-]\n", "--check-lags K"]),
     Case("version", ["--version"]),
 ]

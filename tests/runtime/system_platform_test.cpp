@@ -1,7 +1,9 @@
 // The system's own platform table, called directly: the same answers from
 // every operating system's implementation for identity, existence, the open
 // attempts and their refusals, raw reads and writes, seeking and cutting,
-// memory, the large-page hint and the writers' lock.
+// memory, the large-page hint, the writers' lock, and whether a handle is a
+// terminal (the terminal itself: lagfit's progress cases, under a
+// pseudo-terminal).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,6 +48,13 @@ class SystemPlatform : public ::testing::Test {
  protected:
   testsupport::ScratchDirectory scratch;
 };
+
+TEST_F(SystemPlatform, AFileIsNoTerminal) {
+  testsupport::writeFile("plain.txt", "x");
+  const FileHandle file = openOrFail("plain.txt", AccessMode::READ);
+  EXPECT_FALSE(system().isTerminal(file));
+  system().closeFile(file);
+}
 
 TEST_F(SystemPlatform, IdentityDependsOnTheFileNotOnItsName) {
   testsupport::writeFile("one.txt", "1");

@@ -4,7 +4,8 @@
 // are exactly those of one walk through the observations. The windows
 // cover both ways of counting (packed runs for few states and a short
 // window, one pair at a time otherwise), and a switch between them within
-// a block. A column of a table, cut into sequences by another column,
+// a block, and the far lags that are swept once the blocks are merged.
+// A column of a table, cut into sequences by another column,
 // counts what the same observations count as plain lines.
 #include <gtest/gtest.h>
 
@@ -37,13 +38,16 @@ std::string randomLines(std::size_t lines, std::size_t labels, std::uint32_t see
 
 TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
   testsupport::ScratchDirectory scratch;
+  // 5 labels: packed runs for windows up to 3; 20 labels: the packed count
+  // of a block gives way once a label numbered 16 or more appears.
   struct Input {
     std::size_t labels;
     std::size_t window;
+    std::size_t nearLags;
   };
-  // 5 labels: packed runs for windows up to 3; 20 labels: the packed count
-  // of a block gives way once a label numbered 16 or more appears.
-  for (const Input input : {Input{5, 2}, Input{5, 3}, Input{20, 3}, Input{5, 6}, Input{20, 9}}) {
+  // Far lags, beyond nearLags, are swept from the merged input in order.
+  for (const Input input : {Input{5, 2, NEAR_LAGS}, Input{5, 3, NEAR_LAGS}, Input{20, 3, NEAR_LAGS},
+                            Input{5, 6, NEAR_LAGS}, Input{20, 9, NEAR_LAGS}, Input{5, 9, 2}, Input{20, 40, 3}}) {
     const std::string text =
         randomLines(1500, input.labels, static_cast<std::uint32_t>(input.labels * 31 + input.window));
     const Expected expected = countPlainly(text, input.window);
@@ -53,10 +57,12 @@ TEST(CountingPass, EveryCutIntoBlocksCountsWhatOneWalkCounts) {
         CountingSettings settings;
         settings.layout.missingLabel = "NA";
         settings.window = input.window;
+        settings.nearLags = input.nearLags;
         settings.threads = threads;
         settings.blockBytes = blockBytes;
         const std::string how = std::to_string(input.labels) + " labels, window " + std::to_string(input.window) +
-                                ", blocks of " + std::to_string(blockBytes) + ", threads " + std::to_string(threads);
+                                ", near lags " + std::to_string(input.nearLags) + ", blocks of " +
+                                std::to_string(blockBytes) + ", threads " + std::to_string(threads);
         StateLabels fromStream({});
         expectSame(expected, countStream(text, settings, fromStream), fromStream, input.window, how + ", stream");
         // Pieces of a few bytes cut lines, and blocks, anywhere.
@@ -112,6 +118,7 @@ TEST(CountingPass, AColumnByAnotherCountsWhatTheSamePlainLinesCount) {
     settings.layout.column = "rock";
     settings.layout.byColumn = "site";
     settings.window = window;
+    settings.nearLags = 2;
     settings.threads = 3;
     settings.blockBytes = blockBytes;
     const std::string how = "blocks of " + std::to_string(blockBytes);

@@ -98,13 +98,20 @@ inline void expectSame(const Expected& expected, const Tallies& tallies, const S
   }
 }
 
-inline Tallies countStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
+// The text counted as a stream, its edges open.
+inline CountedInput countedStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
   std::FILE* stream = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), stream);
   std::rewind(stream);
-  Tallies tallies = countObservations(stream, settings, labels);
-  std::fclose(stream);
-  return tallies;
+  struct Closer {
+    std::FILE* file;
+    ~Closer() { std::fclose(file); }
+  } closer{stream};
+  return countStream(stream, settings, labels);
+}
+
+inline Tallies countStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
+  return closedCounts(countedStream(text, settings, labels));
 }
 
 // One way of reading an input: its settings, and a file or a stream.
