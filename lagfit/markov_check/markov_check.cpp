@@ -113,12 +113,34 @@ SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
   return {observed, STOPPING_EXCEEDANCES, MOST_AUTOMATIC_SIMULATIONS};
 }
 
-std::size_t workersFor(const Tallies& tallies, std::size_t states, std::size_t window, const CheckSettings& settings) {
+std::size_t workersFor(const StretchLengths& stretches, std::size_t states, std::size_t window,
+                       const CheckSettings& settings) {
   const std::uint64_t cells = states * states * (states + window);
-  if (simulatedSteps(tallies.stretches) + cells < WORK_WORTH_A_THREAD) return 1;
+  if (simulatedSteps(stretches) + cells < WORK_WORTH_A_THREAD) return 1;
   const std::size_t affordable =
       std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG + BYTES_OF_TRIPLES));
   return std::max<std::size_t>(1, std::min(settings.threads, affordable));
+}
+
+SimulatedTest simulatedTest(const LikelihoodRatio& ratio, std::size_t lag, bool summed) {
+  return {ratio.smallestExpected, ratio.expectedExcess, ratio.degreesOfFreedom, lag, summed};
+}
+
+// How long a stretch must stay to be shortened, from the chain the
+// simulations draw from, over the states the data leave; found only where
+// the data are plentiful enough for any shortening at all.
+std::uint64_t longEnough(const std::vector<double>& matrix, std::size_t states, const TransitionCounts& counts,
+                         const std::vector<SimulatedTest>& needs, const CheckSettings& settings) {
+  const ShorteningRule& rule = settings.shortening;
+  const bool plentiful = std::all_of(needs.begin(), needs.end(), [&](const SimulatedTest& need) {
+    return need.smallestExpected >= 2.0 * rule.fewest;
+  });
+  if (!rule.shorten || needs.empty() || !plentiful) return NEVER_SHORTENED;
+  std::vector<bool> left(states, false);
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) left[from] = left[from] || counts.pair(1, from, to) > 0;
+  }
+  return stretchesLongEnough(matrix, states, left);
 }
 
 // The combined statistic sums the lag and order statistics that have a
@@ -136,6 +158,7 @@ struct ChainBootstrap {
   std::vector<std::size_t> places;
   std::vector<bool> inCombined;  // by place
   std::vector<SequentialPValue> pValues;
+  std::vector<SimulatedTest> needs;  // the tests whose statistics are used
 };
 
 ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& settings) {
@@ -153,6 +176,9 @@ ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& setti
   plan.inCombined.assign(orderPlace + (plan.order ? 1 : 0), false);
   const auto take = [&](CheckedTest& test, std::size_t place) {
     plan.inCombined[place] = combined && inCombinedTest(test);
+    if (plan.inCombined[place] || wantsBootstrap(test, settings)) {
+      plan.needs.push_back(simulatedTest(test.ratio, place < orderPlace ? place + 2 : 2, plan.inCombined[place]));
+    }
     if (!wantsBootstrap(test, settings)) return;
     plan.tests.push_back(&test);
     plan.places.push_back(place);
@@ -170,15 +196,19 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   if (plan.pValues.empty()) return;
   const bool combined = plan.pValues.size() > plan.tests.size();
   const TransitionSampler sampler(matrix, states);
+  const SimulatedDesign design =
+      chooseSimulatedDesign(tallies.stretches, plan.needs,
+                            longEnough(matrix, states, tallies.counts, plan.needs, settings), settings.shortening);
+  check.chainLength = design.length;
   const std::size_t window = std::max<std::size_t>(2, plan.lastLag);
-  const std::size_t workers = workersFor(tallies, states, window, settings);
+  const std::size_t workers = workersFor(design.stretches, states, window, settings);
   SimulationCounters& counters = *workspace.chain;
   counters.reserve(workers);
   check.chainSimulations = runOrderedSimulations(
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, simulation);
-        simulateStretches(tallies.stretches, sampler, random, counter);
+        simulateStretches(design.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
         const std::vector<double> refitted = estimateProbabilities(counts, states, settings.estimation);
         const std::vector<double> all = checkStatistics(counts, states, refitted, plan.lastLag, plan.order);
@@ -223,16 +253,21 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
                               const CheckSettings& settings, CheckWorkspace& workspace) {
   if (!wantsBootstrap(check.independence, settings)) return;
   std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
-  const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
+  const std::vector<double> matrix = independenceMatrix(tallies.counts, states);
+  const TransitionSampler sampler(matrix, states);
+  const std::vector<SimulatedTest> needs{simulatedTest(check.independence.ratio, 1, false)};
+  const SimulatedDesign design = chooseSimulatedDesign(
+      tallies.stretches, needs, longEnough(matrix, states, tallies.counts, needs, settings), settings.shortening);
+  check.independenceLength = design.length;
   const std::size_t window = 2;
-  const std::size_t workers = workersFor(tallies, states, window, settings);
+  const std::size_t workers = workersFor(design.stretches, states, window, settings);
   SimulationCounters& counters = *workspace.independence;
   counters.reserve(workers);
   check.independenceSimulations = runOrderedSimulations(
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
-        simulateStretches(tallies.stretches, sampler, random, counter);
+        simulateStretches(design.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
       });
   check.independence.bootstrap.value = pValues[0].value();
@@ -288,6 +323,7 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
                         const CheckSettings& settings) {
   MarkovCheck check;
   check.bootstrap = settings.bootstrap;
+  check.shortening = settings.shortening;
   const TransitionCounts& counts = tallies.counts;
   MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {
