@@ -156,8 +156,8 @@ SimulatedDesign chooseSimulatedDesign(const StretchLengths& data, const std::vec
   SimulatedDesign own = designOfDivisor(data, 1, longEnough);
   if (!rule.shorten || tests.empty()) return own;
   std::vector<std::uint64_t> dataPairs;
+  dataPairs.reserve(tests.size());
   for (const SimulatedTest& test : tests) dataPairs.push_back(pairsAtLag(data, test.lag));
-  const auto fulfilment = [&](const SimulatedDesign& design) { return keptBy(design, tests, dataPairs, rule); };
   double most = rule.fewestTransitions == 0
                     ? LARGEST_DIVISOR
                     : static_cast<double>(own.length.transitions) / static_cast<double>(rule.fewestTransitions);
@@ -176,7 +176,7 @@ SimulatedDesign chooseSimulatedDesign(const StretchLengths& data, const std::vec
   auto divisor = static_cast<std::uint64_t>(std::min(most, LARGEST_DIVISOR));
   while (divisor >= 2) {
     SimulatedDesign design = designOfDivisor(data, divisor, longEnough);
-    const double kept = fulfilment(design);
+    const double kept = keptBy(design, tests, dataPairs, rule);
     if (kept >= 1.0) return design;
     const double proposed = std::floor(static_cast<double>(divisor) * std::max(kept, 0.5));
     divisor = std::min(divisor - 1, static_cast<std::uint64_t>(proposed));

@@ -153,8 +153,8 @@ TEST(SimulatedDesign, TheDataAreTheirOwnReferenceWhereTheyAreNotPlentiful) {
   EXPECT_FALSE(sparse.length.shortened());
   EXPECT_EQ(sparse.stretches, data);
   // Nor below the least length.
-  const StretchLengths short_{{{0, 15001}, 1}};
-  EXPECT_FALSE(chooseSimulatedDesign(short_, {plentiful(1e6)}, LEAST_SHORTENED_LENGTH, rule).length.shortened());
+  const StretchLengths shortData{{{0, 15001}, 1}};
+  EXPECT_FALSE(chooseSimulatedDesign(shortData, {plentiful(1e6)}, LEAST_SHORTENED_LENGTH, rule).length.shortened());
   // Nor where the rule does not shorten.
   ShorteningRule off;
   off.shorten = false;
