@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lagfit/markov_check/calibration_testing.h"
@@ -165,22 +166,24 @@ double perCell(const lagfit::CellCounts& counts) {
   return static_cast<double>(counts.counted) / static_cast<double>(counts.cells);
 }
 
-// The shortened bootstrap with a smaller bound on the expected counts, and
-// no least number of transitions: the rejections at 5% of each test the
-// default run simulates, and the simulated data sets' length.
-void boundRow(Design d, double fewest, std::size_t dataSets) {
+// The shortened bootstrap with a smaller bound on the expected counts or a
+// larger share of added excess, and no least number of transitions: the
+// rejections at 5% of each test the default run simulates, and the
+// simulated data sets' length.
+void boundRow(Design d, double fewest, double addedExcess, std::size_t dataSets) {
   d.design.dataSets = dataSets;
   d.design.settings.shortening.fewest = fewest;
+  d.design.settings.shortening.largestAddedExcess = addedExcess;
   d.design.settings.shortening.fewestTransitions = 0;
   const CalibrationResult result = lagfit::measureCalibration(d.design);
-  std::printf("  %-36s %5.0f", d.name.c_str(), fewest);
+  std::printf("  %-30s %5.0f %6.2f", d.name.c_str(), fewest, addedExcess);
   for (const std::size_t test : {0U, 1U, 4U}) {
     const Rejections& boot = result.bootstrap[test];
     std::printf(" %s", boot.shown > 0 ? percent(boot.atLevel[1], boot.shown).c_str() : "     -");
   }
   std::printf(" %9.0f\n", result.simulatedTransitions == 0 ? 0.0
-                                                            : static_cast<double>(result.simulatedTransitions) /
-                                                                  static_cast<double>(result.chainBootstraps));
+                                                           : static_cast<double>(result.simulatedTransitions) /
+                                                                 static_cast<double>(result.chainBootstraps));
 }
 
 // The bootstrap with no floor, on ever sparser data: sequences of 10 of
@@ -251,23 +254,25 @@ int main(int argc, char** argv) {
   }
   if (wanted("shortened")) {
     calibrate(design("3-state chain, 1 sequence of 1,000,000", CHAIN, 3, 1, 1000000, 121, false), dataSets);
-    calibrate(design("3 independent states, 1 sequence of 1,000,000", INDEPENDENT, 3, 1, 1000000, 122, true),
-              dataSets);
+    calibrate(design("3 independent states, 1 sequence of 1,000,000", INDEPENDENT, 3, 1, 1000000, 122, true), dataSets);
     calibrate(design("10-state chain, 1 sequence of 1,000,000", tenStates(), 10, 1, 1000000, 123, false), dataSets);
     calibrate(design("3-state chain, 1,000 sequences of 1,000", CHAIN, 3, 1000, 1000, 124, false), dataSets);
     calibrate(design("10-state chain, 1,000 sequences of 1,000", tenStates(), 10, 1000, 1000, 125, false), dataSets);
   }
 
   if (wanted("bound")) {
-    std::printf("The bound: rejections at 5%% by the bootstrap by default, with simulated\n");
+    std::printf("The bounds: rejections at 5%% by the bootstrap by default, with simulated\n");
     std::printf("data sets shortened until the smallest expected count of a cell falls to\n");
-    std::printf("the bound (without the least length of 10,000 transitions)\n");
-    std::printf("  %-36s %5s %6s %6s %6s %9s\n", "design", "bound", "lag 2", "lag 3", "comb.", "simulated");
-    for (const double fewest : {5.0, 25.0, 100.0}) {
-      boundRow(design("3-state chain, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 131, false), fewest, dataSets);
+    std::printf("e, or the excess a statistic gains reaches the share s of sqrt(2 df)\n");
+    std::printf("(without the least length of 10,000 transitions)\n");
+    std::printf("  %-30s %5s %6s %6s %6s %6s %9s\n", "design", "e", "s", "lag 2", "lag 3", "comb.", "simulated");
+    const std::pair<double, double> bounds[] = {{100.0, 0.05}, {25.0, 0.05}, {5.0, 0.05}, {5.0, 0.25}, {1.0, 1.0}};
+    for (const auto& [fewest, excess] : bounds) {
+      boundRow(design("3-state chain, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 131, false), fewest, excess, dataSets);
     }
-    for (const double fewest : {5.0, 25.0, 100.0}) {
-      boundRow(design("10-state chain, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 132, false), fewest, dataSets);
+    for (const auto& [fewest, excess] : bounds) {
+      boundRow(design("10-state chain, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 132, false), fewest, excess,
+               dataSets);
     }
     std::printf("\n");
   }
@@ -293,8 +298,7 @@ int main(int argc, char** argv) {
     power(design("3-state chain, b = 0.01, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 113, false), 0.01, dataSets);
     power(design("3-state chain, b = 0.002, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 114, false), 0.002, dataSets);
     power(design("10-state chain, b = 0.01, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 115, false), 0.01, dataSets);
-    power(design("10-state chain, b = 0.003, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 116, false), 0.003,
-          dataSets);
+    power(design("10-state chain, b = 0.003, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 116, false), 0.003, dataSets);
   }
   return 0;
 }
