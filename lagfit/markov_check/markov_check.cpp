@@ -126,12 +126,19 @@ SimulatedTest simulatedTest(const LikelihoodRatio& ratio, std::size_t lag, bool 
   return {ratio.smallestExpected, ratio.expectedExcess, ratio.degreesOfFreedom, lag, summed};
 }
 
+// With a prior the data sets keep the data's length: the prior's weight
+// against the counts is part of the design, and would grow as they shrank.
+ShorteningRule effectiveRule(const CheckSettings& settings) {
+  ShorteningRule rule = settings.shortening;
+  if (settings.estimation.prior > 0.0) rule.shorten = false;
+  return rule;
+}
+
 // How long a stretch must stay to be shortened, from the chain the
 // simulations draw from, over the states the data leave; found only where
 // the data are plentiful enough for any shortening at all.
 std::uint64_t longEnough(const std::vector<double>& matrix, std::size_t states, const TransitionCounts& counts,
-                         const std::vector<SimulatedTest>& needs, const CheckSettings& settings) {
-  const ShorteningRule& rule = settings.shortening;
+                         const std::vector<SimulatedTest>& needs, const ShorteningRule& rule) {
   const bool plentiful = std::all_of(needs.begin(), needs.end(), [&](const SimulatedTest& need) {
     return need.smallestExpected >= 2.0 * rule.fewest;
   });
@@ -198,7 +205,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   const TransitionSampler sampler(matrix, states);
   const SimulatedDesign design =
       chooseSimulatedDesign(tallies.stretches, plan.needs,
-                            longEnough(matrix, states, tallies.counts, plan.needs, settings), settings.shortening);
+                            longEnough(matrix, states, tallies.counts, plan.needs, check.shortening), check.shortening);
   check.chainLength = design.length;
   const std::size_t window = std::max<std::size_t>(2, plan.lastLag);
   const std::size_t workers = workersFor(design.stretches, states, window, settings);
@@ -257,7 +264,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
   const TransitionSampler sampler(matrix, states);
   const std::vector<SimulatedTest> needs{simulatedTest(check.independence.ratio, 1, false)};
   const SimulatedDesign design = chooseSimulatedDesign(
-      tallies.stretches, needs, longEnough(matrix, states, tallies.counts, needs, settings), settings.shortening);
+      tallies.stretches, needs, longEnough(matrix, states, tallies.counts, needs, check.shortening), check.shortening);
   check.independenceLength = design.length;
   const std::size_t window = 2;
   const std::size_t workers = workersFor(design.stretches, states, window, settings);
@@ -323,7 +330,7 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
                         const CheckSettings& settings) {
   MarkovCheck check;
   check.bootstrap = settings.bootstrap;
-  check.shortening = settings.shortening;
+  check.shortening = effectiveRule(settings);
   const TransitionCounts& counts = tallies.counts;
   MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {

@@ -77,8 +77,8 @@ struct CheckSettings {
   CheckWorkspace* workspace = nullptr;  // none: the check makes its own
   // FEWEST_COUNTS_PER_CELL; lower only where the benchmark measures why.
   std::uint64_t fewestCountsPerCell = FEWEST_COUNTS_PER_CELL;
-  // When the simulated data sets are shorter than the data; other rules
-  // only where the benchmark measures why.
+  // When the simulated data sets are shorter than the data (never with a
+  // prior); other rules only where the benchmark measures why.
   ShorteningRule shortening;
 };
 
@@ -119,7 +119,7 @@ struct MarkovCheck {
   // The length of each bootstrap's data sets, where it ran.
   std::optional<SimulatedLength> chainLength;
   std::optional<SimulatedLength> independenceLength;
-  ShorteningRule shortening;
+  ShorteningRule shortening;  // the rule applied
 
   // The verdict: the test it rests on, and at the level whether that test
   // rejects a first-order chain; without a verdict, why.

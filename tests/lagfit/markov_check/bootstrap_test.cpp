@@ -144,6 +144,14 @@ TEST(Bootstrap, PlentifulDataAreSimulatedInTheShorterDesignTheCheckReports) {
     EXPECT_TRUE(check.independenceLength->shortened());
     EXPECT_NE(check.chainLength->divisor, check.independenceLength->divisor);
     expectAsWorked(tallies, 3, settings);
+    // With a prior, whose weight against the counts would grow as the data
+    // sets shrank, they keep the data's length.
+    CheckSettings withPrior = settings;
+    withPrior.estimation.prior = 0.5;
+    const MarkovCheck prior =
+        checkMarkov(tallies, 3, estimateProbabilities(tallies.counts, 3, withPrior.estimation), withPrior);
+    EXPECT_FALSE(prior.chainLength->shortened() || prior.independenceLength->shortened());
+    expectAsWorked(tallies, 3, withPrior);
   }
 }
 
