@@ -120,8 +120,7 @@ std::string shorteningText(const SimulatedLength& length, const std::string& who
   return "  The data are plentiful, so " + whose +
          " data sets are shorter, of the data's shape: " + grouped(length.transitions) + " transitions each, " + part +
          " of the data's " + grouped(length.dataTransitions) + " (" + how +
-         "), so that every cell the tests simulated inform still " + "expects at least " +
-         fixedDecimals(rule.fewest, 0) + " counts.";
+         "): every cell the data inform still expects at least " + fixedDecimals(rule.fewest, 0) + " counts in them.";
 }
 
 std::string bootstrapLines(const FitResult& result) {
