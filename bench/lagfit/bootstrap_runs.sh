@@ -11,7 +11,10 @@
 #   2. --bootstrap 199 on the 10-state file: 199 simulations for every test;
 #   3. where the bootstrap must keep the data's length: the 10-state chain
 #      with an eleventh state entered once in a million steps, whose cells
-#      expect a few counts; the default run and --bootstrap 199, each
+#      expect a few counts, and a chain of 80 states, each row its own
+#      draw of chances, whose 512,000 runs of three expect about 200 counts
+#      each (too few for the chi-square of the order test, and for a
+#      shorter reference); the default run and --bootstrap 199, each
 #      simulated data set as long as the data;
 #   4. --check-lags 10 against --check-lags 1000 on 20,000 observations of
 #      80 states (a walk on a ring: stay, or one step either way), with
@@ -68,6 +71,12 @@ rare[0] = [p * (1 - 1e-6) for p in rare[0][:10]] + [1e-6]
 rare.append([0.0] * 10 + [0.5])
 rare[10][0] = 0.5
 write("rare11.TXT", rare)
+random.seed(80)
+dense = []
+for _ in range(80):
+    weights = [0.5 + random.random() for _ in range(80)]
+    dense.append([w / sum(weights) for w in weights])
+write("dense80.TXT", dense)
 random.seed(1)
 state, walk = 0, []
 for _ in range(20_000):
@@ -76,7 +85,7 @@ for _ in range(20_000):
 with open(f"{work}/walk.txt", "w") as out:
     out.write("".join(walk))
 EOF_PYTHON
-for chain in chain3 chain10 rare11; do
+for chain in chain3 chain10 rare11 dense80; do
   "$lagsim" "$work/$chain.TXT" --length "$observations" --seed 7 -o "$work/$chain.txt"
 done
 
@@ -131,12 +140,13 @@ for chain, name in (("chain3", "a 3-state chain"), ("chain10", "a 10-state chain
     if chain == "chain10":
         line("--bootstrap 199", [run(["--bootstrap", "199"], data) for _ in range(3)])
 
-data = os.path.join(work, "rare11.txt")
-print(f"{observations} observations of the 10-state chain with a rare eleventh state")
-run(["--bootstrap", "0"], data)
-line("--bootstrap 0", [run(["--bootstrap", "0"], data) for _ in range(3)])
-line("default (--bootstrap auto)", [run([], data)])
-line("--bootstrap 199", [run(["--bootstrap", "199"], data)])
+for chain, name in (("rare11", "the 10-state chain with a rare eleventh state"), ("dense80", "an 80-state chain")):
+    data = os.path.join(work, f"{chain}.txt")
+    print(f"{observations} observations of {name}")
+    run(["--bootstrap", "0"], data)
+    line("--bootstrap 0", [run(["--bootstrap", "0"], data) for _ in range(3)])
+    line("default (--bootstrap auto)", [run([], data)])
+    line("--bootstrap 199", [run(["--bootstrap", "199"], data)])
 
 walk = os.path.join(work, "walk.txt")
 print("20000 observations of 80 states, a walk on a ring")
