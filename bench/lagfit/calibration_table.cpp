@@ -122,10 +122,8 @@ void printLength(const CalibrationResult& result) {
     std::printf("  simulated data sets of the data's own length\n");
     return;
   }
-  std::printf("  simulated data sets shortened in %zu of %zu, to %.4g transitions on average,\n", result.shortened,
+  std::printf("  simulated data sets shortened in %zu of %zu, to 1/%.1f of the data's\n", result.shortened,
               result.chainBootstraps,
-              static_cast<double>(result.simulatedTransitions) / static_cast<double>(result.chainBootstraps));
-  std::printf("  1/%.1f of the data's\n",
               static_cast<double>(result.dataTransitions) / static_cast<double>(result.simulatedTransitions));
 }
 
@@ -222,7 +220,7 @@ void power(Design d, double backTwoSteps, std::size_t dataSets) {
     whole.settings.shortening.shorten = false;
     own = " " + percent(lagfit::measureCalibration(whole).verdict.atLevel[1], dataSets);
   }
-  std::printf("  %-36s%s%s\n", d.name.c_str(), powerCells(result, dataSets).c_str(), own.c_str());
+  std::printf("  %-34s%s%s\n", d.name.c_str(), powerCells(result, dataSets).c_str(), own.c_str());
 }
 
 }  // namespace
@@ -289,16 +287,16 @@ int main(int argc, char** argv) {
     std::printf("Power: rejections at 5%% of second-order data, by each test's p-value;\n");
     std::printf("b: the probability that a step goes back to the state two steps before;\n");
     std::printf("own: the verdict with simulated data sets as long as the data\n");
-    std::printf("  %-36s %6s %6s %6s %6s %7s %6s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict", "own");
+    std::printf("  %-34s %6s %6s %6s %6s %7s %6s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict", "own");
     power(design("2 states, uniform, b = 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
-    power(design("3-state chain, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
-    power(design("3-state chain, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
-    power(design("10-state chain, b = 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
-    power(design("10-state chain, b = 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02, dataSets);
-    power(design("3-state chain, b = 0.01, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 113, false), 0.01, dataSets);
-    power(design("3-state chain, b = 0.002, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 114, false), 0.002, dataSets);
-    power(design("10-state chain, b = 0.01, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 115, false), 0.01, dataSets);
-    power(design("10-state chain, b = 0.003, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 116, false), 0.003, dataSets);
+    power(design("3-state, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
+    power(design("3-state, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
+    power(design("10-state, b = 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
+    power(design("10-state, b = 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02, dataSets);
+    power(design("3-state, b = 0.01, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 113, false), 0.01, dataSets);
+    power(design("3-state, b = 0.002, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 114, false), 0.002, dataSets);
+    power(design("10-state, b = 0.01, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 115, false), 0.01, dataSets);
+    power(design("10-state, b = 0.003, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 116, false), 0.003, dataSets);
   }
   return 0;
 }
