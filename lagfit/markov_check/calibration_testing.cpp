@@ -88,6 +88,12 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
       if (*check.rejected) ++result.verdict.atLevel[1];
     }
     result.simulations += check.chainSimulations;
+    if (check.chainLength) {
+      ++result.chainBootstraps;
+      result.shortened += check.chainLength->shortened() ? 1 : 0;
+      result.dataTransitions += check.chainLength->dataTransitions;
+      result.simulatedTransitions += check.chainLength->transitions;
+    }
   });
   CalibrationResult total = results.front();
   for (std::size_t worker = 1; worker < workers; ++worker) {
@@ -104,6 +110,10 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
     }
     add(total.verdict, result.verdict);
     total.simulations += result.simulations;
+    total.chainBootstraps += result.chainBootstraps;
+    total.shortened += result.shortened;
+    total.dataTransitions += result.dataTransitions;
+    total.simulatedTransitions += result.simulatedTransitions;
   }
   return total;
 }

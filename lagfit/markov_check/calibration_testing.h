@@ -57,6 +57,13 @@ struct CalibrationResult {
   Rejections verdict;
   std::vector<CellCounts> cellCounts;  // by test, as the p-values
   std::size_t simulations = 0;         // of the chain's bootstrap, over all data sets
+  // Of the data sets whose chain's bootstrap ran: their number, those whose
+  // simulated data sets were shortened, and the transitions of the data
+  // and of each one's simulated data sets, summed.
+  std::size_t chainBootstraps = 0;
+  std::size_t shortened = 0;
+  std::uint64_t dataTransitions = 0;
+  std::uint64_t simulatedTransitions = 0;
 };
 
 CalibrationResult measureCalibration(const CalibrationDesign& design);

@@ -122,12 +122,41 @@ SequentialPValue pValueFor(double observed, const CheckSettings& settings) {
 
 namespace {
 
-std::size_t workersFor(const Tallies& tallies, std::size_t states, std::size_t window, const CheckSettings& settings) {
+std::size_t workersFor(const StretchLengths& stretches, std::size_t states, std::size_t window,
+                       const CheckSettings& settings) {
   const std::uint64_t cells = states * states * (states + window);
-  if (simulatedSteps(tallies.stretches) + cells < WORK_WORTH_A_THREAD) return 1;
+  if (simulatedSteps(stretches) + cells < WORK_WORTH_A_THREAD) return 1;
   const std::size_t affordable =
       std::max<std::size_t>(1, SIMULATION_MEMORY / (window * BYTES_PER_LAG + BYTES_OF_TRIPLES));
   return std::max<std::size_t>(1, std::min(settings.threads, affordable));
+}
+
+SimulatedTest simulatedTest(const LikelihoodRatio& ratio, std::size_t lag, bool summed) {
+  return {ratio.smallestExpected, ratio.expectedExcess, ratio.degreesOfFreedom, lag, summed};
+}
+
+// With a prior the data sets keep the data's length: the prior's weight
+// against the counts is part of the design, and would grow as they shrank.
+ShorteningRule effectiveRule(const CheckSettings& settings) {
+  ShorteningRule rule = settings.shortening;
+  if (settings.estimation.prior > 0.0) rule.shorten = false;
+  return rule;
+}
+
+// How long a stretch must stay to be shortened, from the chain the
+// simulations draw from, over the states the data leave; found only where
+// the data are plentiful enough for any shortening at all.
+std::uint64_t longEnough(const std::vector<double>& matrix, std::size_t states, const TransitionCounts& counts,
+                         const std::vector<SimulatedTest>& needs, const ShorteningRule& rule) {
+  const bool plentiful = std::all_of(needs.begin(), needs.end(), [&](const SimulatedTest& need) {
+    return need.smallestExpected >= 2.0 * rule.fewest;
+  });
+  if (!rule.shorten || needs.empty() || !plentiful) return NEVER_SHORTENED;
+  std::vector<bool> left(states, false);
+  for (std::size_t from = 0; from < states; ++from) {
+    for (std::size_t to = 0; to < states; ++to) left[from] = left[from] || counts.pair(1, from, to) > 0;
+  }
+  return stretchesLongEnough(matrix, states, left);
 }
 
 // The combined statistic sums the lag and order statistics that have a
@@ -145,6 +174,7 @@ struct ChainBootstrap {
   std::vector<std::size_t> places;
   std::vector<bool> inCombined;  // by place
   std::vector<SequentialPValue> pValues;
+  std::vector<SimulatedTest> needs;  // the tests whose statistics are used
 };
 
 ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& settings) {
@@ -162,6 +192,9 @@ ChainBootstrap planChainBootstrap(MarkovCheck& check, const CheckSettings& setti
   plan.inCombined.assign(orderPlace + (plan.order ? 1 : 0), false);
   const auto take = [&](CheckedTest& test, std::size_t place) {
     plan.inCombined[place] = combined && inCombinedTest(test);
+    if (plan.inCombined[place] || wantsBootstrap(test, settings)) {
+      plan.needs.push_back(simulatedTest(test.ratio, place < orderPlace ? place + 2 : 2, plan.inCombined[place]));
+    }
     if (!wantsBootstrap(test, settings)) return;
     plan.tests.push_back(&test);
     plan.places.push_back(place);
@@ -179,8 +212,12 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
   if (plan.pValues.empty()) return;
   const bool combined = plan.pValues.size() > plan.tests.size();
   const TransitionSampler sampler(matrix, states);
+  const SimulatedDesign design =
+      chooseSimulatedDesign(tallies.stretches, plan.needs,
+                            longEnough(matrix, states, tallies.counts, plan.needs, check.shortening), check.shortening);
+  check.chainLength = design.length;
   const std::size_t window = std::max<std::size_t>(2, plan.lastLag);
-  const std::size_t workers = workersFor(tallies, states, window, settings);
+  const std::size_t workers = workersFor(design.stretches, states, window, settings);
   SimulationCounters& counters = *workspace.chain;
   counters.reserve(workers);
   check.chainSimulations = runOrderedSimulations(
@@ -188,7 +225,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, simulation);
-        simulateStretches(tallies.stretches, sampler, random, counter);
+        simulateStretches(design.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
         const std::vector<double> refitted = estimateProbabilities(counts, states, settings.estimation);
         const std::vector<double> all = checkStatistics(counts, states, refitted, plan.lastLag, plan.order);
@@ -233,9 +270,14 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
                               const CheckSettings& settings, CheckWorkspace& workspace) {
   if (!wantsBootstrap(check.independence, settings)) return;
   std::vector<SequentialPValue> pValues{pValueFor(check.independence.ratio.statistic, settings)};
-  const TransitionSampler sampler(independenceMatrix(tallies.counts, states), states);
+  const std::vector<double> matrix = independenceMatrix(tallies.counts, states);
+  const TransitionSampler sampler(matrix, states);
+  const std::vector<SimulatedTest> needs{simulatedTest(check.independence.ratio, 1, false)};
+  const SimulatedDesign design = chooseSimulatedDesign(
+      tallies.stretches, needs, longEnough(matrix, states, tallies.counts, needs, check.shortening), check.shortening);
+  check.independenceLength = design.length;
   const std::size_t window = 2;
-  const std::size_t workers = workersFor(tallies, states, window, settings);
+  const std::size_t workers = workersFor(design.stretches, states, window, settings);
   SimulationCounters& counters = *workspace.independence;
   counters.reserve(workers);
   check.independenceSimulations = runOrderedSimulations(
@@ -243,7 +285,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         if (settings.progress != nullptr) settings.progress->simulated();
         RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
-        simulateStretches(tallies.stretches, sampler, random, counter);
+        simulateStretches(design.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
       });
   check.independence.bootstrap.value = pValues[0].value();
@@ -302,6 +344,7 @@ MarkovCheck checkMarkov(const Tallies& tallies, std::size_t states, const std::v
                         const CheckSettings& settings) {
   MarkovCheck check;
   check.bootstrap = settings.bootstrap;
+  check.shortening = effectiveRule(settings);
   const TransitionCounts& counts = tallies.counts;
   MatrixPowers powers(matrix, states);
   for (std::size_t k = 2; k <= settings.lastLag; ++k) {

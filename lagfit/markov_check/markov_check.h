@@ -12,9 +12,11 @@
 //   - the parametric-bootstrap p: data sets of the same stretches (same
 //     first states, same lengths) drawn from the fitted matrix, or for the
 //     independence test from its fitted independent draws, refitted and
-//     tested as the data were. By default it runs for the tests with no
-//     chi-square p, with Besag and Clifford's sequential stopping; a fixed
-//     number of simulations runs it for every test.
+//     tested as the data were; where the data are plentiful, of the same
+//     shape and fewer transitions (simulated_design.h). By default it runs
+//     for the tests with no chi-square p, with Besag and Clifford's
+//     sequential stopping; a fixed number of simulations runs it for every
+//     test.
 // The verdict at the 5% level rests on the combined test, or without lag
 // tests on the order test, and only where its p-value exists.
 #pragma once
@@ -28,6 +30,7 @@
 #include "lagfit/estimation/count_merger.h"
 #include "lagfit/estimation/estimates.h"
 #include "lagfit/markov_check/likelihood_ratio.h"
+#include "lagfit/markov_check/simulated_design.h"
 #include "lagfit/progress/progress_line.h"
 
 namespace lagfit {
@@ -80,6 +83,9 @@ struct CheckSettings {
   std::string simulationWithheld;
   // Told of each data set simulated, where given.
   ProgressLine* progress = nullptr;
+  // When the simulated data sets are shorter than the data (never with a
+  // prior); other rules only where the benchmark measures why.
+  ShorteningRule shortening;
 };
 
 // A p-value, or why there is none.
@@ -116,6 +122,10 @@ struct MarkovCheck {
   BootstrapMode bootstrap = BootstrapMode::AUTOMATIC;
   std::size_t chainSimulations = 0;
   std::size_t independenceSimulations = 0;
+  // The length of each bootstrap's data sets, where it ran.
+  std::optional<SimulatedLength> chainLength;
+  std::optional<SimulatedLength> independenceLength;
+  ShorteningRule shortening;  // the rule applied
 
   // The verdict: the test it rests on, and at the level whether that test
   // rejects a first-order chain; without a verdict, why.

@@ -85,6 +85,48 @@ void combined(cli::JsonWriter& json, const MarkovCheck& check) {
   json.endObject();
 }
 
+void simulatedLength(cli::JsonWriter& json, const char* key, const std::optional<SimulatedLength>& length) {
+  json.key(key);
+  if (!length) {
+    json.null();
+    return;
+  }
+  json.beginObject(cli::JsonLayout::ONE_LINE);
+  json.key("transitions");
+  json.integer(static_cast<std::int64_t>(length->transitions));
+  json.key("data_transitions");
+  json.integer(static_cast<std::int64_t>(length->dataTransitions));
+  json.key("shortened");
+  json.boolean(length->shortened());
+  json.key("divisor");
+  json.integer(static_cast<std::int64_t>(length->divisor));
+  json.key("shortened_stretches");
+  json.integer(static_cast<std::int64_t>(length->shortenedStretches));
+  json.key("sampled_stretches");
+  json.integer(static_cast<std::int64_t>(length->sampledStretches));
+  json.key("kept_whole");
+  json.integer(static_cast<std::int64_t>(length->keptWhole));
+  json.endObject();
+}
+
+// The length of each bootstrap's data sets, and the rule that chose it.
+void simulatedData(cli::JsonWriter& json, const MarkovCheck& check) {
+  json.key("simulated_data_sets");
+  json.beginObject();
+  json.key("rule");
+  json.string(check.shortening.shorten
+                  ? "shorter, of the data's shape, where every informed cell of the tests simulated still expects "
+                    "at least fewest_expected counts"
+                  : "the data's own length");
+  json.key("fewest_expected");
+  json.number(check.shortening.fewest);
+  json.key("fewest_transitions");
+  json.integer(static_cast<std::int64_t>(check.shortening.fewestTransitions));
+  simulatedLength(json, "chain", check.chainLength);
+  simulatedLength(json, "independence", check.independenceLength);
+  json.endObject();
+}
+
 const char* basisName(VerdictBasis basis) {
   switch (basis) {
     case VerdictBasis::COMBINED:
@@ -145,6 +187,7 @@ void writeCheckMembers(cli::JsonWriter& json, const FitResult& result) {
   }
   json.key("seed");
   json.integer(static_cast<std::int64_t>(result.seed));
+  simulatedData(json, check);
   json.key("sparse_rule");
   json.string("Cochran: an expected count below 1, or more than a fifth below 5");
   json.key("lags");

@@ -67,47 +67,6 @@ void appendUntestableLine(std::string& text, const std::string& name, const Chec
   if (!test.testable()) text += "  " + name + ": " + test.untestable + "\n";
 }
 
-std::string bootstrapLines(const FitResult& result) {
-  const MarkovCheck& check = *result.check;
-  std::string text;
-  const std::string seed = " (seed " + std::to_string(result.seed) + ")";
-  if (check.bootstrap == BootstrapMode::FIXED) {
-    if (result.simulations == 0) return "  p bootstrap: none (--bootstrap 0).\n";
-    text = "  p bootstrap: parametric bootstrap of " + std::to_string(result.simulations) + " data sets" + seed +
-           " for every test.\n";
-  } else {
-    text = "  p bootstrap: parametric bootstrap where no chi-square p holds" + seed + ", each stopped once\n  " +
-           std::to_string(STOPPING_EXCEEDANCES) +
-           " simulated statistics reach the observed one (Besag and Clifford), at most " +
-           std::to_string(MOST_AUTOMATIC_SIMULATIONS) + " data sets.\n";
-  }
-  return text +
-         "  The data sets have the sequence lengths and first states of the data, drawn from the fitted chain,\n"
-         "  or for independence from the frequencies of the states entered; each is refitted and tested as the\n"
-         "  data were.\n";
-}
-
-// The tests the combined statistic sums, as a phrase: "lags 2 to 4, 6
-// and 8 and the order test"; runs of consecutive lags are ranges.
-std::string combinedParts(const MarkovCheck& check) {
-  const std::vector<std::size_t>& lags = check.combinedLags;
-  std::vector<std::string> pieces;
-  for (std::size_t at = 0; at < lags.size();) {
-    std::size_t end = at;
-    while (end + 1 < lags.size() && lags[end + 1] == lags[end] + 1) ++end;
-    pieces.push_back(end > at ? std::to_string(lags[at]) + " to " + std::to_string(lags[end])
-                              : std::to_string(lags[at]));
-    at = end + 1;
-  }
-  std::string text;
-  if (!pieces.empty()) text = lags.size() == 1 ? "lag " : "lags ";
-  for (std::size_t at = 0; at < pieces.size(); ++at) {
-    text += (at == 0 ? "" : at + 1 == pieces.size() ? " and " : ", ") + pieces[at];
-  }
-  if (check.combinedHasOrder) text += std::string(text.empty() ? "" : " and ") + "the order test";
-  return text;
-}
-
 // Words to lines of at most WRAP_WIDTH characters: the first line starts
 // as the text does, the others after `indent`.
 constexpr std::size_t WRAP_WIDTH = 100;
@@ -130,6 +89,86 @@ std::string wrapped(const std::string& words, const std::string& indent = "") {
     at = end + 1;
   }
   return text + line + "\n";
+}
+
+// A whole number with its thousands grouped: 1,000,000.
+std::string grouped(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string stretchesText(std::uint64_t count) {
+  return count == 1 ? "the stretch" : "the " + grouped(count) + " stretches";
+}
+
+// How a bootstrap's data sets were shortened, as a sentence.
+std::string shorteningText(const SimulatedLength& length, const std::string& whose, const ShorteningRule& rule) {
+  const std::string part = "1/" + grouped(length.divisor);
+  std::string how;
+  if (length.sampledStretches == 0) {
+    how = (length.shortenedStretches == 1 ? "the stretch" : "each stretch") + std::string(" shortened to ") + part +
+          " of its length";
+  } else if (length.shortenedStretches == 0) {
+    how = "1 in " + grouped(length.divisor) + " of the data's " + grouped(length.sampledStretches) +
+          " stretches kept whole, in the order of first state and length";
+  } else {
+    how = stretchesText(length.shortenedStretches) + " of " + grouped(length.longEnough * length.divisor) +
+          " transitions or more shortened to " + part + " of their length, and 1 in " + grouped(length.divisor) +
+          " of the others kept whole";
+  }
+  return "  The data are plentiful, so " + whose +
+         " data sets are shorter, of the data's shape: " + grouped(length.transitions) + " transitions each, " + part +
+         " of the data's " + grouped(length.dataTransitions) + " (" + how +
+         "): every cell the data inform still expects at least " + fixedDecimals(rule.fewest, 0) + " counts in them.";
+}
+
+std::string bootstrapLines(const FitResult& result) {
+  const MarkovCheck& check = *result.check;
+  std::string text;
+  const std::string seed = " (seed " + std::to_string(result.seed) + ")";
+  if (check.bootstrap == BootstrapMode::FIXED) {
+    if (result.simulations == 0) return "  p bootstrap: none (--bootstrap 0).\n";
+    text = "  p bootstrap: parametric bootstrap of " + std::to_string(result.simulations) + " data sets" + seed +
+           " for every test.\n";
+  } else {
+    text = "  p bootstrap: parametric bootstrap where no chi-square p holds" + seed + ", each stopped once\n  " +
+           std::to_string(STOPPING_EXCEEDANCES) +
+           " simulated statistics reach the observed one (Besag and Clifford), at most " +
+           std::to_string(MOST_AUTOMATIC_SIMULATIONS) + " data sets.\n";
+  }
+  text +=
+      "  The data sets have the sequence lengths and first states of the data, drawn from the fitted chain,\n"
+      "  or for independence from the frequencies of the states entered; each is refitted and tested as the\n"
+      "  data were.\n";
+  if (check.chainLength && check.chainLength->shortened()) {
+    text += wrapped(shorteningText(*check.chainLength, "the fitted chain's", check.shortening), "  ");
+  }
+  if (check.independenceLength && check.independenceLength->shortened()) {
+    text += wrapped(shorteningText(*check.independenceLength, "the independent draws'", check.shortening), "  ");
+  }
+  return text;
+}
+
+// The tests the combined statistic sums, as a phrase: "lags 2 to 4, 6
+// and 8 and the order test"; runs of consecutive lags are ranges.
+std::string combinedParts(const MarkovCheck& check) {
+  const std::vector<std::size_t>& lags = check.combinedLags;
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < lags.size();) {
+    std::size_t end = at;
+    while (end + 1 < lags.size() && lags[end + 1] == lags[end] + 1) ++end;
+    pieces.push_back(end > at ? std::to_string(lags[at]) + " to " + std::to_string(lags[end])
+                              : std::to_string(lags[at]));
+    at = end + 1;
+  }
+  std::string text;
+  if (!pieces.empty()) text = lags.size() == 1 ? "lag " : "lags ";
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    text += (at == 0 ? "" : at + 1 == pieces.size() ? " and " : ", ") + pieces[at];
+  }
+  if (check.combinedHasOrder) text += std::string(text.empty() ? "" : " and ") + "the order test";
+  return text;
 }
 
 std::string verdictText(const MarkovCheck& check) {

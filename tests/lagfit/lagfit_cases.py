@@ -229,6 +229,75 @@ def independent_draws() -> bytes:
         labels.append("aabc"[(state >> 8) % 4])
     return ("\n".join(labels) + "\n").encode()
 
+def chain_of_three(sequences: int, length: int) -> bytes:
+    """A 3-state chain (rows .6 .3 .1, .2 .5 .3, .3 .3 .4) drawn with a
+    linear congruential generator, each sequence from state 1."""
+    rows = [(6, 9), (2, 7), (3, 6)]  # the tenths up to which each row goes to 1, then 2
+    state, lines = 5, []
+    for _ in range(sequences):
+        current = 0
+        for _ in range(length):
+            lines.append(b"123"[current:current + 1])
+            state = (state * 1103515245 + 12345) % 2**31
+            tenth = (state >> 8) % 10
+            current = 0 if tenth < rows[current][0] else 1 if tenth < rows[current][1] else 2
+        lines.append(b"")
+    return b"\n".join(lines[:-1]) + b"\n"
+
+
+PLENTIFUL = chain_of_three(1, 200_000)
+MANY_SEQUENCES = chain_of_three(2_000, 100)
+
+
+def shortened(text: str, whose: str = "chain") -> dict:
+    simulated = markov_check_of(text)["simulated_data_sets"]
+    length = simulated[whose]
+    assert length is not None and length["shortened"] and length["divisor"] >= 2, simulated
+    assert simulated["fewest_expected"] == 100 and simulated["fewest_transitions"] == 10000, simulated
+    return length
+
+
+def check_one_sequence_shortened(text: str) -> None:
+    length = shortened(text)
+    divisor = length["divisor"]
+    assert length["data_transitions"] == 199_999, length
+    assert length["transitions"] == (199_999 + divisor // 2) // divisor, length
+    assert length["shortened_stretches"] == 1 and length["sampled_stretches"] == 0, length
+    assert markov_check_of(text)["simulated_data_sets"]["independence"] is None
+
+
+def check_sequences_sampled(text: str) -> None:
+    length = shortened(text)
+    divisor = length["divisor"]
+    assert length["shortened_stretches"] == 0 and length["sampled_stretches"] == 2_000, length
+    assert length["kept_whole"] in (2_000 // divisor, 2_000 // divisor + 1), length
+    assert length["transitions"] == 99 * length["kept_whole"], length
+
+
+def check_report_says_how_much(text: str) -> None:
+    words = " ".join(text.split())
+    start = words.index("The data are plentiful, so the fitted chain's data sets are shorter")
+    sentence = words[start:words.index(".", start) + 1]
+    pieces = sentence.split()
+    transitions, part = pieces[pieces.index("transitions") - 1], pieces[pieces.index("transitions") + 2]
+    assert part.startswith("1/") and int(transitions.replace(",", "")) * int(part[2:]) in range(199_000, 201_000), \
+        sentence
+    assert sentence.endswith("of the data's 199,999 (the stretch shortened to " + part + " of its length): every "
+                             "cell the data inform still expects at least 100 counts in them."), sentence
+
+
+def check_both_bootstraps_shortened(text: str) -> None:
+    chain, independence = shortened(text), shortened(text, "independence")
+    assert markov_check_of(text)["independence_simulations"] == 19
+    assert chain["divisor"] != independence["divisor"], (chain, independence)
+
+
+def check_prior_keeps_the_length(text: str) -> None:
+    simulated = markov_check_of(text)["simulated_data_sets"]
+    assert simulated["rule"] == "the data's own length", simulated
+    assert not simulated["chain"]["shortened"] and simulated["chain"]["transitions"] == 199_999, simulated
+
+
 WEATHER = Path(__file__).resolve().parents[2] / "examples" / "weather" / "days.txt"
 
 
@@ -486,6 +555,17 @@ CASES = [
     # the independence test's from 2^32 + r + 1, changes a p-value here.
     Case("bootstrap_from_the_documented_streams", ["s.txt", "--bootstrap", "3", "--json"],
          {"s.txt": independent_draws}, check_stdout=pinned_bootstrap([0.75, 1], 1, 1, independence=0.5)),
+    # Plentiful data: the bootstrap's data sets are shorter, of the data's
+    # shape, and the report and JSON say how much.
+    Case("plentiful_data_shorten_the_simulated_data_sets", ["s.txt", "--json"], {"s.txt": PLENTIFUL},
+         check_stdout=check_one_sequence_shortened),
+    Case("the_report_says_how_much_shorter", ["s.txt"], {"s.txt": PLENTIFUL}, check_stdout=check_report_says_how_much),
+    Case("many_sequences_are_sampled_whole", ["s.txt", "--json"], {"s.txt": MANY_SEQUENCES},
+         check_stdout=check_sequences_sampled),
+    Case("a_fixed_bootstrap_shortens_both", ["s.txt", "--json", "--bootstrap", "19"], {"s.txt": PLENTIFUL},
+         check_stdout=check_both_bootstraps_shortened),
+    Case("a_prior_keeps_the_data_length", ["s.txt", "--json", "--prior", "0.5"], {"s.txt": PLENTIFUL},
+         check_stdout=check_prior_keeps_the_length),
     # The order test is too sparse even for the bootstrap, so the combined
     # statistic holds only the lags, and the report names just those.
     Case("combined_names_only_the_tests_it_sums", ["days.txt"], {"days.txt": WEATHER.read_bytes},

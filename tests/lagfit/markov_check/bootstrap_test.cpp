@@ -6,10 +6,12 @@
 // the check's, on few simulations, so that a shift of the streams by one
 // shows; and on data whose fit has no empty row but whose simulated data
 // sets often do, so that a refit that made such a row absorbing under
-// --empty uniform shows.
+// --empty uniform shows. Where the data are plentiful, the data sets are
+// those of the shorter design the check reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "lagfit/markov_check/calibration_testing.h"
@@ -47,9 +49,14 @@ Worked workedPValues(const Tallies& tallies, std::size_t states, const std::vect
   std::vector<double> independent(states * states);
   for (std::size_t at = 0; at < independent.size(); ++at) independent[at] = entered[at % states] / total;
   const TransitionSampler draws(independent, states);
+  const auto stretchesOf = [&](const std::optional<SimulatedLength>& length) {
+    return designOfDivisor(tallies.stretches, length->divisor, length->longEnough).stretches;
+  };
+  const StretchLengths chainStretches = stretchesOf(observed.chainLength);
+  const StretchLengths independenceStretches = stretchesOf(observed.independenceLength);
   for (std::size_t r = 0; r < settings.simulations; ++r) {
     const TransitionCounts counts =
-        plainlySimulated(tallies.stretches, chain, settings.seed, r, std::max<std::size_t>(2, lastLag));
+        plainlySimulated(chainStretches, chain, settings.seed, r, std::max<std::size_t>(2, lastLag));
     const std::vector<double> refitted = estimateProbabilities(counts, states, settings.estimation);
     const std::vector<double> statistics = checkStatistics(counts, states, refitted, lastLag, true);
     double combined = observed.combinedHasOrder ? statistics.back() : 0.0;
@@ -59,7 +66,7 @@ Worked workedPValues(const Tallies& tallies, std::size_t states, const std::vect
     reached[lags] += reaches(statistics.back(), observed.order.ratio.statistic);
     reached[lags + 1] += reaches(combined, observed.combined.ratio.statistic);
     const TransitionCounts independentCounts =
-        plainlySimulated(tallies.stretches, draws, settings.seed, (std::uint64_t{1} << 32U) + r, 2);
+        plainlySimulated(independenceStretches, draws, settings.seed, (std::uint64_t{1} << 32U) + r, 2);
     reached[lags + 2] +=
         reaches(independenceTest(independentCounts, states).statistic, observed.independence.ratio.statistic);
   }
@@ -117,6 +124,34 @@ TEST(Bootstrap, SimulationRDrawsFromStreamRAndTheIndependenceTestsFromStreamTwoT
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
       expectAsWorked(drawCalibrationData(design, seed), 3, fixedSimulations(3, seed));
     }
+  }
+}
+
+TEST(Bootstrap, PlentifulDataAreSimulatedInTheShorterDesignTheCheckReports) {
+  CalibrationDesign design;
+  design.states = 3;
+  design.matrix = {0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
+  design.length = 40000;
+  design.seed = 22;
+  design.settings.lastLag = 3;
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    const Tallies tallies = drawCalibrationData(design, seed);
+    const CheckSettings settings = fixedSimulations(3, seed);
+    const MarkovCheck check =
+        checkMarkov(tallies, 3, estimateProbabilities(tallies.counts, 3, settings.estimation), settings);
+    ASSERT_TRUE(check.chainLength && check.independenceLength);
+    EXPECT_TRUE(check.chainLength->shortened());
+    EXPECT_TRUE(check.independenceLength->shortened());
+    EXPECT_NE(check.chainLength->divisor, check.independenceLength->divisor);
+    expectAsWorked(tallies, 3, settings);
+    // With a prior, whose weight against the counts would grow as the data
+    // sets shrank, they keep the data's length.
+    CheckSettings withPrior = settings;
+    withPrior.estimation.prior = 0.5;
+    const MarkovCheck prior =
+        checkMarkov(tallies, 3, estimateProbabilities(tallies.counts, 3, withPrior.estimation), withPrior);
+    EXPECT_FALSE(prior.chainLength->shortened() || prior.independenceLength->shortened());
+    expectAsWorked(tallies, 3, withPrior);
   }
 }
 

@@ -5,9 +5,13 @@
 // give with probability at least 0.999. The bounds are exact binomial
 // quantiles. Data from a first-order chain are under the null of every
 // test but independence; independent draws are under the null of all. On
-// data from a second-order chain the combined test rejects nearly always.
-// The full table, on 1,000 data sets of 20,000 observations, is the
-// benchmark lagfit_calibration_table.
+// data from a second-order chain the combined test rejects nearly always,
+// and so it does where the simulated data sets are shortened. On data
+// plentiful enough that the check shortens its simulated data sets, one
+// long sequence (each shortened) and many short ones (a sample of them
+// kept whole), the shortened reference is calibrated as the full one is.
+// The full table, on 1,000 data sets a design, is the benchmark
+// lagfit_calibration_table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,8 +89,7 @@ std::string testName(std::size_t test) {
 }
 
 // Every shown p-value of the tests whose null holds, by its kind.
-void expectCalibrated(const CalibrationDesign& d, bool independenceIsNull, bool sparse) {
-  const CalibrationResult result = measureCalibration(d);
+void expectCalibrated(const CalibrationResult& result, bool independenceIsNull, bool sparse) {
   for (const auto* kind : {&result.chiSquare, &result.bootstrap}) {
     for (std::size_t test = 0; test < kind->size(); ++test) {
       if (test == 3 && !independenceIsNull) continue;
@@ -109,18 +112,44 @@ TEST(MarkovCheckCalibration, TheBoundsAreTheBinomialQuantiles) {
   EXPECT_EQ(bounds.high, 24U);
 }
 
-TEST(MarkovCheckCalibration, ThreeStatesPlentiful) { expectCalibrated(design(CHAIN, 3, 1, 2000, 11), false, false); }
-
-TEST(MarkovCheckCalibration, ThreeIndependentStatesPlentiful) {
-  expectCalibrated(design(INDEPENDENT, 3, 1, 2000, 12), true, false);
+TEST(MarkovCheckCalibration, ThreeStatesPlentiful) {
+  expectCalibrated(measureCalibration(design(CHAIN, 3, 1, 2000, 11)), false, false);
 }
 
-TEST(MarkovCheckCalibration, TenStates) { expectCalibrated(design(tenStates(), 10, 1, 2000, 13), false, false); }
+TEST(MarkovCheckCalibration, ThreeIndependentStatesPlentiful) {
+  expectCalibrated(measureCalibration(design(INDEPENDENT, 3, 1, 2000, 12)), true, false);
+}
 
-TEST(MarkovCheckCalibration, ThreeStatesSparse) { expectCalibrated(design(CHAIN, 3, 4, 50, 14), false, true); }
+TEST(MarkovCheckCalibration, TenStates) {
+  expectCalibrated(measureCalibration(design(tenStates(), 10, 1, 2000, 13)), false, false);
+}
+
+TEST(MarkovCheckCalibration, ThreeStatesSparse) {
+  expectCalibrated(measureCalibration(design(CHAIN, 3, 4, 50, 14)), false, true);
+}
 
 TEST(MarkovCheckCalibration, ThreeIndependentStatesSparse) {
-  expectCalibrated(design(INDEPENDENT, 3, 4, 50, 15), true, true);
+  expectCalibrated(measureCalibration(design(INDEPENDENT, 3, 4, 50, 15)), true, true);
+}
+
+// The simulated data sets are shortened in every data set, to about 1/15
+// of the data's 200,000 transitions.
+void expectShortened(const CalibrationResult& result, std::uint64_t fewestDivisor) {
+  EXPECT_EQ(result.chainBootstraps, DATA_SETS);
+  EXPECT_EQ(result.shortened, DATA_SETS);
+  EXPECT_LE(result.simulatedTransitions * fewestDivisor, result.dataTransitions);
+}
+
+TEST(MarkovCheckCalibration, ThreeStatesShortenedInOneSequence) {
+  const CalibrationResult result = measureCalibration(design(CHAIN, 3, 1, 200000, 19));
+  expectShortened(result, 10);
+  expectCalibrated(result, false, false);
+}
+
+TEST(MarkovCheckCalibration, ThreeStatesShortenedBySampledSequences) {
+  const CalibrationResult result = measureCalibration(design(CHAIN, 3, 200, 1000, 20));
+  expectShortened(result, 10);
+  expectCalibrated(result, false, false);
 }
 
 // Two states: the chain goes back to where it was two steps ago nine times
@@ -132,6 +161,20 @@ TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlways) {
   const CalibrationResult result = measureCalibration(d);
   EXPECT_EQ(result.verdict.shown, DATA_SETS);
   EXPECT_GE(result.verdict.atLevel[1], DATA_SETS * 95 / 100);
+}
+
+// The 3-state chain goes back two steps 3 times in 100: on 100,000
+// observations about as plain to the tests as 2 times in 10 on 2,000, and
+// the simulated data sets are shortened. Each data set takes all 199
+// simulations, so there are fewer of them.
+TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlwaysWhereShortened) {
+  CalibrationDesign d = design(CHAIN, 3, 1, 100000, 23);
+  d.dataSets = 50;
+  d.backTwoSteps = 0.03;
+  const CalibrationResult result = measureCalibration(d);
+  EXPECT_EQ(result.shortened, d.dataSets);
+  EXPECT_EQ(result.verdict.shown, d.dataSets);
+  EXPECT_GE(result.verdict.atLevel[1], d.dataSets * 95 / 100);
 }
 
 TEST(MarkovCheckCalibration, TheTalliesDoNotDependOnTheWorkers) {
@@ -157,6 +200,8 @@ TEST(MarkovCheckCalibration, ThePValuesAndSimulationsDoNotDependOnTheThreads) {
   d.settings.threads = 5;
   const MarkovCheck several = checkMarkov(tallies, 3, fitted, d.settings);
   ASSERT_TRUE(one.combined.bootstrap.value.has_value());
+  ASSERT_TRUE(one.chainLength && one.chainLength->shortened());
+  EXPECT_EQ(one.chainLength->divisor, several.chainLength->divisor);
   EXPECT_EQ(one.combined.bootstrap.value, several.combined.bootstrap.value);
   EXPECT_EQ(one.chainSimulations, several.chainSimulations);
   for (std::size_t lag = 0; lag < one.lags.size(); ++lag) {
