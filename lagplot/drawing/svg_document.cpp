@@ -103,8 +103,14 @@ void endDrawing(const std::vector<std::string>& notes, int top, int width, std::
   out += "</svg>\n";
 }
 
-void appendFrame(std::string& out, int left, int top, int width, int height) {
-  out += "<rect class=\"frame\" x=\"";
+void beginRectangle(std::string& out, std::string_view className, int left, int top, int width, int height) {
+  out += "<rect";
+  if (!className.empty()) {
+    out += " class=\"";
+    out += className;
+    out += '"';
+  }
+  out += " x=\"";
   appendInteger(out, left);
   out += "\" y=\"";
   appendInteger(out, top);
@@ -112,7 +118,12 @@ void appendFrame(std::string& out, int left, int top, int width, int height) {
   appendInteger(out, width);
   out += "\" height=\"";
   appendInteger(out, height);
-  out += "\"/>\n";
+  out += '"';
+}
+
+void appendFrame(std::string& out, int left, int top, int width, int height) {
+  beginRectangle(out, "frame", left, top, width, height);
+  out += "/>\n";
 }
 
 }  // namespace lagplot

@@ -35,6 +35,11 @@ void beginDrawing(const DrawingFrame& frame, std::string& out);
 // The notes start at top, each on lines of its own; closes the root.
 void endDrawing(const std::vector<std::string>& notes, int top, int width, std::string& out);
 
+// The start of a rectangle, up to its height: <rect class="CLASS" x=".."
+// y=".." width=".." height=".." (without the class where it is empty); the
+// caller adds any other attributes and ends the element.
+void beginRectangle(std::string& out, std::string_view className, int left, int top, int width, int height);
+
 // The outline of a plot or of the cells of a heat map: a rectangle of the
 // class "frame".
 void appendFrame(std::string& out, int left, int top, int width, int height);

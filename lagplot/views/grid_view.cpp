@@ -512,15 +512,8 @@ class GridDrawing {
     takeValues(fromState, toState);
     const bool empty = allZero();
     if (empty) {
-      out_ += "<rect class=\"empty\" x=\"";
-      appendInteger(out_, left);
-      out_ += "\" y=\"";
-      appendInteger(out_, top);
-      out_ += "\" width=\"";
-      appendInteger(out_, PLOT_WIDTH);
-      out_ += "\" height=\"";
-      appendInteger(out_, PLOT_HEIGHT);
-      out_ += "\"/>\n<text class=\"emptynote\" x=\"";
+      beginRectangle(out_, "empty", left, top, PLOT_WIDTH, PLOT_HEIGHT);
+      out_ += "/>\n<text class=\"emptynote\" x=\"";
       appendInteger(out_, left + PLOT_WIDTH / 2);
       out_ += "\" y=\"";
       appendInteger(out_, top + PLOT_HEIGHT / 2);

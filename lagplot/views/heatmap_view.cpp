@@ -238,18 +238,12 @@ class HeatmapDrawing {
         const int i = states_[row];
         const int j = states_[column];
         const auto value = table_.at(lag_, i, j);
-        out_ += "<rect x=\"";
-        appendInteger(out_, left_ + static_cast<int>(column) * cell_);
-        out_ += "\" y=\"";
-        appendInteger(out_, top_ + static_cast<int>(row) * cell_);
-        out_ += "\" width=\"";
-        appendInteger(out_, cell_);
-        out_ += "\" height=\"";
-        appendInteger(out_, cell_);
+        beginRectangle(out_, "", left_ + static_cast<int>(column) * cell_, top_ + static_cast<int>(row) * cell_, cell_,
+                       cell_);
         if (value == MISSING_VALUE) {
-          out_ += "\" class=\"gap";
+          out_ += " class=\"gap";
         } else {
-          out_ += "\" fill=\"";
+          out_ += " fill=\"";
           out_ += colourAt(colourIndex(value));
         }
         out_ += "\"><title>" + cellName(i, j) + " = ";
@@ -285,15 +279,9 @@ class HeatmapDrawing {
       out_ += colourAt(stop * (COLOUR_COUNT - 1) / BAR_STOPS);
       out_ += "\"/>\n";
     }
-    out_ += "</linearGradient></defs>\n<rect x=\"";
-    appendInteger(out_, barLeft_);
-    out_ += "\" y=\"";
-    appendInteger(out_, top_);
-    out_ += "\" width=\"";
-    appendInteger(out_, BAR_WIDTH);
-    out_ += "\" height=\"";
-    appendInteger(out_, barHeight_);
-    out_ += "\" fill=\"url(#colour-map)\"/>\n";
+    out_ += "</linearGradient></defs>\n";
+    beginRectangle(out_, "", barLeft_, top_, BAR_WIDTH, barHeight_);
+    out_ += " fill=\"url(#colour-map)\"/>\n";
     for (const auto tick : ticks_) {
       const double y = top_ + static_cast<double>(high_ - tick) * barHeight_ / static_cast<double>(high_ - low_);
       out_ += "<path class=\"tick\" d=\"M";
