@@ -12,7 +12,9 @@
 #                       table with lagtable's own product and editing);
 #   lagfit              the F7.4 runs of its tables and the log-gamma of its
 #                       statistics, on which every p-value and interval rests;
-#   lagplot             the F7.4 runs that check every field it reads.
+#   lagplot             the F7.4 runs that check every field it reads;
+#   lagsim              the whole weights its rows and starts are drawn by,
+#                       on which the same seed's same bytes rest.
 #
 # Usage: .ci/check_no_fma.sh path/to/program[.exe] [objdump]
 set -eu
@@ -47,6 +49,7 @@ case "$program" in
   lagtable | lagcheck) anchors="$product_kernels $field_runs" ;;
   lagfit) anchors="$field_runs numeric::portableLogGamma" ;;
   lagplot) anchors="$field_runs" ;;
+  lagsim) anchors="lagsim::quantisedWeights lagsim::startChances" ;;
   *)
     echo "$0: no list of the code that $program must hold" >&2
     exit 2

@@ -81,7 +81,7 @@ cmake --build "$build/native-reference" --target lagtable -j "$(nproc)" >/dev/nu
 step "cross build"
 cmake --preset windows -DLAGTABLE_NATIVE_BINARY="$build/native-reference/lagtable/lagtable"
 cmake --build --preset windows
-for program in lagtable lagcheck lagfit lagplot; do
+for program in lagtable lagcheck lagfit lagplot lagsim; do
   "$root/.ci/check_no_fma.sh" "$build/windows/$program/$program.exe" i686-w64-mingw32-objdump
 done
 
