@@ -150,11 +150,18 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
   std::uint16_t* const runs = runs_.data();
   std::uint32_t* const runWraps = runWraps_.data();
   std::uint32_t* const lagTable = lagTable_.data();
+  // Each lambda captures what every instantiation needs; the casts to void
+  // say that a branch left out by if constexpr leaves some unused.
   const auto count = [table, runs, runWraps](std::size_t index) {
     if constexpr (PACKED) {
+      static_cast<void>(runs);
+      static_cast<void>(runWraps);
       ++table[index];
-    } else if (++runs[index] == 0) [[unlikely]] {
-      ++runWraps[index];
+    } else {
+      static_cast<void>(table);
+      if (++runs[index] == 0) [[unlikely]] {
+        ++runWraps[index];
+      }
     }
   };
   StateId* const ring = ring_.data();
@@ -163,8 +170,10 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
   const std::size_t n = states_;
   const auto tableIndex = [tableMask, n](std::uint64_t latest) -> std::size_t {
     if constexpr (PACKED) {
+      static_cast<void>(n);
       return static_cast<std::size_t>(latest & tableMask);
     } else {
+      static_cast<void>(tableMask);
       const auto h = static_cast<std::size_t>((latest >> (2 * STATE_BITS)) & STATE_MASK);
       const auto i = static_cast<std::size_t>((latest >> STATE_BITS) & STATE_MASK);
       return (h * n + i) * n + static_cast<std::size_t>(latest & STATE_MASK);
@@ -177,6 +186,7 @@ void SimulationCounter::countBody(std::uint64_t code, std::uint64_t left, Draw& 
   const std::size_t lagCells = PACKED ? std::size_t{1} << (2 * STATE_BITS) : n * n;
   const auto lagCell = [n](std::size_t from, std::size_t to) -> std::size_t {
     if constexpr (PACKED) {
+      static_cast<void>(n);
       return (from << STATE_BITS) | to;
     } else {
       return from * n + to;
