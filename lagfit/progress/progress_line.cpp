@@ -57,7 +57,10 @@ void ProgressLine::paint(const std::string& text) {
 void ProgressLine::finish() {
   const std::lock_guard lock(painting_);
   if (width_ == 0) return;
-  terminal_ << "\r" + std::string(width_, ' ') + "\r" << std::flush;
+  std::string blanks(width_ + 2, ' ');
+  blanks.front() = '\r';
+  blanks.back() = '\r';
+  terminal_ << blanks << std::flush;
   width_ = 0;
 }
 
