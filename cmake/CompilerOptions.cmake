@@ -28,6 +28,16 @@ if(LAGTABLE_WARNINGS_AS_ERRORS)
   target_compile_options(lagtable_options INTERFACE -Werror)
 endif()
 
+# GCC 12 for 32-bit targets reports overlapping copies and overflows in the
+# standard library's own inlined string and vector code (operator+ of two
+# strings, insert of an initializer list) where a size's range is wider than
+# it can be; those two warnings are off there alone. The sanitizer builds
+# look for real overflows.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_options(lagtable_options INTERFACE -Wno-restrict -Wno-stringop-overflow)
+endif()
+
 if(LAGTABLE_SANITIZE)
   target_compile_options(lagtable_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -178,8 +178,9 @@ void addLongTable(const std::vector<Row>& rows, StateLabels& labels, TableCounts
     if (triples) {
       addCount(into.counts.triples[TransitionCounts::tripleIndex(from, via, to)], count, row.line, what);
     } else if (lag <= into.counts.window) {
-      into.lags[lag] = true;
-      addCount(into.counts.pairs[TransitionCounts::pairIndex(lag, from, to)], count, row.line, what);
+      const auto k = static_cast<std::size_t>(lag);  // at most the window
+      into.lags[k] = true;
+      addCount(into.counts.pairs[TransitionCounts::pairIndex(k, from, to)], count, row.line, what);
     }
   }
 }

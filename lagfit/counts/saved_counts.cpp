@@ -238,7 +238,7 @@ SavedCounts readSavedCounts(std::string_view text) {
       std::uint64_t state = 0;
       const std::string_view number = line.word(1);
       std::from_chars(number.data(), number.data() + number.size(), state);
-      if (state >= 1 && state <= states) saved.labelLines[state - 1] = at + 1;
+      if (state >= 1 && state <= states) saved.labelLines[static_cast<std::size_t>(state - 1)] = at + 1;
     }
     if (ended) line.fail("'" + key + "' after the line 'end'");
     const bool once = key != "state" && key != "pair" && key != "triple" && key != "stretch";

@@ -113,7 +113,7 @@ TEST(BetaCredibleInterval, OfAFlatPosteriorIsItsMiddle) {
 TEST(Intervals, EveryIntervalHoldsItsEstimate) {
   RandomNumbers random(2024, 0);
   for (int trial = 0; trial < 3000; ++trial) {
-    const std::size_t states = 2 + random.next() % 79;
+    const auto states = static_cast<std::size_t>(2 + random.next() % 79);
     const std::uint64_t trials =
         random.next() % 4 == 0 ? 0 : random.next() % (std::uint64_t{1} << (random.next() % 30));
     const std::uint64_t successes = trials == 0 ? 0 : random.next() % (trials + 1);

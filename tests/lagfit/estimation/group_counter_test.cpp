@@ -16,17 +16,17 @@ constexpr int MISSING = -1;
 
 // The parts of one sequence by the rule, counted place by place.
 void addPlainly(const std::vector<int>& sequence, std::size_t windows, std::vector<GroupTally>& parts) {
-  const std::uint64_t places = sequence.size() < 2 ? 0 : sequence.size() - 1;
+  const std::size_t places = sequence.size() < 2 ? 0 : sequence.size() - 1;
   if (places == 0) return;
-  std::uint64_t size = 1;
+  std::size_t size = 1;
   while ((places + size - 1) / size > PIECES_PER_WINDOW * windows) size *= 2;
-  const std::uint64_t pieces = (places + size - 1) / size;
+  const std::size_t pieces = (places + size - 1) / size;
   for (std::size_t part = 0; part < windows; ++part) {
-    const std::uint64_t from = part * pieces / windows * size;
-    const std::uint64_t to = std::min(places, (part + 1) * pieces / windows * size);
+    const std::size_t from = part * pieces / windows * size;
+    const std::size_t to = std::min(places, (part + 1) * pieces / windows * size);
     std::uint64_t run = 0;
     StateId first = 0;
-    for (std::uint64_t place = from; place <= to; ++place) {
+    for (std::size_t place = from; place <= to; ++place) {
       const bool present = place < to && sequence[place] != MISSING && sequence[place + 1] != MISSING;
       if (present) {
         if (run == 0) first = static_cast<StateId>(sequence[place]);
