@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "lagfit/markov_check/calibration_testing.h"
-#include "lagfit/parallel/parallel_work.h"
+#include "lagfit/estimation/worker_count.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "lagfit/markov_check/p_value_rules.h"
 #include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
-#include "lagfit/parallel/parallel_work.h"
 #include "numeric/special_functions.h"
 
 namespace lagfit {
