@@ -6,7 +6,7 @@
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
-#include "lagfit/markov_check/random_numbers.h"
+#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
 #include "runtime/work_crew.h"
 
@@ -27,7 +27,7 @@ void tally(Rejections& rejections, const PValue& p) {
 Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index) {
   const std::size_t window = std::max<std::size_t>(2, design.settings.lastLag);
   const TransitionSampler sampler(design.matrix, design.states);
-  RandomNumbers random(design.seed, index);
+  numeric::RandomNumbers random(design.seed, index);
   BlockCounter counter(window);
   for (std::size_t sequence = 0; sequence < design.sequences; ++sequence) {
     auto state = static_cast<StateId>((random.next() >> 32U) * design.states >> 32U);

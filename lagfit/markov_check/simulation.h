@@ -12,14 +12,14 @@
 #pragma once
 
 #include "lagfit/estimation/block_counter.h"
-#include "lagfit/markov_check/random_numbers.h"
+#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/simulation_counter.h"
 #include "lagfit/markov_check/transition_sampler.h"
 
 namespace lagfit {
 
 // counter: reset, of the sampler's states; it is left to be settled.
-void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
+void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, numeric::RandomNumbers& random,
                        SimulationCounter& counter);
 
 // The steps a simulation of these stretches draws.

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "lagfit/estimation/estimates.h"
-#include "lagfit/markov_check/random_numbers.h"
+#include "numeric/random_numbers.h"
 #include "numeric/special_functions.h"
 #include "tests/support/fake_platform.h"
 
@@ -110,7 +110,7 @@ TEST(BetaCredibleInterval, OfAFlatPosteriorIsItsMiddle) {
 }
 
 TEST(Intervals, EveryIntervalHoldsItsEstimate) {
-  RandomNumbers random(2024, 0);
+  numeric::RandomNumbers random(2024, 0);
   for (int trial = 0; trial < 3000; ++trial) {
     const std::size_t states = 2 + random.next() % 79;
     const std::uint64_t trials =
