@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "lagfit/markov_check/calibration_testing.h"
 #include "lagfit/estimation/worker_count.h"
+#include "lagfit/markov_check/calibration_testing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
+#include "numeric/random_numbers.h"
 
 namespace {
 

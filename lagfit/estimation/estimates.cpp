@@ -4,11 +4,11 @@
 // the posterior's Beta(a, b).
 #include "lagfit/estimation/estimates.h"
 
+#include "lagfit/estimation/worker_count.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/input/label_text.h"
-#include "lagfit/estimation/worker_count.h"
-#include "runtime/work_crew.h"
 #include "numeric/special_functions.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 

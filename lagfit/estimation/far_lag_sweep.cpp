@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <numeric>
 
-
 namespace lagfit {
 
 FarLagSweep::FarLagSweep(std::size_t firstLag, std::size_t lastLag, TransitionCounts& counts, std::size_t threads,

@@ -8,9 +8,7 @@
 
 namespace lagfit {
 
-std::size_t workerCount() {
-  return std::min(static_cast<std::size_t>(runtime::processorCount()), MOST_WORKERS);
-}
+std::size_t workerCount() { return std::min(static_cast<std::size_t>(runtime::processorCount()), MOST_WORKERS); }
 
 std::size_t workersWorthIt(std::size_t tasks, std::size_t tasksPerWorker) {
   return std::clamp<std::size_t>(tasks / std::max<std::size_t>(1, tasksPerWorker), 1, workerCount());

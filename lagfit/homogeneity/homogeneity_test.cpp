@@ -9,9 +9,9 @@
 
 #include "lagfit/markov_check/ordered_simulations.h"
 #include "lagfit/markov_check/p_value_rules.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/markov_check/simulation_counter.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 

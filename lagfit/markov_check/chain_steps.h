@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "lagfit/input/state_numbers.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 

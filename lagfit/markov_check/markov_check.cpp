@@ -10,8 +10,8 @@
 #include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/ordered_simulations.h"
 #include "lagfit/markov_check/p_value_rules.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
+#include "numeric/random_numbers.h"
 #include "numeric/special_functions.h"
 
 namespace lagfit {

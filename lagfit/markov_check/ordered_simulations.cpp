@@ -35,7 +35,7 @@ std::size_t runOrderedSimulations(std::vector<SequentialPValue>& pValues, std::s
     runtime::WorkCrew crew(workers);
     const std::size_t window = SIMULATIONS_AHEAD_PER_WORKER * crew.workers();
     std::vector<std::vector<double>> slots(window, std::vector<double>(pValues.size()));
-    std::vector<char> leftOver(window, 0);               // each slot's written by the worker that fills it
+    std::vector<char> leftOver(window, 0);              // each slot's written by the worker that fills it
     std::vector<char> workerFailed(crew.workers(), 0);  // each written by its worker
     crew.inOrder(
         most, window,

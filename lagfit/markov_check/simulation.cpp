@@ -40,8 +40,8 @@ void simulateWith(const StretchLengths& stretches, const TransitionSampler& samp
 
 }  // namespace
 
-void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, numeric::RandomNumbers& random,
-                       SimulationCounter& counter) {
+void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler,
+                       numeric::RandomNumbers& random, SimulationCounter& counter) {
   switch (stateBitsFor(counter.states())) {
     case 1:
       return simulateWith<1>(stretches, sampler, random, counter);

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numeric/random_numbers.h"
 #include "lagsim/sampling/sampling_tables.h"
+#include "numeric/random_numbers.h"
 
 namespace lagsim {
 

@@ -82,9 +82,7 @@ void operator delete[](void* block, std::size_t /*size*/) noexcept { std::free(b
 void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { std::free(block); }
 void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
-  std::free(block);
-}
+void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { std::free(block); }
 
 namespace {
 
@@ -110,7 +108,7 @@ struct Ended {
 // lagfit on the arguments in the scratch directory, on a machine of four
 // processors of which `startsAllowed` helpers can be started (none: all).
 Ended runLagfit(const std::vector<std::string>& arguments, const std::vector<std::string>& outputs,
-              std::optional<int> startsAllowed, Refusal refusing) {
+                std::optional<int> startsAllowed, Refusal refusing) {
   testsupport::FakePlatform platform;
   platform.processors = 4;
   platform.threadStartsAllowed = startsAllowed;
@@ -131,7 +129,8 @@ Ended runLagfit(const std::vector<std::string>& arguments, const std::vector<std
   refusal = Refusal::NONE;
   ended.out = out.str();
   ended.err = err.str();
-  for (const std::string& output : outputs) ended.files.push_back(fs::exists(output) ? testsupport::readFile(output) : "");
+  for (const std::string& output : outputs)
+    ended.files.push_back(fs::exists(output) ? testsupport::readFile(output) : "");
   return ended;
 }
 

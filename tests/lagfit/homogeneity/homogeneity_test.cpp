@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "lagfit/estimation/estimates.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "lagfit/markov_check/chain_steps.h"
-#include "numeric/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 #include "plain_simulation.h"
 
 namespace lagfit {
