@@ -40,14 +40,14 @@ constexpr std::size_t LARGE = std::size_t{8} << 10U;
 
 std::atomic<Refusal> refusal{Refusal::NONE};
 std::atomic<bool> helperStarted{false};
-const std::thread::id testThread = std::this_thread::get_id();
+const std::thread::id TEST_THREAD = std::this_thread::get_id();
 
 bool refused(std::size_t size) {
   switch (refusal.load(std::memory_order_relaxed)) {
     case Refusal::NONE:
       return false;
     case Refusal::ON_HELPERS:
-      return std::this_thread::get_id() != testThread;
+      return std::this_thread::get_id() != TEST_THREAD;
     case Refusal::LARGE_ONCE_HELPERS_START:
       return size >= LARGE && helperStarted.load();
   }
