@@ -1,25 +1,26 @@
-// The simulations are a pipeline of the crew: each worker fills the slot of
-// the simulation it takes, and the calling thread hands the slots to the
-// p-values in order, stopping the job once every p-value is done. A worker
-// that runs out of memory leaves that simulation and all it takes after it
-// to the calling thread, which runs each in its turn on its own workspace
-// (worker 0's, free while it hands results over): so a refused allocation
-// costs workers, not the run, and the p-values stay those of the
-// simulations' order. A refusal on the calling thread itself is the run's.
+// The simulations are tasks of a crew by their number. Statistics that
+// arrive ahead of their turn wait in a map under the lock, and whichever
+// worker brings the one whose turn it is hands it and those waiting after
+// it to the p-values, so that the stop is seen as soon as it is reached.
+// A worker that runs out of memory leaves that simulation and all it takes
+// after it to the calling thread, which runs them in order once the others
+// are done: so a refused allocation costs workers, not the run, and the
+// p-values stay those of the simulations' order. A refusal on the calling
+// thread there is the run's.
 #include "lagfit/markov_check/ordered_simulations.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <new>
 
+#include "runtime/threads.h"
 #include "runtime/work_crew.h"
 
 namespace lagfit {
 
 namespace {
-
-// The simulations that may be done ahead of the one handed over next, for
-// each worker: room for the others to go on while one is slow.
-constexpr std::size_t SIMULATIONS_AHEAD_PER_WORKER = 4;
 
 bool allDone(const std::vector<SequentialPValue>& pValues) {
   return std::all_of(pValues.begin(), pValues.end(), [](const SequentialPValue& p) { return p.done(); });
@@ -31,31 +32,39 @@ std::size_t runOrderedSimulations(std::vector<SequentialPValue>& pValues, std::s
                                   const SimulatedStatistics& simulate) {
   std::size_t most = 0;
   for (const SequentialPValue& p : pValues) most = std::max(most, p.most());
-  if (!allDone(pValues)) {
-    runtime::WorkCrew crew(workers);
-    const std::size_t window = SIMULATIONS_AHEAD_PER_WORKER * crew.workers();
-    std::vector<std::vector<double>> slots(window, std::vector<double>(pValues.size()));
-    std::vector<char> leftOver(window, 0);              // each slot's written by the worker that fills it
-    std::vector<char> workerFailed(crew.workers(), 0);  // each written by its worker
-    crew.inOrder(
-        most, window,
-        [&](std::size_t simulation, std::size_t worker) {
-          const std::size_t slot = simulation % window;
-          leftOver[slot] = 1;
-          if (workerFailed[worker] != 0) return;
-          try {
-            simulate(simulation, worker, slots[slot]);
-            leftOver[slot] = 0;
-          } catch (const std::bad_alloc&) {
-            workerFailed[worker] = 1;
-          }
-        },
-        [&](std::size_t simulation) {
-          const std::size_t slot = simulation % window;
-          if (leftOver[slot] != 0) simulate(simulation, 0, slots[slot]);
-          for (std::size_t test = 0; test < pValues.size(); ++test) pValues[test].add(slots[slot][test]);
-          return !allDone(pValues);
-        });
+  runtime::WorkCrew crew(workers);
+  runtime::HelperLock handing;
+  std::map<std::size_t, std::vector<double>> waiting;  // guarded by handing
+  std::size_t nextInTurn = 0;                          // guarded by handing
+  std::atomic<bool> finished{allDone(pValues)};
+  std::vector<char> leftOver(most, 0);                // each written by the worker that took it
+  std::vector<char> workerFailed(crew.workers(), 0);  // each written by its worker
+  const auto run = [&](std::size_t simulation, std::size_t worker) {
+    std::vector<double> statistics(pValues.size());
+    simulate(simulation, worker, statistics);
+    const std::lock_guard lock(handing);
+    waiting.emplace(simulation, std::move(statistics));
+    for (auto turn = waiting.find(nextInTurn); turn != waiting.end(); turn = waiting.find(nextInTurn)) {
+      for (std::size_t test = 0; test < pValues.size(); ++test) pValues[test].add(turn->second[test]);
+      waiting.erase(turn);
+      ++nextInTurn;
+    }
+    if (allDone(pValues)) finished.store(true, std::memory_order_relaxed);
+  };
+  crew.forEach(most, [&](std::size_t simulation, std::size_t worker) {
+    if (finished.load(std::memory_order_relaxed)) return;
+    if (workerFailed[worker] == 0) {
+      try {
+        run(simulation, worker);
+        return;
+      } catch (const std::bad_alloc&) {
+        workerFailed[worker] = 1;
+      }
+    }
+    leftOver[simulation] = 1;
+  });
+  for (std::size_t simulation = 0; simulation < most && !finished.load(); ++simulation) {
+    if (leftOver[simulation] != 0) run(simulation, 0);
   }
   std::size_t counted = 0;
   for (const SequentialPValue& p : pValues) counted = std::max(counted, p.simulations());
