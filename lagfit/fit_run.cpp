@@ -17,6 +17,7 @@
 #include "lagfit/estimation/counting_pass.h"
 #include "lagfit/estimation/group_counter.h"
 #include "lagfit/estimation/reordering.h"
+#include "lagfit/estimation/worker_count.h"
 #include "lagfit/homogeneity/homogeneity_test.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/markov_check/markov_check.h"
@@ -25,7 +26,6 @@
 #include "lagfit/output/matrix_file_text.h"
 #include "lagfit/output/observed_table.h"
 #include "lagfit/output/report.h"
-#include "lagfit/parallel/parallel_work.h"
 
 namespace lagfit {
 

@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "lagfit/estimation/worker_count.h"
 #include "lagfit/markov_check/calibration_testing.h"
-#include "lagfit/parallel/parallel_work.h"
 
 namespace {
 

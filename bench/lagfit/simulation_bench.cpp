@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
+#include "numeric/random_numbers.h"
 
 namespace {
 
 std::vector<double> someChain(std::size_t states) {
-  lagfit::RandomNumbers random(5, 5);
+  numeric::RandomNumbers random(5, 5);
   std::vector<double> matrix(states * states);
   for (std::size_t from = 0; from < states; ++from) {
     double sum = 0.0;
@@ -29,7 +29,7 @@ void simulatedSteps(benchmark::State& state) {
   lagfit::StretchLengths stretches;
   stretches[{0, STEPS + 1}] = 1;
   lagfit::SimulationCounter counter(states, 3);
-  lagfit::RandomNumbers random(1, 0);
+  numeric::RandomNumbers random(1, 0);
   for (auto _ : state) {
     counter.reset();
     lagfit::simulateStretches(stretches, sampler, random, counter);
@@ -50,7 +50,7 @@ void drawsAlone(benchmark::State& state) {
   constexpr unsigned SLOT_BITS = lagfit::slotBitsFor(lagfit::stateBitsFor(STATES));
   constexpr std::uint64_t STEPS = 1000000;
   const lagfit::TransitionSampler sampler(someChain(STATES), STATES);
-  lagfit::RandomNumbers random(1, 0);
+  numeric::RandomNumbers random(1, 0);
   const lagfit::TransitionSampler::Entry* row = sampler.rowOf(0);
   const auto step = [&](std::uint32_t high, std::uint64_t word) {
     const auto* next = sampler.next<SLOT_BITS>(row, high);

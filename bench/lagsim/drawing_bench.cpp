@@ -42,7 +42,7 @@ struct Chain {
 
 void step(benchmark::State& state) {
   const Chain chain;
-  lagfit::RandomNumbers random = lagsim::blockStream(1, 0, 0);
+  numeric::RandomNumbers random = lagsim::blockStream(1, 0, 0);
   std::vector<std::uint8_t> states(lagsim::BLOCK_DRAWS);
   std::uint8_t last = 0;
   for (auto _ : state) {
@@ -55,7 +55,7 @@ BENCHMARK(step);
 
 void linesOfABlock(benchmark::State& state) {
   const Chain chain;
-  lagfit::RandomNumbers random = lagsim::blockStream(1, 0, 0);
+  numeric::RandomNumbers random = lagsim::blockStream(1, 0, 0);
   std::vector<std::uint8_t> states(lagsim::BLOCK_DRAWS);
   lagsim::drawPath(chain.rows, 0, random, states.data(), states.size());
   std::string text(lagsim::LineWriter::textRoom(chain.labels, states.size(), 0), '\0');

@@ -1,7 +1,9 @@
 // Two matrices of lagtable's layout take turns as the lag before and the lag
 // being formed, so the whole table is never held. The product is lagtable's
-// fastest kernel over every row, then its trap test; the row chains of lagtable's threads give the same bits and end at
-// the same lag with the same report, which is the earliest lag whose product traps.
+// fastest kernel over every row, then its trap test, on the calling thread
+// alone: lagcheck starts no threads. The row chains that lagtable runs on
+// its own threads give the same bits and end at the same lag with the same
+// report, which is the earliest lag whose product traps.
 #include "lagcheck/analysis/table_powers.h"
 
 #include <memory>

@@ -10,17 +10,13 @@
 #include "lagfit/estimation/counting_pass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,7 +29,7 @@
 #include "lagfit/input/input_fault.h"
 #include "lagfit/input/local_labels.h"
 #include "lagfit/input/table_records.h"
-#include "lagfit/parallel/parallel_work.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 
@@ -100,7 +96,8 @@ class Pass {
       : settings_(settings),
         labels_(labels),
         nearWindow_(nearWindowOf(settings)),
-        merger_(settings.window, nearWindow_, true) {
+        merger_(settings.window, nearWindow_, true),
+        crew_(settings.threads) {
     if (settings.window > nearWindow_) {
       sweep_ = std::make_unique<FarLagSweep>(nearWindow_ + 1, settings.window, merger_.counts(), settings.threads);
       ordered_.push_back(sweep_.get());
@@ -124,95 +121,34 @@ class Pass {
     return *work_[index];
   }
 
-  // Counts blocks 0 to count - 1 on the threads, then merges them in order.
+  // Counts blocks 0 to count - 1 on the crew, then merges them in order.
   void countBlocks(std::size_t count, const std::function<void(BlockWork&)>& countOne) {
     while (work_.size() < count) work_.push_back(newBlock());
-    runInParallel(count, settings_.threads, [&](std::size_t index) { countOne(*work_[index]); });
+    crew_.forEach(count, [&](std::size_t index, std::size_t /*worker*/) { countOne(*work_[index]); });
     for (std::size_t index = 0; index < count; ++index) merge(*work_[index]);
   }
 
-  // Blocks 0 to count - 1 in a pipeline: each thread reads and counts the
-  // next block into its slot (fill, with the thread's own reader), and
-  // whichever thread finds the oldest block complete merges it, and every
-  // completed one after it, in order. At most `slots` blocks are held at a
-  // time, and no thread waits for a round: a thread blocks only while every
-  // slot is taken and the oldest block is not yet complete.
+  // Blocks 0 to count - 1 in a pipeline: each worker reads and counts the
+  // next block into its slot (fill, with the worker's own reader), and the
+  // calling thread merges them in order as they complete. At most `slots`
+  // blocks are held at a time, and no worker waits for a round: a worker
+  // blocks only while every slot is taken and the oldest block is not yet
+  // merged.
   void countInPipeline(std::size_t count, std::size_t slots,
                        const std::function<void(BlockReader&, BlockWork&, std::size_t)>& fill) {
     work_.resize(std::max(work_.size(), slots));
-    std::atomic<std::size_t> claimed{0};
-    std::atomic<std::size_t> merged{0};
-    std::vector<std::atomic<bool>> ready(slots);
-    std::atomic<bool> failed{false};
-    std::mutex merging;
-    std::mutex failing;
-    // Woken whenever a block is complete, a slot is free or a thread failed.
-    std::mutex waiting;
-    std::condition_variable changed;
-    auto announce = [&] {
-      const std::lock_guard guard(waiting);
-      changed.notify_all();
-    };
-    std::exception_ptr failure;
-    auto fail = [&](std::exception_ptr error) {
-      const std::lock_guard guard(failing);
-      if (!failure) failure = std::move(error);
-      failed = true;
-      announce();
-    };
-    // Merges what is complete. A block that becomes complete while another
-    // thread merges is seen by that thread's second look, or else by a
-    // thread that waits for a slot, or at the end.
-    auto mergeCompleted = [&](bool surely) {
-      for (;;) {
-        if (surely) {
-          merging.lock();
-        } else if (!merging.try_lock()) {
-          return;
-        }
-        std::size_t next = merged;
-        while (!failed && next < count && ready[next % slots]) {
-          try {
-            merge(*work_[next % slots]);
-          } catch (...) {
-            fail(std::current_exception());
-          }
-          ready[next % slots] = false;
-          merged = ++next;
-        }
-        merging.unlock();
-        announce();
-        if (failed || next >= count || !ready[next % slots]) return;
-      }
-    };
-    std::vector<BlockReader> readers(settings_.threads);
-    runInParallel(settings_.threads, settings_.threads, [&](std::size_t thread) {
-      BlockReader& reader = readers[thread];
-      for (;;) {
-        const std::size_t index = claimed++;
-        if (index >= count) return;
-        while (index >= merged + slots) {
-          if (failed) return;
-          mergeCompleted(true);
-          std::unique_lock lock(waiting);
-          changed.wait(lock, [&] { return failed || index < merged + slots || ready[merged % slots]; });
-        }
-        if (failed) return;
-        try {
+    std::vector<BlockReader> readers(crew_.workers());
+    crew_.inOrder(
+        count, slots,
+        [&](std::size_t index, std::size_t worker) {
           auto& slot = work_[index % slots];
           if (!slot) slot = newBlock();
-          fill(reader, *slot, index);
-        } catch (...) {
-          fail(std::current_exception());
-          return;
-        }
-        ready[index % slots] = true;
-        announce();
-        mergeCompleted(false);
-      }
-    });
-    mergeCompleted(true);
-    if (failure) std::rethrow_exception(failure);
+          fill(readers[worker], *slot, index);
+        },
+        [&](std::size_t index) {
+          merge(*work_[index % slots]);
+          return true;
+        });
   }
 
   CountedInput finish() {
@@ -268,6 +204,7 @@ class Pass {
   CountMerger merger_;
   std::unique_ptr<FarLagSweep> sweep_;
   std::vector<OrderedCounts*> ordered_;
+  runtime::WorkCrew crew_;
   std::vector<std::unique_ptr<BlockWork>> work_;
   std::vector<StateId> stateOf_;
   std::optional<std::string> firstByValue_;

@@ -4,10 +4,11 @@
 // the posterior's Beta(a, b).
 #include "lagfit/estimation/estimates.h"
 
+#include "lagfit/estimation/worker_count.h"
 #include "lagfit/input/input_error.h"
 #include "lagfit/input/label_text.h"
-#include "lagfit/parallel/parallel_work.h"
 #include "numeric/special_functions.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 
@@ -83,9 +84,10 @@ Estimates estimateMatrix(const TransitionCounts& counts, std::size_t states, con
     estimates.rowFilled[from] = estimates.departures[from] == 0 && !(settings.prior > 0.0);
   }
   // Each interval is a search of its own, about 80 microseconds a cell; the
-  // cells share out over threads, a thread for every CELLS_PER_THREAD.
-  constexpr std::size_t CELLS_PER_THREAD = 16;
-  runInParallel(states * states, threadsFor(states * states, CELLS_PER_THREAD), [&](std::size_t cell) {
+  // cells share out over the workers, one for every CELLS_PER_WORKER.
+  constexpr std::size_t CELLS_PER_WORKER = 16;
+  runtime::WorkCrew crew(workersWorthIt(states * states, CELLS_PER_WORKER));
+  crew.forEach(states * states, [&](std::size_t cell, std::size_t /*worker*/) {
     const std::size_t from = cell / states;
     const std::uint64_t successes = counts.pair(1, from, cell % states);
     const Interval interval =

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "lagfit/parallel/parallel_work.h"
-
 namespace lagfit {
 
 FarLagSweep::FarLagSweep(std::size_t firstLag, std::size_t lastLag, TransitionCounts& counts, std::size_t threads,
@@ -17,7 +15,7 @@ FarLagSweep::FarLagSweep(std::size_t firstLag, std::size_t lastLag, TransitionCo
     : firstLag_(firstLag),
       lastLag_(lastLag),
       counts_(counts),
-      threads_(std::max<std::size_t>(threads, 1)),
+      crew_(threads),
       chunkObservations_(std::max<std::size_t>(chunkObservations, 1)) {}
 
 void FarLagSweep::observeMany(const StateId* states, std::size_t count) {
@@ -66,8 +64,8 @@ void FarLagSweep::sweep() {
     // Each thread takes a run of lags whose tables lie together, two lags
     // at a time, which share the loads of the observations.
     const std::size_t couples = (reached + 1) / 2;
-    const std::size_t groups = std::min(threads_, couples);
-    runInParallel(groups, groups, [&](std::size_t group) {
+    const std::size_t groups = std::min(crew_.workers(), couples);
+    crew_.forEach(groups, [&](std::size_t group, std::size_t /*worker*/) {
       std::vector<std::uint32_t> tables;
       for (std::size_t couple = couples * group / groups; couple < couples * (group + 1) / groups; ++couple) {
         sweepLags(firstLag_ + 2 * couple, 2 * couple + 1 < reached, longestFirst, tables);

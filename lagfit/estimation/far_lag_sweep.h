@@ -2,8 +2,10 @@
 // observation by observation, made from the whole input in order: the
 // observations are gathered in chunks, and each chunk is swept lag by lag,
 // so that one lag's table of 80 x 80 counts stays in a processor's own
-// cache while the chunk streams past it; the lags are shared among
-// threads, each lag's table touched by one thread. A chunk begins with the
+// cache while the chunk streams past it; the lags are shared among the
+// workers of the sweep's own crew, each lag's table touched by one worker.
+// (The sweep runs inside the merge of the counting pass, a consume of the
+// pass's crew, which cannot run a job of that crew.) A chunk begins with the
 // last observations of the stretch the previous chunk left open, so that
 // pairs across chunks are counted once, in the chunk of their later
 // observation. It also keeps what a part's edges need at the far lags: the
@@ -17,13 +19,14 @@
 
 #include "lagfit/estimation/observation_log.h"
 #include "lagfit/estimation/transition_counts.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 
 class FarLagSweep final : public OrderedCounts {
  public:
   // Counts the lags firstLag to lastLag into counts, on up to `threads`
-  // threads; chunkObservations: the observations of a chunk beside the
+  // workers; chunkObservations: the observations of a chunk beside the
   // ones carried over, smaller only in tests.
   FarLagSweep(std::size_t firstLag, std::size_t lastLag, TransitionCounts& counts, std::size_t threads,
               std::size_t chunkObservations = DEFAULT_CHUNK);
@@ -59,7 +62,7 @@ class FarLagSweep final : public OrderedCounts {
   std::size_t firstLag_;
   std::size_t lastLag_;
   TransitionCounts& counts_;
-  std::size_t threads_;
+  runtime::WorkCrew crew_;
   std::size_t chunkObservations_;
   // The chunk: the observations carried over, then the new ones; the pairs
   // whose later observation lies before `carried` were counted before.

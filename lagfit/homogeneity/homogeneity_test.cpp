@@ -9,9 +9,9 @@
 
 #include "lagfit/markov_check/ordered_simulations.h"
 #include "lagfit/markov_check/p_value_rules.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/markov_check/simulation_counter.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 
@@ -127,7 +127,7 @@ void runBootstrap(HomogeneityTest& result, const std::vector<GroupTally>& groups
         std::vector<std::uint64_t>& own = tables[worker];
         std::vector<std::uint64_t> before(CELLS, 0);
         if (settings.progress != nullptr) settings.progress->simulated();
-        RandomNumbers random(settings.seed, HOMOGENEITY_STREAMS + simulation);
+        numeric::RandomNumbers random(settings.seed, HOMOGENEITY_STREAMS + simulation);
         for (std::size_t group = 0; group < groups.size(); ++group) {
           simulateStretches(groups[group].stretches, sampler, random, counter);
           const TransitionCounts& counts = counter.settle();

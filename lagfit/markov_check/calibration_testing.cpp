@@ -6,9 +6,9 @@
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
-#include "lagfit/parallel/parallel_work.h"
+#include "numeric/random_numbers.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 
@@ -27,7 +27,7 @@ void tally(Rejections& rejections, const PValue& p) {
 Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index) {
   const std::size_t window = std::max<std::size_t>(2, design.settings.lastLag);
   const TransitionSampler sampler(design.matrix, design.states);
-  RandomNumbers random(design.seed, index);
+  numeric::RandomNumbers random(design.seed, index);
   BlockCounter counter(window);
   for (std::size_t sequence = 0; sequence < design.sequences; ++sequence) {
     auto state = static_cast<StateId>((random.next() >> 32U) * design.states >> 32U);
@@ -52,7 +52,8 @@ Tallies drawCalibrationData(const CalibrationDesign& design, std::uint64_t index
 
 CalibrationResult measureCalibration(const CalibrationDesign& design) {
   const std::size_t tests = design.settings.lastLag + 2;  // lags 2.., order, independence, combined
-  const std::size_t workers = std::max<std::size_t>(1, design.workers);
+  runtime::WorkCrew crew(design.workers);
+  const std::size_t workers = crew.workers();
   std::vector<CalibrationResult> results(workers);
   std::vector<CheckWorkspace> workspaces(workers);
   for (CalibrationResult& result : results) {
@@ -60,7 +61,7 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
     result.bootstrap.resize(tests);
     result.cellCounts.resize(tests);
   }
-  runOnWorkers(design.dataSets, workers, [&](std::size_t index, std::size_t worker) {
+  crew.forEach(design.dataSets, [&](std::size_t index, std::size_t worker) {
     CalibrationResult& result = results[worker];
     CheckSettings settings = design.settings;
     if (settings.estimation.emptyRows == EmptyRows::REFUSE) settings.estimation.emptyRows = EmptyRows::ABSORBING;

@@ -10,14 +10,14 @@
 #include <cstdint>
 
 #include "lagfit/input/state_numbers.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 
 // STATE_BITS: stateBitsFor(the sampler's states); Generator: one with
 // next(), as RandomNumbers.
-template <unsigned STATE_BITS, class Generator = RandomNumbers>
+template <unsigned STATE_BITS, class Generator = numeric::RandomNumbers>
 class ChainSteps {
  public:
   ChainSteps(const TransitionSampler& sampler, const Generator& random)

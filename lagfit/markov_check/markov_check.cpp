@@ -10,9 +10,8 @@
 #include "lagfit/markov_check/matrix_powers.h"
 #include "lagfit/markov_check/ordered_simulations.h"
 #include "lagfit/markov_check/p_value_rules.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
-#include "lagfit/parallel/parallel_work.h"
+#include "numeric/random_numbers.h"
 #include "numeric/special_functions.h"
 
 namespace lagfit {
@@ -224,7 +223,7 @@ void runChainBootstrap(MarkovCheck& check, const Tallies& tallies, std::size_t s
       plan.pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         if (settings.progress != nullptr) settings.progress->simulated();
-        RandomNumbers random(settings.seed, simulation);
+        numeric::RandomNumbers random(settings.seed, simulation);
         simulateStretches(design.stretches, sampler, random, counter);
         const TransitionCounts& counts = counter.settle();
         const std::vector<double> refitted = estimateProbabilities(counts, states, settings.estimation);
@@ -284,7 +283,7 @@ void runIndependenceBootstrap(MarkovCheck& check, const Tallies& tallies, std::s
       pValues, workers, [&](std::size_t simulation, std::size_t worker, std::vector<double>& statistics) {
         SimulationCounter& counter = counters.resetFor(worker, states, window);
         if (settings.progress != nullptr) settings.progress->simulated();
-        RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
+        numeric::RandomNumbers random(settings.seed, INDEPENDENCE_STREAMS + simulation);
         simulateStretches(design.stretches, sampler, random, counter);
         statistics[0] = independenceTest(counter.settle(), states).statistic;
       });

@@ -1,8 +1,12 @@
-// Statistics that arrive ahead of their turn wait in a map under the lock.
+// The simulations are tasks of a crew by their number. Statistics that
+// arrive ahead of their turn wait in a map under the lock, and whichever
+// worker brings the one whose turn it is hands it and those waiting after
+// it to the p-values, so that the stop is seen as soon as it is reached.
 // A worker that runs out of memory leaves that simulation and all it takes
 // after it to the calling thread, which runs them in order once the others
-// are done: so a refused allocation costs threads, not the run, and the
-// p-values stay those of the simulations' order.
+// are done: so a refused allocation costs workers, not the run, and the
+// p-values stay those of the simulations' order. A refusal on the calling
+// thread there is the run's.
 #include "lagfit/markov_check/ordered_simulations.h"
 
 #include <algorithm>
@@ -11,7 +15,8 @@
 #include <mutex>
 #include <new>
 
-#include "lagfit/parallel/parallel_work.h"
+#include "runtime/threads.h"
+#include "runtime/work_crew.h"
 
 namespace lagfit {
 
@@ -27,13 +32,13 @@ std::size_t runOrderedSimulations(std::vector<SequentialPValue>& pValues, std::s
                                   const SimulatedStatistics& simulate) {
   std::size_t most = 0;
   for (const SequentialPValue& p : pValues) most = std::max(most, p.most());
-  workers = std::max<std::size_t>(1, workers);
-  std::mutex handing;
+  runtime::WorkCrew crew(workers);
+  runtime::HelperLock handing;
   std::map<std::size_t, std::vector<double>> waiting;  // guarded by handing
   std::size_t nextInTurn = 0;                          // guarded by handing
   std::atomic<bool> finished{allDone(pValues)};
-  std::vector<char> leftOver(most, 0);         // each written by the worker that took it
-  std::vector<char> workerFailed(workers, 0);  // each written by its worker
+  std::vector<char> leftOver(most, 0);                // each written by the worker that took it
+  std::vector<char> workerFailed(crew.workers(), 0);  // each written by its worker
   const auto run = [&](std::size_t simulation, std::size_t worker) {
     std::vector<double> statistics(pValues.size());
     simulate(simulation, worker, statistics);
@@ -46,7 +51,7 @@ std::size_t runOrderedSimulations(std::vector<SequentialPValue>& pValues, std::s
     }
     if (allDone(pValues)) finished.store(true, std::memory_order_relaxed);
   };
-  runOnWorkers(most, workers, [&](std::size_t simulation, std::size_t worker) {
+  crew.forEach(most, [&](std::size_t simulation, std::size_t worker) {
     if (finished.load(std::memory_order_relaxed)) return;
     if (workerFailed[worker] == 0) {
       try {

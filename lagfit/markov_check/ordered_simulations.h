@@ -1,11 +1,11 @@
-// The simulations of a bootstrap, taken by the workers in ascending order
-// of their numbers, as many at once as there are workers. Their statistics
-// are handed to the p-values strictly in the simulations' order, and once
-// every p-value is done no further simulation starts. A simulation's data
-// depend only on its number, and whether a p-value stops is decided on
-// the simulations in that order, so the p-values and the numbers of
-// simulations counted are the same on any number of workers; the
-// simulations still running at the last stop (fewer than the workers)
+// The simulations of a bootstrap, taken by the workers of a crew in
+// ascending order of their numbers, as many at once as there are workers.
+// Their statistics are handed to the p-values strictly in the simulations'
+// order, and once every p-value is done no further simulation starts. A
+// simulation's data depend only on its number, and whether a p-value stops
+// is decided on the simulations in that order, so the p-values and the
+// numbers of simulations counted are the same on any number of workers;
+// the simulations still running at the last stop (fewer than the workers)
 // count for nothing.
 #pragma once
 

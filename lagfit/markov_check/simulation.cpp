@@ -10,7 +10,7 @@ namespace lagfit {
 namespace {
 
 template <unsigned STATE_BITS, BeyondTable BEYOND>
-void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
+void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, numeric::RandomNumbers& random,
                   SimulationCounter& counter) {
   ChainSteps<STATE_BITS> steps(sampler, random);
   for (const auto& [stretch, times] : stretches) {
@@ -23,7 +23,7 @@ void simulateWith(const StretchLengths& stretches, const TransitionSampler& samp
 }
 
 template <unsigned STATE_BITS>
-void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
+void simulateWith(const StretchLengths& stretches, const TransitionSampler& sampler, numeric::RandomNumbers& random,
                   SimulationCounter& counter) {
   switch (counter.beyondTable()) {
     case BeyondTable::NONE:
@@ -40,8 +40,8 @@ void simulateWith(const StretchLengths& stretches, const TransitionSampler& samp
 
 }  // namespace
 
-void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
-                       SimulationCounter& counter) {
+void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler,
+                       numeric::RandomNumbers& random, SimulationCounter& counter) {
   switch (stateBitsFor(counter.states())) {
     case 1:
       return simulateWith<1>(stretches, sampler, random, counter);

@@ -12,15 +12,15 @@
 #pragma once
 
 #include "lagfit/estimation/block_counter.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation_counter.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 
 // counter: reset, of the sampler's states; it is left to be settled.
-void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler, RandomNumbers& random,
-                       SimulationCounter& counter);
+void simulateStretches(const StretchLengths& stretches, const TransitionSampler& sampler,
+                       numeric::RandomNumbers& random, SimulationCounter& counter);
 
 // The steps a simulation of these stretches draws.
 std::uint64_t simulatedSteps(const StretchLengths& stretches);

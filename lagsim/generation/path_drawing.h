@@ -8,16 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagsim/sampling/sampling_tables.h"
+#include "numeric/random_numbers.h"
 
 namespace lagsim {
 
 // Draws count states after state, each stored at out, and returns the last
 // (state itself when count is 0).
-inline std::uint8_t drawPath(const SamplingTables& rows, std::uint8_t state, lagfit::RandomNumbers& random,
+inline std::uint8_t drawPath(const SamplingTables& rows, std::uint8_t state, numeric::RandomNumbers& random,
                              std::uint8_t* out, std::size_t count) {
-  lagfit::RandomNumbers generator = random;
+  numeric::RandomNumbers generator = random;
   const std::uint64_t* const thresholds = rows.thresholds();
   const std::uint8_t* const aliases = rows.aliases();
   const unsigned bits = rows.bucketBits();
@@ -39,9 +39,9 @@ inline std::uint8_t drawPath(const SamplingTables& rows, std::uint8_t state, lag
 }
 
 // The same steps without keeping them.
-inline std::uint8_t advancePath(const SamplingTables& rows, std::uint8_t state, lagfit::RandomNumbers& random,
+inline std::uint8_t advancePath(const SamplingTables& rows, std::uint8_t state, numeric::RandomNumbers& random,
                                 std::uint64_t count) {
-  lagfit::RandomNumbers generator = random;
+  numeric::RandomNumbers generator = random;
   for (std::uint64_t at = 0; at < count; ++at) state = rows.pick(state, generator.next());
   random = generator;
   return state;

@@ -41,7 +41,7 @@ std::uint8_t drawUnit(const ChainDraws& chain, const WorkUnit& unit, std::uint8_
   const RunShape& shape = chain.shape;
   std::uint8_t last = before;
   for (std::uint64_t sequence = unit.firstSequence; sequence < unit.firstSequence + unit.sequenceCount; ++sequence) {
-    lagfit::RandomNumbers random = blockStream(chain.seed, sequence, unit.block());
+    numeric::RandomNumbers random = blockStream(chain.seed, sequence, unit.block());
     std::size_t drawn = 0;
     if (!unit.continuesSequence()) {
       last = chain.start->pick(0, random.next());
@@ -77,7 +77,7 @@ void drawUnitAhead(const ChainDraws& chain, const WorkUnit& unit, DrawnUnit& dra
   const std::size_t paths = chain.candidates.size();
   std::uint8_t* const beginnings = drawnUnit.beginnings.data();
   std::vector<std::uint8_t>& states = drawnUnit.states;
-  lagfit::RandomNumbers random = blockStream(chain.seed, unit.firstSequence, unit.block());
+  numeric::RandomNumbers random = blockStream(chain.seed, unit.firstSequence, unit.block());
   const std::size_t limit = std::min(AHEAD_LIMIT, unit.drawCount);
   // Path c starts from candidate c and stands, after draw `at`, on
   // current[c], kept at beginnings[c * AHEAD_LIMIT + at].

@@ -10,10 +10,9 @@
 #include <cmath>
 
 #include "lagfit/estimation/estimates.h"
-#include "lagfit/markov_check/random_numbers.h"
-#include "lagfit/parallel/parallel_work.h"
-#include "lagfit/parallel/parallel_work_testing.h"
+#include "numeric/random_numbers.h"
 #include "numeric/special_functions.h"
+#include "tests/support/fake_platform.h"
 
 namespace lagfit {
 namespace {
@@ -111,7 +110,7 @@ TEST(BetaCredibleInterval, OfAFlatPosteriorIsItsMiddle) {
 }
 
 TEST(Intervals, EveryIntervalHoldsItsEstimate) {
-  RandomNumbers random(2024, 0);
+  numeric::RandomNumbers random(2024, 0);
   for (int trial = 0; trial < 3000; ++trial) {
     const auto states = static_cast<std::size_t>(2 + random.next() % 79);
     const std::uint64_t trials =
@@ -135,18 +134,23 @@ TEST(Intervals, EveryIntervalHoldsItsEstimate) {
 }
 
 TEST(Estimates, TheIntervalsOfASmallMatrixStartNoThreads) {
-  // Each interval takes some tens of microseconds: a thread for every 16
-  // cells at most, none for fewer than 32.
+  // Each interval takes some tens of microseconds: a worker for every 16
+  // cells at most, so no helper for fewer than 32.
+  testsupport::FakePlatform platform;
+  platform.processors = 8;
   TransitionCounts counts(2);
   for (std::size_t cell = 0; cell < 36; ++cell) counts.pairs[TransitionCounts::pairIndex(1, cell / 6, cell % 6)] = cell;
   const std::vector<std::string> labels{"a", "b", "c", "d", "e", "f"};
-  std::uint64_t before = threadsStarted();
   const Estimates three = estimateMatrix(counts, 3, EstimateSettings{}, labels);
-  EXPECT_EQ(threadsStarted(), before);
+  EXPECT_EQ(platform.threadsStarted, 0);
   EXPECT_EQ(three.lower.size(), 9U);
-  before = threadsStarted();
-  estimateMatrix(counts, 6, EstimateSettings{}, labels);
-  EXPECT_LE(threadsStarted() - before, workerCount() > 1 ? 1U : 0U);
+  const Estimates six = estimateMatrix(counts, 6, EstimateSettings{}, labels);
+  EXPECT_LE(platform.threadsStarted, 1);
+  // The same intervals, whatever the workers.
+  platform.threadStartsAllowed = 0;
+  const Estimates alone = estimateMatrix(counts, 6, EstimateSettings{}, labels);
+  EXPECT_EQ(alone.lower, six.lower);
+  EXPECT_EQ(alone.upper, six.upper);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "lagfit/estimation/estimates.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 namespace {
@@ -50,7 +50,7 @@ std::optional<double> pValueOf(const Design& design, std::uint64_t index) {
   constexpr std::size_t states = 3;
   const TransitionSampler first(design.first, states);
   const TransitionSampler second(design.second, states);
-  RandomNumbers random(77, index);
+  numeric::RandomNumbers random(77, index);
   GroupCounter counter(design.grouping, design.windows);
   for (std::size_t sequence = 0; sequence < design.sequences; ++sequence) {
     counter.groupValue("s" + std::to_string(sequence));

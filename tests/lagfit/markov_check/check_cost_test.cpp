@@ -8,7 +8,7 @@
 
 #include "lagfit/markov_check/calibration_testing.h"
 #include "lagfit/markov_check/matrix_products_testing.h"
-#include "lagfit/parallel/parallel_work_testing.h"
+#include "tests/support/fake_platform.h"
 
 namespace lagfit {
 namespace {
@@ -49,10 +49,10 @@ TEST(CheckCost, ASmallDataSetsBootstrapStartsNoThreads) {
   settings.bootstrap = BootstrapMode::FIXED;
   settings.simulations = 19;
   settings.threads = 8;
-  const std::uint64_t before = threadsStarted();
+  testsupport::FakePlatform platform;
   const MarkovCheck check = checkMarkov(tallies, 2, fitted, settings);
   EXPECT_EQ(check.chainSimulations, 19U);
-  EXPECT_EQ(threadsStarted(), before);
+  EXPECT_EQ(platform.threadsStarted, 0);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "lagfit/estimation/block_counter.h"
 #include "lagfit/estimation/count_merger.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 
 namespace lagfit {
 
@@ -26,7 +26,7 @@ inline bool decidedByHigh(const TransitionSampler& sampler, StateId from, std::u
 inline TransitionCounts plainlySimulated(const StretchLengths& stretches, const TransitionSampler& sampler,
                                          std::uint64_t seed, std::uint64_t stream, std::size_t window) {
   TransitionCounts counts(window);
-  RandomNumbers random(seed, stream);
+  numeric::RandomNumbers random(seed, stream);
   std::vector<std::uint32_t> halves;
   const auto half = [&]() {
     if (halves.empty()) {

@@ -1,7 +1,6 @@
-// The simulations' random streams, draws and counts: the first number of a
-// stream is pinned to the documented seeding (worked out apart from this
-// code); the guide gives the plain rule's state wherever X's top half
-// decides it, and says where it does not; the steps take the halves of
+// The simulations' draws and counts (the generator's streams are pinned in
+// tests/numeric): the guide gives the plain rule's state wherever X's top
+// half decides it, and says where it does not; the steps take the halves of
 // the generator's outputs in the documented order, with the documented
 // fallback; and a simulated data set's counts are those of the same draws
 // made and counted plainly, in every way the counter has of counting.
@@ -13,23 +12,16 @@
 #include <vector>
 
 #include "lagfit/markov_check/chain_steps.h"
-#include "lagfit/markov_check/random_numbers.h"
 #include "lagfit/markov_check/simulation.h"
 #include "lagfit/markov_check/transition_sampler.h"
+#include "numeric/random_numbers.h"
 #include "plain_simulation.h"
 
 namespace lagfit {
 namespace {
 
-TEST(RandomNumbers, SimulationRDrawsFromTheStreamAtTheSeedPlusRPlusOneTimesTheGoldenGamma) {
-  EXPECT_EQ(RandomNumbers(1, 0).next(), 0xf9d20113ec80c6d5U);
-  EXPECT_EQ(RandomNumbers(1, 1).next(), 0x8253bcf0deab787cU);
-  // The independence test's simulation 0 of seed 7.
-  EXPECT_EQ(RandomNumbers(7, std::uint64_t{1} << 32U).next(), 0x666968793e1ad267U);
-}
-
 std::vector<double> randomChain(std::size_t states, std::uint64_t seed, double zeroShare) {
-  RandomNumbers random(seed, 0);
+  numeric::RandomNumbers random(seed, 0);
   std::vector<double> matrix(states * states);
   for (std::size_t from = 0; from < states; ++from) {
     double sum = 0.0;
@@ -51,7 +43,7 @@ void expectTheGuideFollowsThePlainRule(const std::vector<double>& matrix, std::s
   constexpr unsigned SLOT_BITS = slotBitsFor(STATE_BITS);
   ASSERT_EQ(stateBitsFor(states), STATE_BITS);
   const TransitionSampler sampler(matrix, states);
-  RandomNumbers random(3, 0);
+  numeric::RandomNumbers random(3, 0);
   std::vector<std::uint32_t> highs;
   highs.reserve(4000 + 2 * (std::size_t{1} << SLOT_BITS) + 3 * states * states);
   for (int draw = 0; draw < 4000; ++draw) highs.push_back(static_cast<std::uint32_t>(random.next() >> 32U));
@@ -127,7 +119,7 @@ TEST(TransitionSampler, DrawsFollowTheRow) {
   const std::vector<double> matrix{0.5, 0.3, 0.15, 0.05};
   const TransitionSampler sampler(
       {0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05, 0.5, 0.3, 0.15, 0.05}, 4);
-  RandomNumbers random(5, 0);
+  numeric::RandomNumbers random(5, 0);
   constexpr int DRAWS = 400000;
   std::vector<int> seen(4, 0);
   for (int draw = 0; draw < DRAWS; ++draw) ++seen[sampler.draw(0, random.next())];
@@ -197,7 +189,7 @@ void expectCountedAsPlainly(std::size_t states, std::size_t window, BeyondTable 
   const TransitionCounts plain = plainlySimulated(stretches, sampler, 9, 0, window);
   for (int time = 0; time < 2; ++time) {  // the second time after a reset
     counter.reset();
-    RandomNumbers random(9, 0);
+    numeric::RandomNumbers random(9, 0);
     simulateStretches(stretches, sampler, random, counter);
     const TransitionCounts& counts = counter.settle();
     for (std::size_t from = 0; from < states; ++from) {
@@ -239,7 +231,7 @@ TEST(SimulationCounter, ARunOfThreeCountedMoreThanTwoToTheSixteenTimesKeepsItsCo
   stretches[{0, 70000}] = 1;
   stretches[{1, 500}] = 2;
   SimulationCounter counter(17, 3);
-  RandomNumbers random(4, 0);
+  numeric::RandomNumbers random(4, 0);
   simulateStretches(stretches, sampler, random, counter);
   const TransitionCounts& counts = counter.settle();
   const TransitionCounts plain = plainlySimulated(stretches, sampler, 4, 0, 3);

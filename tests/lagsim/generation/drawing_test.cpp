@@ -64,7 +64,7 @@ std::string walkedText(const DrawnChain& drawn) {
   std::string text;
   for (std::uint64_t sequence = 0; sequence < shape.sequences; ++sequence) {
     if (sequence > 0) text += '\n';
-    lagfit::RandomNumbers random(0, 0);
+    numeric::RandomNumbers random(0, 0);
     std::uint8_t state = 0;
     for (std::uint64_t draw = 0; draw < shape.drawsPerSequence(); ++draw) {
       if (draw % BLOCK_DRAWS == 0) random = blockStream(drawn.chain.seed, sequence, draw / BLOCK_DRAWS);

@@ -1,7 +1,7 @@
 // splitmix64 and the seeding of xoshiro256**.
-#include "lagfit/markov_check/random_numbers.h"
+#include "numeric/random_numbers.h"
 
-namespace lagfit {
+namespace numeric {
 
 std::uint64_t splitMix64(std::uint64_t& state) {
   state += 0x9E3779B97F4A7C15U;
@@ -19,4 +19,4 @@ RandomNumbers::RandomNumbers(std::uint64_t seed, std::uint64_t stream) {
   s3_ = splitMix64(mixer);
 }
 
-}  // namespace lagfit
+}  // namespace numeric

@@ -1,13 +1,14 @@
-// The generator of the simulations, defined here so that a seed gives the
-// same draws on every platform: xoshiro256** with its state filled from
-// splitmix64. Simulation r of a run with seed s starts from the splitmix64
-// stream at s + (r + 1) * 0x9E3779B97F4A7C15, so every simulation has its
-// own stream whatever thread runs it.
+// The companions' generator, of lagfit's simulations and lagsim's draws,
+// defined here so that a seed gives the same draws on every platform:
+// xoshiro256** with its state filled from splitmix64. Stream r of seed s
+// starts from the splitmix64 stream at s + (r + 1) * 0x9E3779B97F4A7C15,
+// so that every simulation, or every block of draws, has its own stream
+// whatever thread runs it.
 #pragma once
 
 #include <cstdint>
 
-namespace lagfit {
+namespace numeric {
 
 std::uint64_t splitMix64(std::uint64_t& state);
 
@@ -40,4 +41,4 @@ class RandomNumbers {
   std::uint64_t s3_;
 };
 
-}  // namespace lagfit
+}  // namespace numeric
