@@ -61,12 +61,22 @@ void* allocate(std::size_t size) {
   return block;
 }
 
+// Over-aligned blocks are cut from a larger one, whose address is kept just
+// before the block: the C library of every system has malloc, not all have
+// aligned_alloc.
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   if (refused(size)) throw std::bad_alloc();
   const auto align = static_cast<std::size_t>(alignment);
-  void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
-  if (block == nullptr) throw std::bad_alloc();
+  void* const whole = std::malloc(size + align + sizeof(void*));
+  if (whole == nullptr) throw std::bad_alloc();
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(whole) + sizeof(void*);
+  void* const block = reinterpret_cast<void*>((start + align - 1) / align * align);
+  static_cast<void**>(block)[-1] = whole;
   return block;
+}
+
+void freeAligned(void* block) {
+  if (block != nullptr) std::free(static_cast<void**>(block)[-1]);
 }
 
 }  // namespace
@@ -97,18 +107,20 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept { std::free(block); }
 void operator delete(void* block, std::align_val_t /*alignment*/, const std::nothrow_t& /*tag*/) noexcept {
-  std::free(block);
+  freeAligned(block);
 }
 void operator delete[](void* block, std::align_val_t /*alignment*/, const std::nothrow_t& /*tag*/) noexcept {
-  std::free(block);
+  freeAligned(block);
 }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t /*size*/) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { freeAligned(block); }
+void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { freeAligned(block); }
+void operator delete(void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept { freeAligned(block); }
+void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  freeAligned(block);
+}
 
 namespace {
 
