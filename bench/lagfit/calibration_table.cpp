@@ -33,23 +33,8 @@ using lagfit::CalibrationDesign;
 using lagfit::CalibrationResult;
 using lagfit::Rejections;
 
-const std::vector<double> CHAIN{0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
-const std::vector<double> INDEPENDENT{0.5, 0.3, 0.2, 0.5, 0.3, 0.2, 0.5, 0.3, 0.2};
-
-// Ten states: each row favours staying and its two neighbours.
-std::vector<double> tenStates() {
-  std::vector<double> matrix(100);
-  for (std::size_t from = 0; from < 10; ++from) {
-    double sum = 0.0;
-    for (std::size_t to = 0; to < 10; ++to) {
-      const std::size_t distance = from > to ? from - to : to - from;
-      matrix[from * 10 + to] = distance == 0 ? 6.0 : distance == 1 ? 3.0 : 1.0;
-      sum += matrix[from * 10 + to];
-    }
-    for (std::size_t to = 0; to < 10; ++to) matrix[from * 10 + to] /= sum;
-  }
-  return matrix;
-}
+const std::vector<double>& CHAIN = lagfit::threeStateChain();
+const std::vector<double>& INDEPENDENT = lagfit::threeIndependentStates();
 
 // Ten independent states of the frequencies 1 to 10 over 55.
 std::vector<double> tenIndependent() {
@@ -241,21 +226,25 @@ int main(int argc, char** argv) {
   if (wanted("plentiful")) {
     calibrate(design("3-state chain, 1 sequence of 20,000", CHAIN, 3, 1, 20000, 101, false), dataSets);
     calibrate(design("3 independent states, 1 sequence of 20,000", INDEPENDENT, 3, 1, 20000, 102, true), dataSets);
-    calibrate(design("10-state chain, 1 sequence of 20,000", tenStates(), 10, 1, 20000, 103, false), dataSets);
+    calibrate(design("10-state chain, 1 sequence of 20,000", lagfit::tenStateChain(), 10, 1, 20000, 103, false),
+              dataSets);
     calibrate(design("10 independent states, 1 sequence of 20,000", tenIndependent(), 10, 1, 20000, 104, true),
               dataSets);
   }
   if (wanted("sparse")) {
     calibrate(design("3-state chain, sparse: 4 sequences of 50", CHAIN, 3, 4, 50, 105, false), dataSets);
     calibrate(design("3 independent states, sparse: 4 sequences of 50", INDEPENDENT, 3, 4, 50, 106, true), dataSets);
-    calibrate(design("10-state chain, sparse: 20 sequences of 50", tenStates(), 10, 20, 50, 107, false), dataSets);
+    calibrate(design("10-state chain, sparse: 20 sequences of 50", lagfit::tenStateChain(), 10, 20, 50, 107, false),
+              dataSets);
   }
   if (wanted("shortened")) {
     calibrate(design("3-state chain, 1 sequence of 1,000,000", CHAIN, 3, 1, 1000000, 121, false), dataSets);
     calibrate(design("3 independent states, 1 sequence of 1,000,000", INDEPENDENT, 3, 1, 1000000, 122, true), dataSets);
-    calibrate(design("10-state chain, 1 sequence of 1,000,000", tenStates(), 10, 1, 1000000, 123, false), dataSets);
+    calibrate(design("10-state chain, 1 sequence of 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 123, false),
+              dataSets);
     calibrate(design("3-state chain, 1,000 sequences of 1,000", CHAIN, 3, 1000, 1000, 124, false), dataSets);
-    calibrate(design("10-state chain, 1,000 sequences of 1,000", tenStates(), 10, 1000, 1000, 125, false), dataSets);
+    calibrate(design("10-state chain, 1,000 sequences of 1,000", lagfit::tenStateChain(), 10, 1000, 1000, 125, false),
+              dataSets);
   }
 
   if (wanted("bound")) {
@@ -269,8 +258,8 @@ int main(int argc, char** argv) {
       boundRow(design("3-state chain, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 131, false), fewest, excess, dataSets);
     }
     for (const auto& [fewest, excess] : bounds) {
-      boundRow(design("10-state chain, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 132, false), fewest, excess,
-               dataSets);
+      boundRow(design("10-state chain, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 132, false), fewest,
+               excess, dataSets);
     }
     std::printf("\n");
   }
@@ -291,12 +280,14 @@ int main(int argc, char** argv) {
     power(design("2 states, uniform, b = 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
     power(design("3-state, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
     power(design("3-state, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
-    power(design("10-state, b = 0.1, 1 x 20,000", tenStates(), 10, 1, 20000, 111, false), 0.1, dataSets);
-    power(design("10-state, b = 0.02, 1 x 20,000", tenStates(), 10, 1, 20000, 112, false), 0.02, dataSets);
+    power(design("10-state, b = 0.1, 1 x 20,000", lagfit::tenStateChain(), 10, 1, 20000, 111, false), 0.1, dataSets);
+    power(design("10-state, b = 0.02, 1 x 20,000", lagfit::tenStateChain(), 10, 1, 20000, 112, false), 0.02, dataSets);
     power(design("3-state, b = 0.01, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 113, false), 0.01, dataSets);
     power(design("3-state, b = 0.002, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 114, false), 0.002, dataSets);
-    power(design("10-state, b = 0.01, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 115, false), 0.01, dataSets);
-    power(design("10-state, b = 0.003, 1 x 1,000,000", tenStates(), 10, 1, 1000000, 116, false), 0.003, dataSets);
+    power(design("10-state, b = 0.01, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 115, false), 0.01,
+          dataSets);
+    power(design("10-state, b = 0.003, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 116, false), 0.003,
+          dataSets);
   }
   return 0;
 }

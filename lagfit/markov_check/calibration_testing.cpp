@@ -119,4 +119,31 @@ CalibrationResult measureCalibration(const CalibrationDesign& design) {
   return total;
 }
 
+const std::vector<double>& threeStateChain() {
+  static const std::vector<double> chain{0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
+  return chain;
+}
+
+const std::vector<double>& threeIndependentStates() {
+  static const std::vector<double> chain{0.5, 0.3, 0.2, 0.5, 0.3, 0.2, 0.5, 0.3, 0.2};
+  return chain;
+}
+
+const std::vector<double>& tenStateChain() {
+  static const std::vector<double> chain = [] {
+    std::vector<double> matrix(100);
+    for (std::size_t from = 0; from < 10; ++from) {
+      double sum = 0.0;
+      for (std::size_t to = 0; to < 10; ++to) {
+        const std::size_t distance = from > to ? from - to : to - from;
+        matrix[from * 10 + to] = distance == 0 ? 6.0 : distance == 1 ? 3.0 : 1.0;
+        sum += matrix[from * 10 + to];
+      }
+      for (std::size_t to = 0; to < 10; ++to) matrix[from * 10 + to] /= sum;
+    }
+    return matrix;
+  }();
+  return chain;
+}
+
 }  // namespace lagfit

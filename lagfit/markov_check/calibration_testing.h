@@ -66,6 +66,14 @@ struct CalibrationResult {
   std::uint64_t simulatedTransitions = 0;
 };
 
+// The chains of the calibration's designs, row-major: three states
+// (0.6 0.3 0.1 / 0.2 0.5 0.3 / 0.3 0.3 0.4), three independent states of
+// the frequencies 0.5, 0.3 and 0.2, and ten states whose rows favour
+// staying (6) and the two neighbours (3) over the others (1).
+const std::vector<double>& threeStateChain();
+const std::vector<double>& threeIndependentStates();
+const std::vector<double>& tenStateChain();
+
 CalibrationResult measureCalibration(const CalibrationDesign& design);
 
 // Data set `index` of the design, counted as a run counts it.

@@ -52,23 +52,8 @@ Bounds boundsFor(std::size_t n, double smallest, double largest) {
   return {low, high};
 }
 
-const std::vector<double> CHAIN{0.6, 0.3, 0.1, 0.2, 0.5, 0.3, 0.3, 0.3, 0.4};
-const std::vector<double> INDEPENDENT{0.5, 0.3, 0.2, 0.5, 0.3, 0.2, 0.5, 0.3, 0.2};
-
-// Ten states: each row favours staying and its two neighbours.
-std::vector<double> tenStates() {
-  std::vector<double> matrix(100);
-  for (std::size_t from = 0; from < 10; ++from) {
-    double sum = 0.0;
-    for (std::size_t to = 0; to < 10; ++to) {
-      const std::size_t distance = from > to ? from - to : to - from;
-      matrix[from * 10 + to] = distance == 0 ? 6.0 : distance == 1 ? 3.0 : 1.0;
-      sum += matrix[from * 10 + to];
-    }
-    for (std::size_t to = 0; to < 10; ++to) matrix[from * 10 + to] /= sum;
-  }
-  return matrix;
-}
+const std::vector<double>& CHAIN = threeStateChain();
+const std::vector<double>& INDEPENDENT = threeIndependentStates();
 
 CalibrationDesign design(const std::vector<double>& matrix, std::size_t states, std::size_t sequences,
                          std::size_t length, std::uint64_t seed) {
@@ -121,7 +106,7 @@ TEST(MarkovCheckCalibration, ThreeIndependentStatesPlentiful) {
 }
 
 TEST(MarkovCheckCalibration, TenStates) {
-  expectCalibrated(measureCalibration(design(tenStates(), 10, 1, 2000, 13)), false, false);
+  expectCalibrated(measureCalibration(design(tenStateChain(), 10, 1, 2000, 13)), false, false);
 }
 
 TEST(MarkovCheckCalibration, ThreeStatesSparse) {
