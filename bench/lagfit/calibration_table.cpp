@@ -33,9 +33,6 @@ using lagfit::CalibrationDesign;
 using lagfit::CalibrationResult;
 using lagfit::Rejections;
 
-const std::vector<double>& CHAIN = lagfit::threeStateChain();
-const std::vector<double>& INDEPENDENT = lagfit::threeIndependentStates();
-
 // Ten independent states of the frequencies 1 to 10 over 55.
 std::vector<double> tenIndependent() {
   std::vector<double> matrix(100);
@@ -173,7 +170,7 @@ void boundRow(Design d, double fewest, double addedExcess, std::size_t dataSets)
 // the 3-state chain; the mean counts a cell of lag 2 and of the order
 // test, and their rejections at 5%.
 void floorRow(std::size_t sequences, std::size_t dataSets) {
-  Design d = design("", CHAIN, 3, sequences, 10, 40 + sequences, false);
+  Design d = design("", lagfit::threeStateChain(), 3, sequences, 10, 40 + sequences, false);
   d.design.dataSets = dataSets;
   d.design.settings.fewestCountsPerCell = 0;
   const CalibrationResult result = lagfit::measureCalibration(d.design);
@@ -224,25 +221,35 @@ int main(int argc, char** argv) {
     std::printf("  %-24s %6s%6s%6s%6s %6s%6s%6s\n\n", "", "1%", "5%", "10%", "", "1%", "5%", "10%");
   }
   if (wanted("plentiful")) {
-    calibrate(design("3-state chain, 1 sequence of 20,000", CHAIN, 3, 1, 20000, 101, false), dataSets);
-    calibrate(design("3 independent states, 1 sequence of 20,000", INDEPENDENT, 3, 1, 20000, 102, true), dataSets);
+    calibrate(design("3-state chain, 1 sequence of 20,000", lagfit::threeStateChain(), 3, 1, 20000, 101, false),
+              dataSets);
+    calibrate(
+        design("3 independent states, 1 sequence of 20,000", lagfit::threeIndependentStates(), 3, 1, 20000, 102, true),
+        dataSets);
     calibrate(design("10-state chain, 1 sequence of 20,000", lagfit::tenStateChain(), 10, 1, 20000, 103, false),
               dataSets);
     calibrate(design("10 independent states, 1 sequence of 20,000", tenIndependent(), 10, 1, 20000, 104, true),
               dataSets);
   }
   if (wanted("sparse")) {
-    calibrate(design("3-state chain, sparse: 4 sequences of 50", CHAIN, 3, 4, 50, 105, false), dataSets);
-    calibrate(design("3 independent states, sparse: 4 sequences of 50", INDEPENDENT, 3, 4, 50, 106, true), dataSets);
+    calibrate(design("3-state chain, sparse: 4 sequences of 50", lagfit::threeStateChain(), 3, 4, 50, 105, false),
+              dataSets);
+    calibrate(design("3 independent states, sparse: 4 sequences of 50", lagfit::threeIndependentStates(), 3, 4, 50, 106,
+                     true),
+              dataSets);
     calibrate(design("10-state chain, sparse: 20 sequences of 50", lagfit::tenStateChain(), 10, 20, 50, 107, false),
               dataSets);
   }
   if (wanted("shortened")) {
-    calibrate(design("3-state chain, 1 sequence of 1,000,000", CHAIN, 3, 1, 1000000, 121, false), dataSets);
-    calibrate(design("3 independent states, 1 sequence of 1,000,000", INDEPENDENT, 3, 1, 1000000, 122, true), dataSets);
+    calibrate(design("3-state chain, 1 sequence of 1,000,000", lagfit::threeStateChain(), 3, 1, 1000000, 121, false),
+              dataSets);
+    calibrate(design("3 independent states, 1 sequence of 1,000,000", lagfit::threeIndependentStates(), 3, 1, 1000000,
+                     122, true),
+              dataSets);
     calibrate(design("10-state chain, 1 sequence of 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 123, false),
               dataSets);
-    calibrate(design("3-state chain, 1,000 sequences of 1,000", CHAIN, 3, 1000, 1000, 124, false), dataSets);
+    calibrate(design("3-state chain, 1,000 sequences of 1,000", lagfit::threeStateChain(), 3, 1000, 1000, 124, false),
+              dataSets);
     calibrate(design("10-state chain, 1,000 sequences of 1,000", lagfit::tenStateChain(), 10, 1000, 1000, 125, false),
               dataSets);
   }
@@ -255,7 +262,8 @@ int main(int argc, char** argv) {
     std::printf("  %-30s %5s %6s %6s %6s %6s %9s\n", "design", "e", "s", "lag 2", "lag 3", "comb.", "simulated");
     const std::pair<double, double> bounds[] = {{100.0, 0.05}, {25.0, 0.05}, {5.0, 0.05}, {5.0, 0.25}, {1.0, 1.0}};
     for (const auto& [fewest, excess] : bounds) {
-      boundRow(design("3-state chain, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 131, false), fewest, excess, dataSets);
+      boundRow(design("3-state chain, 1 x 1,000,000", lagfit::threeStateChain(), 3, 1, 1000000, 131, false), fewest,
+               excess, dataSets);
     }
     for (const auto& [fewest, excess] : bounds) {
       boundRow(design("10-state chain, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 132, false), fewest,
@@ -278,12 +286,14 @@ int main(int argc, char** argv) {
     std::printf("own: the verdict with simulated data sets as long as the data\n");
     std::printf("  %-34s %6s %6s %6s %6s %7s %6s\n", "design", "lag 2", "lag 3", "order", "comb.", "verdict", "own");
     power(design("2 states, uniform, b = 0.8, 4 x 50", {0.5, 0.5, 0.5, 0.5}, 2, 4, 50, 108, false), 0.8, dataSets);
-    power(design("3-state, b = 0.2, 1 x 2,000", CHAIN, 3, 1, 2000, 109, false), 0.2, dataSets);
-    power(design("3-state, b = 0.05, 1 x 2,000", CHAIN, 3, 1, 2000, 110, false), 0.05, dataSets);
+    power(design("3-state, b = 0.2, 1 x 2,000", lagfit::threeStateChain(), 3, 1, 2000, 109, false), 0.2, dataSets);
+    power(design("3-state, b = 0.05, 1 x 2,000", lagfit::threeStateChain(), 3, 1, 2000, 110, false), 0.05, dataSets);
     power(design("10-state, b = 0.1, 1 x 20,000", lagfit::tenStateChain(), 10, 1, 20000, 111, false), 0.1, dataSets);
     power(design("10-state, b = 0.02, 1 x 20,000", lagfit::tenStateChain(), 10, 1, 20000, 112, false), 0.02, dataSets);
-    power(design("3-state, b = 0.01, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 113, false), 0.01, dataSets);
-    power(design("3-state, b = 0.002, 1 x 1,000,000", CHAIN, 3, 1, 1000000, 114, false), 0.002, dataSets);
+    power(design("3-state, b = 0.01, 1 x 1,000,000", lagfit::threeStateChain(), 3, 1, 1000000, 113, false), 0.01,
+          dataSets);
+    power(design("3-state, b = 0.002, 1 x 1,000,000", lagfit::threeStateChain(), 3, 1, 1000000, 114, false), 0.002,
+          dataSets);
     power(design("10-state, b = 0.01, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 115, false), 0.01,
           dataSets);
     power(design("10-state, b = 0.003, 1 x 1,000,000", lagfit::tenStateChain(), 10, 1, 1000000, 116, false), 0.003,

@@ -52,9 +52,6 @@ Bounds boundsFor(std::size_t n, double smallest, double largest) {
   return {low, high};
 }
 
-const std::vector<double>& CHAIN = threeStateChain();
-const std::vector<double>& INDEPENDENT = threeIndependentStates();
-
 CalibrationDesign design(const std::vector<double>& matrix, std::size_t states, std::size_t sequences,
                          std::size_t length, std::uint64_t seed) {
   CalibrationDesign d;
@@ -98,11 +95,11 @@ TEST(MarkovCheckCalibration, TheBoundsAreTheBinomialQuantiles) {
 }
 
 TEST(MarkovCheckCalibration, ThreeStatesPlentiful) {
-  expectCalibrated(measureCalibration(design(CHAIN, 3, 1, 2000, 11)), false, false);
+  expectCalibrated(measureCalibration(design(threeStateChain(), 3, 1, 2000, 11)), false, false);
 }
 
 TEST(MarkovCheckCalibration, ThreeIndependentStatesPlentiful) {
-  expectCalibrated(measureCalibration(design(INDEPENDENT, 3, 1, 2000, 12)), true, false);
+  expectCalibrated(measureCalibration(design(threeIndependentStates(), 3, 1, 2000, 12)), true, false);
 }
 
 TEST(MarkovCheckCalibration, TenStates) {
@@ -110,11 +107,11 @@ TEST(MarkovCheckCalibration, TenStates) {
 }
 
 TEST(MarkovCheckCalibration, ThreeStatesSparse) {
-  expectCalibrated(measureCalibration(design(CHAIN, 3, 4, 50, 14)), false, true);
+  expectCalibrated(measureCalibration(design(threeStateChain(), 3, 4, 50, 14)), false, true);
 }
 
 TEST(MarkovCheckCalibration, ThreeIndependentStatesSparse) {
-  expectCalibrated(measureCalibration(design(INDEPENDENT, 3, 4, 50, 15)), true, true);
+  expectCalibrated(measureCalibration(design(threeIndependentStates(), 3, 4, 50, 15)), true, true);
 }
 
 // The simulated data sets are shortened in every data set, to about 1/15
@@ -126,13 +123,13 @@ void expectShortened(const CalibrationResult& result, std::uint64_t fewestDiviso
 }
 
 TEST(MarkovCheckCalibration, ThreeStatesShortenedInOneSequence) {
-  const CalibrationResult result = measureCalibration(design(CHAIN, 3, 1, 200000, 19));
+  const CalibrationResult result = measureCalibration(design(threeStateChain(), 3, 1, 200000, 19));
   expectShortened(result, 10);
   expectCalibrated(result, false, false);
 }
 
 TEST(MarkovCheckCalibration, ThreeStatesShortenedBySampledSequences) {
-  const CalibrationResult result = measureCalibration(design(CHAIN, 3, 200, 1000, 20));
+  const CalibrationResult result = measureCalibration(design(threeStateChain(), 3, 200, 1000, 20));
   expectShortened(result, 10);
   expectCalibrated(result, false, false);
 }
@@ -153,7 +150,7 @@ TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlways) {
 // the simulated data sets are shortened. Each data set takes all 199
 // simulations, so there are fewer of them.
 TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlwaysWhereShortened) {
-  CalibrationDesign d = design(CHAIN, 3, 1, 100000, 23);
+  CalibrationDesign d = design(threeStateChain(), 3, 1, 100000, 23);
   d.dataSets = 50;
   d.backTwoSteps = 0.03;
   const CalibrationResult result = measureCalibration(d);
@@ -163,7 +160,7 @@ TEST(MarkovCheckCalibration, SecondOrderDataAreRejectedNearlyAlwaysWhereShortene
 }
 
 TEST(MarkovCheckCalibration, TheTalliesDoNotDependOnTheWorkers) {
-  CalibrationDesign d = design(CHAIN, 3, 4, 50, 18);
+  CalibrationDesign d = design(threeStateChain(), 3, 4, 50, 18);
   d.dataSets = 40;
   const CalibrationResult one = measureCalibration(d);
   d.workers = 3;
@@ -177,7 +174,7 @@ TEST(MarkovCheckCalibration, TheTalliesDoNotDependOnTheWorkers) {
 }
 
 TEST(MarkovCheckCalibration, ThePValuesAndSimulationsDoNotDependOnTheThreads) {
-  CalibrationDesign d = design(CHAIN, 3, 1, 40000, 17);
+  CalibrationDesign d = design(threeStateChain(), 3, 1, 40000, 17);
   const Tallies tallies = drawCalibrationData(d, 0);
   const std::vector<double> fitted = estimateProbabilities(tallies.counts, 3, d.settings.estimation);
   d.settings.threads = 1;
