@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,15 +102,27 @@ inline void expectSame(const Expected& expected, const Tallies& tallies, const S
   }
 }
 
-// The text counted as a stream, its edges open.
+// The text counted as a stream, its edges open. The stream is a file of its
+// own in the temporary folder, removed once counted: std::tmpfile fails
+// now and then where many processes make temporary files at once, as under
+// the Windows emulator.
 inline CountedInput countedStream(const std::string& text, const CountingSettings& settings, StateLabels& labels) {
-  std::FILE* stream = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::rewind(stream);
+  static std::atomic<unsigned> streamsMade{0};
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("lagfit-stream-" + std::to_string(std::random_device{}()) + "-" + std::to_string(streamsMade++) + ".txt");
+  testsupport::writeFile(path, text);
+  std::FILE* const stream = std::fopen(path.string().c_str(), "rb");
+  if (stream == nullptr) throw std::runtime_error("cannot open " + path.string());
   struct Closer {
     std::FILE* file;
-    ~Closer() { std::fclose(file); }
-  } closer{stream};
+    std::filesystem::path path;
+    ~Closer() {
+      std::fclose(file);
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } closer{stream, path};
   return countStream(stream, settings, labels);
 }
 
