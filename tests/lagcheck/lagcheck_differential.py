@@ -18,7 +18,6 @@ Each input is run through both programs in a fresh temporary directory.
 A Windows executable runs under the command in LAGTABLE_EMULATOR.
 """
 import argparse
-import importlib.util
 import re
 import subprocess
 import sys
@@ -47,10 +46,10 @@ GROWING = {
 
 
 def emulated(binary):
-    spec = importlib.util.spec_from_file_location("lagcheck_cases", HERE / "lagcheck_cases.py")
-    cases = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(cases)
-    return cases.emulated(binary), cases.CASES
+    sys.dont_write_bytecode = True  # the import leaves no cache in the source tree
+    sys.path.insert(0, str(HERE))
+    import lagcheck_cases  # pylint: disable=import-outside-toplevel
+    return lagcheck_cases.emulated(binary), lagcheck_cases.CASES
 
 
 def inputs(source):
